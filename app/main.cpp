@@ -1,0 +1,161 @@
+// velmira: the game. Headless runs (--headless) use the same scenes with a fixed
+// time step and no window: for play scripts, tests and simulation.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "content/build_list.h"
+#include "engine/engine.h"
+#include "engine/script.h"
+#include "platform/storage/sqlite_prefs.h"
+#ifdef VELMIRA_HAVE_DESKTOP
+#include "platform/desktop/desktop.h"
+#endif
+
+namespace {
+
+const char* kUsage =
+    "usage: velmira [options]\n"
+    "  --headless            run without a window or audio device\n"
+    "  --script FILE         run a play script (headless)\n"
+    "  --scene NAME          first scene (default: the first of the build list)\n"
+    "  --frames N            headless without a script: frames to run (default 600)\n"
+    "  --fps N               fixed frame rate of headless runs (default 60)\n"
+    "  --seed N              seed of the random source (default 1)\n"
+    "  --data-dir DIR        folder of all stored state (default: the user's data folder)\n"
+    "  --screenshot FILE     write what the window shows to FILE (PNG) and quit\n"
+    "  --after SECONDS       game time before that screenshot (default 1)\n"
+    "  --verbose             print the log to standard error\n";
+
+struct Options {
+  bool headless = false, verbose = false;
+  std::string script, scene, dataDir, screenshot;
+  long frames = 600;
+  double fps = 60, after = 1;
+  unsigned long long seed = 1;
+};
+
+bool Number(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size();
+  } catch (...) { return false; }
+}
+
+// False (with a message) on a malformed command line.
+bool Parse(int argc, char** argv, Options& o, std::string& error) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  for (size_t i = 0; i < a.size(); ++i) {
+    const std::string& k = a[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= a.size()) {
+        error = k + " needs a value";
+        return false;
+      }
+      out = a[++i];
+      return true;
+    };
+    auto number = [&](double& out, double min) {
+      std::string v;
+      if (!value(v)) return false;
+      if (!Number(v, out) || out < min) {
+        error = k + " takes a number, not \"" + v + "\"";
+        return false;
+      }
+      return true;
+    };
+    double d;
+    if (k == "--headless") o.headless = true;
+    else if (k == "--verbose") o.verbose = true;
+    else if (k == "--script") { if (!value(o.script)) return false; }
+    else if (k == "--scene") { if (!value(o.scene)) return false; }
+    else if (k == "--data-dir") { if (!value(o.dataDir)) return false; }
+    else if (k == "--screenshot") { if (!value(o.screenshot)) return false; }
+    else if (k == "--after") { if (!number(o.after, 0)) return false; }
+    else if (k == "--frames") { if (!number(d, 0)) return false; o.frames = static_cast<long>(d); }
+    else if (k == "--fps") { if (!number(o.fps, 1)) return false; }
+    else if (k == "--seed") { if (!number(d, 0)) return false; o.seed = static_cast<unsigned long long>(d); }
+    else if (k == "--help" || k == "-h") { std::fputs(kUsage, stdout); std::exit(0); }
+    else {
+      error = "unknown option " + k;
+      return false;
+    }
+  }
+  if (!o.script.empty() && !o.headless) {
+    error = "--script runs headless: add --headless";
+    return false;
+  }
+  return true;
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/velmira";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/velmira";
+  return ".velmira";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!Parse(argc, argv, o, error)) {
+    std::fprintf(stderr, "velmira: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  std::vector<std::string> early;  // log lines from before the engine exists
+  auto prefs = vel::SqlitePrefBackend::Open((std::filesystem::path(dataDir) / "prefs.db").string(),
+                                            [&](const std::string& line) {
+                                              early.push_back(line);
+                                              std::fprintf(stderr, "velmira: %s\n", line.c_str());
+                                            });
+  vel::EngineConfig cfg;
+  cfg.seed = o.seed;
+  cfg.prefs = std::move(prefs);
+  cfg.fixedStep = 1.0 / o.fps;
+  vel::Engine engine(std::move(cfg));
+  engine.log.echo = o.verbose;
+  for (auto& l : early) engine.log.Write(l, vel::LogLevel::Error);
+  if (const char* c = std::getenv("VELMIRA_CONTENT")) engine.resources.roots.push_back(c);
+  engine.resources.roots.push_back(VELMIRA_CONTENT_DIR);
+  engine.resources.roots.push_back(VELMIRA_BUILD_CONTENT_DIR);
+  engine.resources.LoadManifests();
+  vel::content::RegisterAllBehaviours(engine.registry);
+  vel::content::AddScenes(engine.scenes);
+  std::string first = o.scene.empty() ? vel::content::FirstScene() : o.scene;
+  if (engine.scenes.BuildIndexOf(first) < 0) {
+    std::fprintf(stderr, "velmira: no scene named \"%s\"\n", first.c_str());
+    return 2;
+  }
+
+  if (!o.headless) {
+#ifdef VELMIRA_HAVE_DESKTOP
+    vel::DesktopOptions d;
+    d.firstScene = first;
+    d.screenshotFile = o.screenshot;
+    d.screenshotAfter = o.after;
+    return vel::RunDesktop(engine, d);
+#else
+    std::fprintf(stderr, "velmira: built without the desktop backend; use --headless\n");
+    return 2;
+#endif
+  }
+
+  if (!o.script.empty()) {
+    vel::ScriptRunner runner(engine, std::cout);
+    vel::ScriptResult r = runner.RunFile(o.script);
+    if (!r.ok) {
+      std::fprintf(stderr, "velmira: %s: %s\n", o.script.c_str(), r.message.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  engine.Dispatch([&] { engine.scenes.LoadScene(first); });
+  for (long i = 0; i < o.frames && !engine.quitRequested(); ++i) engine.Step();
+  return 0;
+}

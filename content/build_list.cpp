@@ -1,0 +1,16 @@
+#include "content/build_list.h"
+
+#include "content/demo/demo_scene.h"
+
+namespace vel::content {
+
+void RegisterAllBehaviours(Registry& r) {
+  RegisterEngineTypes(r);
+  RegisterDemoBehaviours(r);
+}
+
+void AddScenes(SceneManager& scenes) { scenes.AddToBuild("Demo", BuildDemoScene); }
+
+const char* FirstScene() { return "Demo"; }
+
+}  // namespace vel::content

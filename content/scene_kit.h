@@ -1,0 +1,38 @@
+// Helpers the scene builders share: canvases, images, labels, buttons and
+// bindings of controls to registered operations. A binding that names no
+// registered operation fails when the scene is built (SceneBuildError).
+#pragma once
+#include <stdexcept>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace vel::content {
+
+struct SceneBuildError : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
+class SceneKit {
+ public:
+  explicit SceneKit(Scene& s) : scene_(s) {}
+  Scene& scene() { return scene_; }
+
+  // A root canvas in design units (1080 x 1920, y up, origin at the centre).
+  GameObject* Canvas(const std::string& name, int sortingOrder);
+  GameObject* Object(GameObject* parent, const std::string& name, Vec2 pos = {}, Vec2 size = {100, 100});
+  GameObject* Image(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 pos,
+                    Vec2 size, Color color = {});
+  vel::Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vec2 pos,
+                   Vec2 size, int fontSize, TextAnchor align = TextAnchor::MiddleCenter);
+  GameObject* Button(GameObject* parent, const std::string& name, const std::string& sprite, Vec2 pos,
+                     Vec2 size);
+  // Binds a click of `button` to `op` of `target` (with an optional argument).
+  void Bind(GameObject* button, Component* target, const std::string& op, OpArg arg = {});
+  vel::AudioSource* Sound(GameObject* parent, const std::string& name, const std::string& clip);
+
+ private:
+  Scene& scene_;
+};
+
+}  // namespace vel::content

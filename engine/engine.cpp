@@ -1,0 +1,457 @@
+#include "engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace vel {
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine(EngineConfig cfg) : prefs(std::move(cfg.prefs)), random(cfg.seed), fixedStep(cfg.fixedStep) {
+  previous_ = gCurrent;
+  gCurrent = this;
+}
+
+Engine::~Engine() {
+  Engine* keep = gCurrent;
+  gCurrent = this;
+  scenes.UnloadAll();
+  scheduler.Clear();
+  tweens.Clear();
+  gCurrent = keep == this ? previous_ : keep;
+}
+
+Engine& Engine::Current() {
+  assert(gCurrent && "no engine context");
+  return *gCurrent;
+}
+bool Engine::HasCurrent() { return gCurrent != nullptr; }
+
+void Engine::SetMasterVolume(float v) {
+  masterVolume_ = std::clamp(v, 0.f, 1.f);
+  if (audio) audio->SetMasterVolume(masterVolume_);
+}
+
+// ---- lifecycle ----------------------------------------------------------------
+
+void Engine::Attached(Component* c) {
+  c->OnAttach(*this);
+  GameObject* g = c->gameObject();
+  if (!g->activeInHierarchy()) return;
+  c->OnActiveChanged(true);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) BehaviourActivity(b);
+}
+
+void Engine::Wake(Behaviour* b) {
+  b->awoken_ = true;
+  b->Awake();
+}
+
+void Engine::BehaviourActivity(Behaviour* b) {
+  GameObject* g = b->gameObject();
+  if (b->destroyed_) return;
+  if (g->activeInHierarchy() && !b->awoken_) Wake(b);
+  bool should = b->enabled() && g->activeInHierarchy() && !b->destroyed_;
+  if (should && !b->live_) {
+    b->live_ = true;
+    b->OnEnable();
+    if (!b->started_) pendingStart_.push_back(b);
+    else if (b->wantsUpdate_ && b->updateSlot_ < 0 && b->live_) {
+      b->updateSlot_ = static_cast<int>(updates_.size());
+      updates_.push_back(b);
+    }
+  } else if (!should && b->live_) {
+    b->live_ = false;
+    if (b->updateSlot_ >= 0) {
+      updates_[static_cast<size_t>(b->updateSlot_)] = nullptr;
+      b->updateSlot_ = -1;
+      updateHoles_ = true;
+    }
+    b->OnDisable();
+  }
+  if (!g->activeInHierarchy() && !b->routines_.empty()) scheduler.StopAll(b);
+}
+
+void Engine::RunStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Behaviour*> batch;
+  batch.swap(pendingStart_);
+  for (Behaviour* b : batch) {
+    if (b->started_ || b->destroyed_ || !b->live_) continue;
+    b->started_ = true;
+    b->Start();
+    if (b->live_ && b->wantsUpdate_ && b->updateSlot_ < 0) {
+      b->updateSlot_ = static_cast<int>(updates_.size());
+      updates_.push_back(b);
+    }
+  }
+}
+
+void Engine::RunUpdates() {
+  size_t n = updates_.size();  // behaviours added now update from the next frame
+  for (size_t i = 0; i < n; ++i)
+    if (Behaviour* b = updates_[i]) b->Update();
+}
+
+void Engine::CompactUpdates() {
+  if (!updateHoles_) return;
+  size_t w = 0;
+  for (size_t i = 0; i < updates_.size(); ++i)
+    if (Behaviour* b = updates_[i]) {
+      b->updateSlot_ = static_cast<int>(w);
+      updates_[w++] = b;
+    }
+  updates_.resize(w);
+  updateHoles_ = false;
+}
+
+void Engine::Track(Collider2D* c, bool on) {
+  if (on) {
+    colliders_.push_back(c);
+    return;
+  }
+  std::erase(colliders_, c);
+  std::erase_if(touching_, [&](auto& p) { return p.first == c || p.second == c; });
+}
+
+static bool Overlap(Collider2D* a, Collider2D* b) {
+  auto box = [](Collider2D* c, float& x0, float& y0, float& x1, float& y1) {
+    Transform& t = c->gameObject()->transform;
+    Vec3 p = t.position();
+    Vec3 s = t.lossyScale();
+    float hw = std::abs(t.size.x * s.x * c->scale.x) / 2, hh = std::abs(t.size.y * s.y * c->scale.y) / 2;
+    x0 = p.x - hw, x1 = p.x + hw, y0 = p.y - hh, y1 = p.y + hh;
+  };
+  float ax0, ay0, ax1, ay1, bx0, by0, bx1, by1;
+  box(a, ax0, ay0, ax1, ay1);
+  box(b, bx0, by0, bx1, by1);
+  return ax0 <= bx1 && bx0 <= ax1 && ay0 <= by1 && by0 <= ay1;
+}
+
+void Engine::RunTriggers() {
+  if (colliders_.size() < 2) return;
+  std::vector<std::pair<Collider2D*, Collider2D*>> now;
+  for (size_t i = 0; i < colliders_.size(); ++i)
+    for (size_t j = i + 1; j < colliders_.size(); ++j) {
+      Collider2D *a = colliders_[i], *b = colliders_[j];
+      if (!a->enabled() || !b->enabled() || !a->gameObject()->activeInHierarchy() ||
+          !b->gameObject()->activeInHierarchy())
+        continue;
+      if (Overlap(a, b)) now.emplace_back(a, b);
+    }
+  std::vector<std::pair<Collider2D*, Collider2D*>> entered;
+  for (auto& p : now)
+    if (std::find(touching_.begin(), touching_.end(), p) == touching_.end()) entered.push_back(p);
+  touching_ = std::move(now);
+  for (auto& [a, b] : entered) {
+    auto tell = [](Collider2D* self, Collider2D* other) {
+      std::vector<Behaviour*> bs;
+      self->gameObject()->GetComponents(bs);
+      for (Behaviour* x : bs)
+        if (x->isActiveAndEnabled()) x->OnTriggerEnter2D(other);
+    };
+    tell(a, b);
+    tell(b, a);
+  }
+}
+
+// ---- frame ----------------------------------------------------------------------
+
+void Engine::Step(double realDelta) {
+  if (realDelta < 0) realDelta = fixedStep;
+  Engine* keep = gCurrent;
+  gCurrent = this;
+  inFrame_ = true;
+  time.Advance(realDelta);
+  scenes.StepBackground();
+  RunStarts();
+  RunUpdates();
+  scheduler.RunRoutines(time.time(), time.unscaledTime());
+  scheduler.RunDelayedCalls(time.time());
+  tweens.Step(time.deltaTime(), time.unscaledDeltaTime());
+  for (size_t i = 0; i < animators_.size(); ++i) animators_[i]->Tick(time.deltaTime());
+  for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->Tick(time.deltaTime());
+  for (size_t i = 0; i < audioSources_.size(); ++i) audioSources_[i]->Tick(time.unscaledDeltaTime());
+  RunTriggers();
+  if (onDraw) onDraw();
+  scheduler.RunEndOfFrame();
+  input.EndFrame();
+  FlushDestroyed();
+  CompactUpdates();
+  scenes.ProcessPending();
+  inFrame_ = false;
+  gCurrent = keep;
+}
+
+void Engine::RunFor(double seconds) {
+  int frames = static_cast<int>(seconds / fixedStep + 0.5);
+  for (int i = 0; i < frames && !quitRequested_; ++i) Step();
+}
+
+// ---- destruction --------------------------------------------------------------
+
+void Engine::Forget(GameObject* g) {
+  for (auto& c : g->components()) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (b->live_) {
+        b->live_ = false;
+        if (b->updateSlot_ >= 0) {
+          updates_[static_cast<size_t>(b->updateSlot_)] = nullptr;
+          b->updateSlot_ = -1;
+          updateHoles_ = true;
+        }
+        b->OnDisable();
+      }
+    }
+  }
+  for (auto& ch : g->children()) Forget(ch.get());
+  for (auto& c : g->components()) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (b->awoken_ && !b->destroyed_) b->OnDestroy();
+      b->destroyed_ = true;
+      scheduler.StopAll(b);
+      scheduler.CancelInvoke(b, {});
+    }
+    c->OnDetach(*this);
+  }
+  tweens.Cancel(g);
+  input.Forget(g);
+  if (selectedObject == g) selectedObject = nullptr;
+}
+
+void Engine::DestroyNow(GameObject* g) {
+  g->destroyPending_ = true;
+  Forget(g);
+  std::erase(pendingStart_, nullptr);
+  std::erase_if(pendingStart_, [](Behaviour* b) { return b->destroyed_; });
+  auto& list = g->parent_ ? g->parent_->children_ : g->scene_->roots_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == g; });
+  if (it != list.end()) {
+    std::unique_ptr<GameObject> dead = std::move(*it);
+    list.erase(it);
+  }
+}
+
+void Engine::FlushDestroyed() {
+  if (destroyQueue_.empty()) return;
+  std::vector<GameObject*> batch;
+  batch.swap(destroyQueue_);
+  // An object whose ancestor also goes is freed with that ancestor.
+  std::vector<GameObject*> tops;
+  for (GameObject* g : batch) {
+    bool covered = false;
+    for (GameObject* p = g->parent_; p && !covered; p = p->parent_) covered = p->destroyPending_;
+    if (!covered && std::find(tops.begin(), tops.end(), g) == tops.end()) tops.push_back(g);
+  }
+  for (GameObject* g : tops) {
+    // Deactivate first so OnDisable runs in tree order.
+    DestroyNow(g);
+  }
+}
+
+// ---- scenes ---------------------------------------------------------------------
+
+void Engine::ActivateScene(Scene& s) {
+  Engine* keep = gCurrent;
+  gCurrent = this;
+  s.loaded_ = true;
+  for (size_t i = 0; i < s.roots_.size(); ++i) s.roots_[i]->RefreshActive(true);
+  gCurrent = keep;
+}
+
+// ---- messages -------------------------------------------------------------------
+
+bool CoerceArg(ArgKind want, const OpArg& in, OpArg& out) {
+  switch (want) {
+    case ArgKind::None: out = std::monostate{}; return true;
+    case ArgKind::Int:
+      if (auto* i = std::get_if<int>(&in)) { out = *i; return true; }
+      if (auto* s = std::get_if<std::string>(&in)) {
+        try {
+          size_t used = 0;
+          int v = std::stoi(*s, &used);
+          if (used != s->size()) return false;
+          out = v;
+          return true;
+        } catch (...) { return false; }
+      }
+      return false;
+    case ArgKind::Float:
+      if (auto* f = std::get_if<float>(&in)) { out = *f; return true; }
+      if (auto* i = std::get_if<int>(&in)) { out = static_cast<float>(*i); return true; }
+      if (auto* s = std::get_if<std::string>(&in)) {
+        try {
+          size_t used = 0;
+          float v = std::stof(*s, &used);
+          if (used != s->size()) return false;
+          out = v;
+          return true;
+        } catch (...) { return false; }
+      }
+      return false;
+    case ArgKind::String:
+      if (auto* s = std::get_if<std::string>(&in)) { out = *s; return true; }
+      if (auto* i = std::get_if<int>(&in)) { out = std::to_string(*i); return true; }
+      return false;
+  }
+  return false;
+}
+
+bool Engine::Call(Component* c, std::string_view op, const OpArg& arg) {
+  if (!c || !c->type()) return false;
+  const Op* o = c->type()->FindOp(op);
+  if (!o) return false;
+  OpArg fitted;
+  if (!CoerceArg(o->kind, arg, fitted)) {
+    log.Write("Call: " + c->type()->name + "." + std::string(op) + " does not take that argument",
+              LogLevel::Error);
+    return false;
+  }
+  Engine* keep = gCurrent;
+  gCurrent = this;
+  o->call(c, fitted);
+  gCurrent = keep;
+  return true;
+}
+
+int Engine::SendMessage(GameObject* obj, std::string_view op, const OpArg& arg) {
+  if (!obj) return 0;
+  int n = 0;
+  // Index walk: an operation may add components.
+  for (size_t i = 0; i < obj->components().size(); ++i) {
+    Component* c = obj->components()[i].get();
+    if (c->type() && c->type()->FindOp(op) && Call(c, op, arg)) ++n;
+  }
+  if (n == 0)
+    log.Write("SendMessage " + std::string(op) + " has no receiver on " + obj->name, LogLevel::Warning);
+  return n;
+}
+
+std::vector<Scene*> SceneManager::AllScenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : loaded_) out.push_back(s.get());
+  if (persistent_) out.push_back(persistent_.get());
+  return out;
+}
+
+Behaviour* Engine::FindBehaviour(std::string_view type) const {
+  const TypeInfo* info = registry.FindByName(type);
+  if (!info) return nullptr;
+  Behaviour* firstAny = nullptr;
+  Behaviour* firstLive = nullptr;
+  for (Scene* s : scenes.AllScenes()) {
+    s->Walk([&](GameObject* g) {
+      for (auto& c : g->components())
+        if (c->type() == info)
+          if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (!firstAny) firstAny = b;
+            if (b->isActiveAndEnabled()) { firstLive = b; return false; }
+          }
+      return true;
+    });
+    if (firstLive) return firstLive;
+  }
+  return firstAny;
+}
+
+GameObject* Engine::FindAny(std::string_view path, bool includeInactive) const {
+  bool rooted = !path.empty() && path.front() == '/';
+  if (rooted) path.remove_prefix(1);
+  size_t slash = path.find('/');
+  if (slash != std::string_view::npos) {
+    std::string_view head = path.substr(0, slash), rest = path.substr(slash + 1);
+    GameObject* best = nullptr;
+    for (Scene* s : scenes.AllScenes())
+      s->Walk([&](GameObject* g) {
+        // A path starts at a scene root unless it begins below one ("a/b" anywhere when not rooted).
+        if (g->name != head || (rooted && g->parent())) return true;
+        Transform* t = g->transform.Find(rest);
+        if (t && (includeInactive || t->gameObject()->activeInHierarchy())) {
+          best = t->gameObject();
+          return false;
+        }
+        return true;
+      });
+    return best;
+  }
+  GameObject* found = nullptr;
+  for (Scene* s : scenes.AllScenes()) {
+    s->Walk([&](GameObject* g) {
+      if (g->name == path && (includeInactive || g->activeInHierarchy())) found = g;
+      return !found;
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+Button* Engine::FindTappable(std::string_view path) const {
+  if (path.find('/') != std::string_view::npos) {
+    GameObject* g = FindAny(path, false);
+    Button* b = g ? g->GetComponent<Button>() : nullptr;
+    return b && b->IsTappable() ? b : nullptr;
+  }
+  Button* found = nullptr;
+  for (Scene* s : scenes.AllScenes()) {
+    s->Walk([&](GameObject* g) {
+      if (g->name != path || !g->activeInHierarchy()) return true;
+      if (auto* b = g->GetComponent<Button>(); b && b->IsTappable()) found = b;
+      return !found;
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+void Engine::Dispatch(const std::function<void()>& fn) {
+  if (inFrame_) {
+    fn();
+    return;
+  }
+  Engine* keep = gCurrent;
+  gCurrent = this;
+  inFrame_ = true;
+  fn();
+  FlushDestroyed();
+  CompactUpdates();
+  inFrame_ = false;
+  scenes.ProcessPending();
+  gCurrent = keep;
+}
+
+static void DrawWalk(GameObject* g, int depth, const std::function<void(GameObject*, int)>& visit) {
+  if (!g->activeInHierarchy()) return;
+  visit(g, depth);
+  for (size_t i = 0; i < g->children().size(); ++i) DrawWalk(g->children()[i].get(), depth + 1, visit);
+}
+
+void Engine::ForEachDrawn(const std::function<void(GameObject*, int)>& visit) const {
+  std::vector<std::pair<int, GameObject*>> roots;
+  for (Scene* s : scenes.AllScenes())
+    for (auto& r : s->roots()) {
+      Canvas* c = r->GetComponent<Canvas>();
+      roots.emplace_back(c ? c->sortingOrder : 0, r.get());
+    }
+  std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [order, g] : roots) DrawWalk(g, 0, visit);
+}
+
+void Engine::UnloadUnusedAssets() {
+  std::vector<const Sprite*> used;
+  for (Scene* s : scenes.AllScenes())
+    s->Walk([&](GameObject* g) {
+      if (auto* i = g->GetComponent<Image>()) used.push_back(i->sprite);
+      if (auto* r = g->GetComponent<RawImage>()) used.push_back(r->texture);
+      if (auto* p = g->GetComponent<ParticleSystem>())
+        used.insert(used.end(), p->sprites.begin(), p->sprites.end());
+      return true;
+    });
+  std::sort(used.begin(), used.end());
+  if (!resources.releaseSprite) return;
+  for (auto& [path, sp] : resources.sprites())
+    if (sp->native && !std::binary_search(used.begin(), used.end(), sp.get())) resources.releaseSprite(*sp);
+}
+
+}  // namespace vel

@@ -1,0 +1,185 @@
+// The engine context: one per run (and one per test), holding the clock, the
+// scheduler, tweens, scenes, preferences, random source, log, registry, resources,
+// input and audio. Engine::Current() is the only global; the game reaches the
+// engine through it and the small facades at the bottom of this file.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animator.h"
+#include "behaviour.h"
+#include "clock.h"
+#include "input.h"
+#include "log.h"
+#include "object.h"
+#include "prefs.h"
+#include "random.h"
+#include "registry.h"
+#include "resources.h"
+#include "scenes.h"
+#include "scheduler.h"
+#include "tween.h"
+#include "ui.h"
+
+namespace vel {
+
+struct EngineConfig {
+  uint64_t seed = 1;
+  std::unique_ptr<PrefBackend> prefs;  // memory when empty
+  double fixedStep = 1.0 / 60.0;
+};
+
+// What the desktop offers beyond drawing; headless runs record the requests.
+class DeviceServices {
+ public:
+  virtual ~DeviceServices() = default;
+  virtual void OpenURL(const std::string& url) { openedUrls.push_back(url); }
+  virtual void Vibrate(int milliseconds) { vibrations.push_back(milliseconds); }
+  virtual void KeepScreenOn(bool on) { screenOn = on; }
+  virtual std::string ProductName() const { return productName; }
+  virtual std::string PackageId() const { return packageId; }
+  std::vector<std::string> openedUrls;
+  std::vector<int> vibrations;
+  bool screenOn = false;
+  std::string productName = "Velmira";
+  std::string packageId = "com.velmira.dressup";
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig cfg = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  static Engine& Current();
+  static bool HasCurrent();
+
+  Clock time;
+  Scheduler scheduler;
+  Tweens tweens;
+  SceneManager scenes{*this};
+  PrefStore prefs;
+  RandomSource random;
+  LogBook log;
+  Registry registry;
+  Resources resources;
+  Input input{*this};
+  std::unique_ptr<DeviceServices> device = std::make_unique<DeviceServices>();
+  AudioBackend* audio = nullptr;
+  double fixedStep;
+
+  // Runs one frame of `realDelta` seconds (the fixed step when negative).
+  void Step(double realDelta = -1);
+  // Runs frames until `seconds` of real time have passed.
+  void RunFor(double seconds);
+  // Drawing hook: called once per frame between the tweens and end-of-frame routines.
+  std::function<void()> onDraw;
+
+  // Master volume for every audio source (0..1).
+  float masterVolume() const { return masterVolume_; }
+  void SetMasterVolume(float v);
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  GameObject* selectedObject = nullptr;  // the event system's selected object
+
+  // Sends `op` to every component of `obj` that registered it; logs when none has it.
+  int SendMessage(GameObject* obj, std::string_view op, const OpArg& arg = {});
+  // Runs `op` on one component; false when it has no such operation or the argument does not fit.
+  bool Call(Component* c, std::string_view op, const OpArg& arg = {});
+  // The first live behaviour (active ones first) whose registered type name is `type`.
+  Behaviour* FindBehaviour(std::string_view type) const;
+  // Objects in drawing order: canvases by sorting order, then children in order.
+  void ForEachDrawn(const std::function<void(GameObject*, int depth)>& visit) const;
+  GameObject* FindAny(std::string_view nameOrPath, bool includeInactive) const;
+  // The button a tap on this name or path reaches: the first active object so named
+  // whose button is enabled and interactable.
+  Button* FindTappable(std::string_view nameOrPath) const;
+  // Runs input-like work between frames as if inside one: the destruction and scene
+  // switches it asks for happen right after it, never under its feet.
+  void Dispatch(const std::function<void()>& fn);
+  void UnloadUnusedAssets();
+
+  // Internal lists; used by the components themselves.
+  void Track(Animator* a, bool on) { Toggle(animators_, a, on); }
+  void Track(ParticleSystem* p, bool on) { Toggle(particles_, p, on); }
+  void Track(AudioSource* s, bool on) { Toggle(audioSources_, s, on); }
+  void Track(Collider2D* c, bool on);
+  void ActivateScene(Scene& s);
+  void DestroyNow(GameObject* obj);
+  void QueueDestroy(GameObject* obj) { destroyQueue_.push_back(obj); }
+  bool inFrame() const { return inFrame_; }
+  void BehaviourActivity(Behaviour* b);  // enabled or activity changed: deliver callbacks
+  void Wake(Behaviour* b);
+  void Attached(Component* c);
+
+ private:
+  template <class T> static void Toggle(std::vector<T*>& v, T* p, bool on) {
+    if (on) v.push_back(p);
+    else std::erase(v, p);
+  }
+  void RunStarts();
+  void RunUpdates();
+  void RunTriggers();
+  void FlushDestroyed();
+  void CompactUpdates();
+  void Forget(GameObject* obj);
+
+  std::vector<Behaviour*> updates_;
+  bool updateHoles_ = false;
+  std::vector<Behaviour*> pendingStart_;
+  std::vector<Animator*> animators_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<AudioSource*> audioSources_;
+  std::vector<Collider2D*> colliders_;
+  std::vector<std::pair<Collider2D*, Collider2D*>> touching_;
+  std::vector<GameObject*> destroyQueue_;
+  float masterVolume_ = 1;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
+  Engine* previous_ = nullptr;
+};
+
+// Facades in the vocabulary the game is written in.
+namespace Time {
+inline float deltaTime() { return Engine::Current().time.deltaTime(); }
+inline float time() { return static_cast<float>(Engine::Current().time.time()); }
+inline float unscaledTime() { return static_cast<float>(Engine::Current().time.unscaledTime()); }
+inline float timeScale() { return Engine::Current().time.timeScale(); }
+inline void SetTimeScale(float s) { Engine::Current().time.SetTimeScale(s); }
+}  // namespace Time
+
+namespace Random {
+inline int Range(int a, int b) { return Engine::Current().random.Range(a, b); }
+inline float Range(float a, float b) { return Engine::Current().random.Range(a, b); }
+}  // namespace Random
+
+namespace Debug {
+inline void Log(std::string line) { Engine::Current().log.Write(std::move(line)); }
+inline void LogWarning(std::string line) { Engine::Current().log.Write(std::move(line), LogLevel::Warning); }
+inline void LogError(std::string line) { Engine::Current().log.Write(std::move(line), LogLevel::Error); }
+}  // namespace Debug
+
+namespace PlayerPrefs {
+inline int GetInt(const std::string& k, int d = 0) { return Engine::Current().prefs.GetInt(k, d); }
+inline float GetFloat(const std::string& k, float d = 0) { return Engine::Current().prefs.GetFloat(k, d); }
+inline std::string GetString(const std::string& k, const std::string& d = {}) { return Engine::Current().prefs.GetString(k, d); }
+inline void SetInt(const std::string& k, int v) { Engine::Current().prefs.SetInt(k, v); }
+inline void SetFloat(const std::string& k, float v) { Engine::Current().prefs.SetFloat(k, v); }
+inline void SetString(const std::string& k, const std::string& v) { Engine::Current().prefs.SetString(k, v); }
+inline bool HasKey(const std::string& k) { return Engine::Current().prefs.HasKey(k); }
+inline void DeleteKey(const std::string& k) { Engine::Current().prefs.DeleteKey(k); }
+}  // namespace PlayerPrefs
+
+inline Tweens& Tween() { return Engine::Current().tweens; }
+inline SceneManager& SceneManagement() { return Engine::Current().scenes; }
+inline int SendMessage(GameObject* obj, std::string_view op, const OpArg& arg = {}) {
+  return Engine::Current().SendMessage(obj, op, arg);
+}
+
+}  // namespace vel
+
+namespace vel {
+// Names the engine's own component types for scene bindings, dumps and scripts.
+void RegisterEngineTypes(Registry& r);
+}  // namespace vel

@@ -1,0 +1,120 @@
+// Operations by name: each behaviour type registers its public operations once
+// (taking nothing, an int, a float or a string). The same table serves SendMessage,
+// Invoke, animation events, scene bindings and the play-script `call`.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace vel {
+
+class Component;
+class Behaviour;
+
+using OpArg = std::variant<std::monostate, int, float, std::string>;
+
+enum class ArgKind { None, Int, Float, String };
+
+struct Op {
+  ArgKind kind = ArgKind::None;
+  void (*call)(Component*, const OpArg&) = nullptr;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::unordered_map<std::string, Op, std::hash<std::string>> ops;
+  const Op* FindOp(std::string_view op) const {
+    auto it = ops.find(std::string(op));
+    return it == ops.end() ? nullptr : &it->second;
+  }
+};
+
+// Converts a loose argument to what the operation takes; false when it cannot.
+bool CoerceArg(ArgKind want, const OpArg& in, OpArg& out);
+
+namespace detail {
+template <class M> struct MemberOp;
+template <class C> struct MemberOp<void (C::*)()> {
+  using Class = C;
+  static constexpr ArgKind kind = ArgKind::None;
+  template <auto M> static void Call(Component* c, const OpArg&) { (static_cast<C*>(c)->*M)(); }
+};
+template <class C> struct MemberOp<void (C::*)(int)> {
+  using Class = C;
+  static constexpr ArgKind kind = ArgKind::Int;
+  template <auto M> static void Call(Component* c, const OpArg& a) {
+    (static_cast<C*>(c)->*M)(std::get<int>(a));
+  }
+};
+template <class C> struct MemberOp<void (C::*)(float)> {
+  using Class = C;
+  static constexpr ArgKind kind = ArgKind::Float;
+  template <auto M> static void Call(Component* c, const OpArg& a) {
+    (static_cast<C*>(c)->*M)(std::get<float>(a));
+  }
+};
+template <class C> struct MemberOp<void (C::*)(const std::string&)> {
+  using Class = C;
+  static constexpr ArgKind kind = ArgKind::String;
+  template <auto M> static void Call(Component* c, const OpArg& a) {
+    (static_cast<C*>(c)->*M)(std::get<std::string>(a));
+  }
+};
+template <class C> struct MemberOp<void (C::*)(std::string)> : MemberOp<void (C::*)(const std::string&)> {
+  template <auto M> static void Call(Component* c, const OpArg& a) {
+    (static_cast<C*>(c)->*M)(std::get<std::string>(a));
+  }
+};
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  // Registers member M under `name`; M may be declared in a base class of T.
+  template <auto M>
+  TypeBuilder& Op(const std::string& name) {
+    using Traits = detail::MemberOp<decltype(M)>;
+    static_assert(std::is_base_of_v<typename Traits::Class, T>, "operation of another type");
+    info_.ops[name] = vel::Op{Traits::kind, &Thunk<M>};
+    return *this;
+  }
+
+ private:
+  template <auto M> static void Thunk(Component* c, const OpArg& a) {
+    using Traits = detail::MemberOp<decltype(M)>;
+    using C = typename Traits::Class;
+    Traits::template Call<M>(static_cast<C*>(static_cast<T*>(c)), a);
+  }
+  TypeInfo& info_;
+};
+
+class Registry {
+ public:
+  // Registers (or extends) type T under its scene-facing name.
+  template <class T>
+  TypeBuilder<T> Register(const std::string& name) {
+    TypeInfo& info = Ensure(typeid(T));
+    if (info.name != name) {
+      byName_.erase(info.name);
+      info.name = name;
+      byName_[name] = &info;
+    }
+    return TypeBuilder<T>(info);
+  }
+  // The info of a type, made on first use for unregistered types.
+  TypeInfo& Ensure(std::type_index t);
+  const TypeInfo* FindByName(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
+};
+
+}  // namespace vel

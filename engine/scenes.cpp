@@ -1,0 +1,152 @@
+#include "scenes.h"
+
+#include "engine.h"
+
+namespace vel {
+
+void SceneManager::AddToBuild(std::string name, SceneBuilder builder) {
+  build_.emplace_back(std::move(name), std::move(builder));
+}
+
+int SceneManager::BuildIndexOf(const std::string& name) const {
+  for (size_t i = 0; i < build_.size(); ++i)
+    if (build_[i].first == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+  int i = BuildIndexOf(name);
+  if (i < 0) {
+    engine_.log.Write("Scene '" + name + "' couldn't be loaded because it is not in the build list",
+                      LogLevel::Error);
+    return false;
+  }
+  return LoadScene(i);
+}
+
+bool SceneManager::LoadScene(int index) {
+  if (index < 0 || index >= sceneCountInBuildSettings()) {
+    engine_.log.Write("Scene with build index " + std::to_string(index) + " couldn't be loaded",
+                      LogLevel::Error);
+    return false;
+  }
+  pendingIndex_ = index;
+  if (!engine_.inFrame()) ProcessPending();
+  return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+  int i = BuildIndexOf(name);
+  if (i < 0) {
+    engine_.log.Write("Scene '" + name + "' couldn't be loaded because it is not in the build list",
+                      LogLevel::Error);
+    return nullptr;
+  }
+  return LoadSceneAsync(i);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
+  if (index < 0 || index >= sceneCountInBuildSettings()) return nullptr;
+  auto op = std::make_shared<AsyncOperation>();
+  op->index_ = index;
+  op->name_ = build_[static_cast<size_t>(index)].first;
+  async_.push_back(op);
+  return op;
+}
+
+void SceneManager::UnloadScene(const std::string& name) {
+  pendingUnload_.push_back(name);
+  if (!engine_.inFrame()) ProcessPending();
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  while (obj->parent()) obj = obj->parent();  // the whole root goes
+  if (!persistent_) {
+    persistent_ = std::make_unique<Scene>();
+    persistent_->name = "DontDestroyOnLoad";
+    persistent_->loaded_ = true;
+  }
+  if (obj->scene() == persistent_.get()) return;
+  Scene* from = obj->scene();
+  auto& roots = from->roots_;
+  for (auto it = roots.begin(); it != roots.end(); ++it)
+    if (it->get() == obj) {
+      std::unique_ptr<GameObject> g = std::move(*it);
+      roots.erase(it);
+      g->SetScene(persistent_.get());
+      persistent_->roots_.push_back(std::move(g));
+      break;
+    }
+}
+
+std::unique_ptr<Scene> SceneManager::Build(int index) {
+  auto s = std::make_unique<Scene>();
+  s->name = build_[static_cast<size_t>(index)].first;
+  s->buildIndex = index;
+  build_[static_cast<size_t>(index)].second(*s);
+  return s;
+}
+
+void SceneManager::Replace(std::unique_ptr<Scene> scene) {
+  UnloadAll();
+  loaded_.push_back(std::move(scene));
+  active_ = loaded_.back().get();
+  engine_.ActivateScene(*active_);
+}
+
+void SceneManager::UnloadAll() {
+  for (auto& s : loaded_) {
+    while (!s->roots_.empty()) engine_.DestroyNow(s->roots_.back().get());
+  }
+  loaded_.clear();
+  active_ = nullptr;
+}
+
+void SceneManager::StepBackground() {
+  // One step of work per frame: build, then hold at 0.9 until activation is allowed.
+  for (auto& op : async_) {
+    if (op->done_) continue;
+    if (!op->built_) {
+      if (op->framesWaited_++ == 0) continue;  // progress 0 for a frame, as a loader shows it
+      op->staged_ = Build(op->index_);
+      op->built_ = true;
+      op->progress_ = 0.9f;
+    }
+  }
+}
+
+void SceneManager::ProcessPending() {
+  if (!pendingUnload_.empty()) {
+    auto names = std::move(pendingUnload_);
+    pendingUnload_.clear();
+    for (auto& n : names)
+      for (size_t i = 0; i < loaded_.size(); ++i)
+        if (loaded_[i]->name == n) {
+          Scene* s = loaded_[i].get();
+          while (!s->roots_.empty()) engine_.DestroyNow(s->roots_.back().get());
+          if (active_ == s) active_ = nullptr;
+          loaded_.erase(loaded_.begin() + static_cast<long>(i));
+          if (!active_ && !loaded_.empty()) active_ = loaded_.front().get();
+          break;
+        }
+  }
+  for (size_t i = 0; i < async_.size(); ++i) {
+    auto op = async_[i];
+    if (op->built_ && !op->done_ && op->allowSceneActivation) {
+      Replace(std::move(op->staged_));
+      op->progress_ = 1;
+      op->done_ = true;
+    }
+  }
+  std::erase_if(async_, [](auto& op) { return op->done_; });
+  if (pendingIndex_ >= 0) {
+    int index = pendingIndex_;
+    pendingIndex_ = -1;
+    // A direct load supersedes background loads still waiting.
+    async_.clear();
+    Replace(Build(index));
+  }
+}
+
+}  // namespace vel

@@ -1,0 +1,78 @@
+// Scenes: a build list of named scenes (index = position), each made by a builder.
+// LoadScene replaces the loaded scenes at the end of the frame. LoadSceneAsync
+// builds in the background; while activation is held back its progress stays at
+// 0.9, and once allowed the scene is activated at the end of that frame (progress 1).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "object.h"
+
+namespace vel {
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class AsyncOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool allowSceneActivation = true;
+  const std::string& sceneName() const { return name_; }
+
+ private:
+  friend class SceneManager;
+  std::string name_;
+  int index_ = -1;
+  float progress_ = 0;
+  bool done_ = false;
+  bool built_ = false;
+  int framesWaited_ = 0;
+  std::unique_ptr<Scene> staged_;
+};
+
+class SceneManager {
+ public:
+  explicit SceneManager(Engine& e) : engine_(e) {}
+  void AddToBuild(std::string name, SceneBuilder builder);
+  int BuildIndexOf(const std::string& name) const;  // -1 when not in the build list
+  int sceneCountInBuildSettings() const { return static_cast<int>(build_.size()); }
+  const std::string& NameAt(int index) const { return build_[static_cast<size_t>(index)].first; }
+
+  // False (and a log line) for a name or index not in the build list.
+  bool LoadScene(const std::string& name);
+  bool LoadScene(int index);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
+  void UnloadScene(const std::string& name);
+
+  Scene* activeScene() const { return active_; }
+  std::string activeSceneName() const { return active_ ? active_->name : std::string(); }
+  const std::vector<std::unique_ptr<Scene>>& loaded() const { return loaded_; }
+  // Objects moved here live through scene loads.
+  void DontDestroyOnLoad(GameObject* obj);
+  Scene* persistentScene() { return persistent_.get(); }
+
+  // Engine: advances background loads; performs pending switches (end of frame).
+  void StepBackground();
+  void ProcessPending();
+  bool HasPending() const { return pendingIndex_ >= 0 || !pendingUnload_.empty(); }
+  // Every loaded scene, the persistent one last, for walking the object tree.
+  std::vector<Scene*> AllScenes() const;
+  void UnloadAll();
+
+ private:
+  std::unique_ptr<Scene> Build(int index);
+  void Replace(std::unique_ptr<Scene> scene);
+  Engine& engine_;
+  std::vector<std::pair<std::string, SceneBuilder>> build_;
+  std::vector<std::unique_ptr<Scene>> loaded_;
+  std::unique_ptr<Scene> persistent_;
+  Scene* active_ = nullptr;
+  int pendingIndex_ = -1;
+  std::vector<std::string> pendingUnload_;
+  std::vector<std::shared_ptr<AsyncOperation>> async_;
+};
+
+}  // namespace vel

@@ -1,0 +1,225 @@
+#include "scheduler.h"
+
+#include <algorithm>
+
+#include "behaviour.h"
+#include "engine.h"
+
+namespace vel {
+
+void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
+                 std::function<bool()>* until) {
+  Engine::Current().scheduler.Park(rec, h, lane, seconds, until);
+}
+
+RoutineHandle Scheduler::Start(Behaviour* owner, Routine r) {
+  Routine::Handle h = r.release();
+  if (!h) return {};
+  uint32_t id;
+  if (!freeRecs_.empty()) {
+    id = freeRecs_.back();
+    freeRecs_.pop_back();
+  } else {
+    id = static_cast<uint32_t>(recs_.size());
+    recs_.emplace_back();
+  }
+  Rec& rec = recs_[id];
+  rec.owner = owner;
+  rec.root = h;
+  rec.gen = rec.gen + 1 == 0 ? 1 : rec.gen + 1;
+  rec.live = true;
+  rec.killed = false;
+  rec.running = true;
+  ++live_;
+  RoutineHandle handle{id, rec.gen};
+  owner->routines_.push_back(handle);
+  h.promise().rec = id;
+  h.resume();
+  Rec& after = recs_[id];
+  after.running = false;
+  if (after.killed || after.root.done()) Free(id);
+  return handle;
+}
+
+void Scheduler::Free(uint32_t id) {
+  Rec& rec = recs_[id];
+  if (!rec.live) return;
+  rec.live = false;
+  rec.killed = false;
+  --live_;
+  Routine::Handle root = std::exchange(rec.root, {});
+  if (rec.owner) {
+    auto& list = rec.owner->routines_;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].rec == id && list[i].gen == rec.gen) {
+        list[i] = list.back();
+        list.pop_back();
+        break;
+      }
+  }
+  rec.owner = nullptr;
+  freeRecs_.push_back(id);
+  // Destroying the outermost frame destroys the routines it awaits as well.
+  if (root) root.destroy();
+}
+
+void Scheduler::Stop(RoutineHandle h) {
+  if (!h || h.rec >= recs_.size()) return;
+  Rec& rec = recs_[h.rec];
+  if (!rec.live || rec.gen != h.gen) return;
+  if (rec.running) {
+    rec.killed = true;  // a routine stopping itself ends when it next yields
+    return;
+  }
+  Free(h.rec);
+}
+
+void Scheduler::StopAll(Behaviour* owner) {
+  // Copy: Free edits the owner's list.
+  std::vector<RoutineHandle> list = owner->routines_;
+  for (auto h : list) Stop(h);
+}
+
+bool Scheduler::IsRunning(RoutineHandle h) const {
+  return h && h.rec < recs_.size() && recs_[h.rec].live && recs_[h.rec].gen == h.gen &&
+         !recs_[h.rec].killed;
+}
+
+void Scheduler::Park(uint32_t id, std::coroutine_handle<> h, WaitLane lane, double seconds,
+                     std::function<bool()>* until) {
+  Rec& rec = recs_[id];
+  ++rec.wait;
+  Wake w{0, seq_++, id, rec.gen, rec.wait, h, until};
+  switch (lane) {
+    case WaitLane::Scaled:
+      w.when = scaledNow_ + seconds;
+      scaledHeap_.push_back(w);
+      std::push_heap(scaledHeap_.begin(), scaledHeap_.end(), Later);
+      break;
+    case WaitLane::Real:
+      w.when = realNow_ + seconds;
+      realHeap_.push_back(w);
+      std::push_heap(realHeap_.begin(), realHeap_.end(), Later);
+      break;
+    case WaitLane::NextFrame: nextFrame_.push_back(w); break;
+    case WaitLane::EndOfFrame: endOfFrame_.push_back(w); break;
+    case WaitLane::Until: until_.push_back(w); break;
+  }
+}
+
+bool Scheduler::Current(const Wake& w) const {
+  const Rec& rec = recs_[w.rec];
+  return rec.live && rec.gen == w.gen && rec.wait == w.wait && !rec.killed;
+}
+
+void Scheduler::Resume(const Wake& w) {
+  Rec& rec = recs_[w.rec];
+  rec.running = true;
+  w.h.resume();
+  Rec& after = recs_[w.rec];  // recs_ may have grown meanwhile
+  after.running = false;
+  if (after.killed || after.root.done()) Free(w.rec);
+}
+
+void Scheduler::RunHeap(std::vector<Wake>& heap, double now, uint64_t before) {
+  while (!heap.empty()) {
+    const Wake& top = heap.front();
+    if (top.when > now || top.seq >= before) break;
+    Wake w = top;
+    std::pop_heap(heap.begin(), heap.end(), Later);
+    heap.pop_back();
+    if (Current(w)) Resume(w);
+  }
+}
+
+void Scheduler::RunList(std::vector<Wake>& list, std::vector<Wake>& spare, bool untilOnly) {
+  if (list.empty()) return;
+  spare.clear();
+  std::swap(list, spare);  // parks made while resuming go to the (now empty) list
+  for (const Wake& w : spare) {
+    if (!Current(w)) continue;
+    if (untilOnly && !(*w.until)()) {
+      list.push_back(w);
+      continue;
+    }
+    Resume(w);
+  }
+  spare.clear();
+}
+
+void Scheduler::RunRoutines(double scaledNow, double realNow) {
+  scaledNow_ = scaledNow;
+  realNow_ = realNow;
+  uint64_t before = seq_;
+  RunList(nextFrame_, spare_, false);
+  RunHeap(scaledHeap_, scaledNow, before);
+  RunHeap(realHeap_, realNow, before);
+  RunList(until_, spare_, true);
+  // Stale entries of stopped routines would otherwise pile up in the heaps.
+  auto prune = [&](std::vector<Wake>& heap) {
+    if (heap.size() > 64 && heap.size() > 2 * static_cast<size_t>(live_)) {
+      std::erase_if(heap, [&](const Wake& w) { return !Current(w); });
+      std::make_heap(heap.begin(), heap.end(), Later);
+    }
+  };
+  prune(scaledHeap_);
+  prune(realHeap_);
+}
+
+void Scheduler::RunEndOfFrame() { RunList(endOfFrame_, spare_, false); }
+
+void Scheduler::Invoke(Behaviour* owner, std::string op, OpArg arg, double seconds, double repeat) {
+  calls_.push_back(Call{scaledNow_ + std::max(0.0, seconds), seq_++, owner, std::move(op),
+                        std::move(arg), repeat});
+}
+
+void Scheduler::CancelInvoke(Behaviour* owner, std::string_view op) {
+  std::erase_if(calls_, [&](const Call& c) { return c.owner == owner && (op.empty() || c.op == op); });
+}
+
+bool Scheduler::IsInvoking(const Behaviour* owner, std::string_view op) const {
+  return std::any_of(calls_.begin(), calls_.end(),
+                     [&](const Call& c) { return c.owner == owner && (op.empty() || c.op == op); });
+}
+
+void Scheduler::RunDelayedCalls(double scaledNow) {
+  scaledNow_ = scaledNow;
+  uint64_t before = seq_;
+  Engine& e = Engine::Current();
+  while (true) {
+    // Earliest due call made before this pass; the queue is short, so a scan will do.
+    size_t best = calls_.size();
+    for (size_t i = 0; i < calls_.size(); ++i) {
+      const Call& c = calls_[i];
+      if (c.when > scaledNow || c.seq >= before) continue;
+      if (best == calls_.size() || c.when < calls_[best].when ||
+          (c.when == calls_[best].when && c.seq < calls_[best].seq))
+        best = i;
+    }
+    if (best == calls_.size()) break;
+    Call c = std::move(calls_[best]);
+    calls_.erase(calls_.begin() + static_cast<long>(best));
+    if (c.repeat > 0)
+      calls_.push_back(Call{c.when + c.repeat, seq_++, c.owner, c.op, c.arg, c.repeat});
+    if (!e.Call(c.owner, c.op, c.arg))
+      e.log.Write("Invoke: " + (c.owner->type() ? c.owner->type()->name : std::string("?")) +
+                      " has no operation " + c.op,
+                  LogLevel::Error);
+  }
+}
+
+void Scheduler::Clear() {
+  for (uint32_t i = 1; i < recs_.size(); ++i)
+    if (recs_[i].live) {
+      recs_[i].running = false;
+      Free(i);
+    }
+  scaledHeap_.clear();
+  realHeap_.clear();
+  nextFrame_.clear();
+  endOfFrame_.clear();
+  until_.clear();
+  calls_.clear();
+}
+
+}  // namespace vel

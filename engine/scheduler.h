@@ -1,0 +1,91 @@
+// The scheduler: routines owned per behaviour and delayed named calls, on one clock.
+//
+// Lanes: routines waiting on scaled time and on real time sit in heaps ordered by
+// wake-up time (a routine that is not due costs nothing per frame); next-frame,
+// end-of-frame and condition waits sit in lists. Each pass only resumes what was
+// parked before the pass began, so work added during a frame starts on the next.
+// Delayed calls (Invoke) are a separate queue keyed by owner and name: stopping
+// routines never touches them; they die with their owner.
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "registry.h"
+#include "routine.h"
+
+namespace vel {
+
+class Behaviour;
+
+class Scheduler {
+ public:
+  // Runs `r` at once up to its first wait; it belongs to `owner`.
+  RoutineHandle Start(Behaviour* owner, Routine r);
+  void Stop(RoutineHandle h);
+  void StopAll(Behaviour* owner);
+  bool IsRunning(RoutineHandle h) const;
+  int RunningCount() const { return live_; }
+
+  void Park(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
+            std::function<bool()>* until);
+
+  // Delayed named calls on scaled time; repeat > 0 makes them repeat at that interval.
+  void Invoke(Behaviour* owner, std::string op, OpArg arg, double seconds, double repeat);
+  void CancelInvoke(Behaviour* owner, std::string_view op);  // empty op: all of owner's
+  bool IsInvoking(const Behaviour* owner, std::string_view op) const;
+  int PendingCalls() const { return static_cast<int>(calls_.size()); }
+
+  // Frame phases, called by the engine with the clock already advanced.
+  void RunRoutines(double scaledNow, double realNow);
+  void RunDelayedCalls(double scaledNow);
+  void RunEndOfFrame();
+
+  // Every routine and call is dropped (engine shutdown).
+  void Clear();
+
+ private:
+  struct Rec {
+    Behaviour* owner = nullptr;
+    Routine::Handle root;
+    uint32_t gen = 0;
+    uint32_t wait = 0;  // increases at each park, so stale wake entries are skipped
+    bool running = false, killed = false, live = false;
+  };
+  struct Wake {
+    double when;
+    uint64_t seq;
+    uint32_t rec, gen, wait;
+    std::coroutine_handle<> h;
+    std::function<bool()>* until;
+  };
+  struct Call {
+    double when;
+    uint64_t seq;
+    Behaviour* owner;
+    std::string op;
+    OpArg arg;
+    double repeat;
+  };
+
+  void Resume(const Wake& w);
+  void Free(uint32_t rec);
+  bool Current(const Wake& w) const;
+  static bool Later(const Wake& a, const Wake& b) {
+    return a.when != b.when ? a.when > b.when : a.seq > b.seq;
+  }
+  void RunHeap(std::vector<Wake>& heap, double now, uint64_t before);
+  void RunList(std::vector<Wake>& list, std::vector<Wake>& spare, bool untilOnly);
+
+  std::vector<Rec> recs_{1};  // record 0 is never used: gen 0 means "no routine"
+  std::vector<uint32_t> freeRecs_;
+  std::vector<Wake> scaledHeap_, realHeap_, nextFrame_, endOfFrame_, until_, spare_;
+  std::vector<Call> calls_;
+  uint64_t seq_ = 0;
+  double scaledNow_ = 0, realNow_ = 0;
+  int live_ = 0;
+};
+
+}  // namespace vel

@@ -1,0 +1,52 @@
+// Play scripts: a plain text file, one command a line, driving scenes headless.
+//
+//   seed N | load SCENE | frames N | wait SECONDS
+//   tap NAME-OR-PATH | call TYPE.OPERATION [ARG]
+//   pref set int|float|string KEY VALUE
+//   expect pref KEY VALUE | expect pref KEY between MIN MAX
+//   expect active NAME-OR-PATH true|false | expect scene NAME
+//   expect text NAME-OR-PATH "TEXT" | expect log "TEXT"
+//   dump prefs | dump tree
+//
+// `#` starts a comment; a word with blanks is double-quoted (\" and \\ escape).
+// The run stops at the first malformed or failed line with a message naming it.
+#pragma once
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vel {
+
+class Engine;
+
+struct ScriptResult {
+  bool ok = true;
+  int line = 0;          // the failed line, 1-based
+  std::string message;   // "line 7: expect pref TotalCoins 3: found 0"
+};
+
+// Splits one line into words; false (and `error`) on an unterminated quote.
+bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);
+
+class ScriptRunner {
+ public:
+  ScriptRunner(Engine& e, std::ostream& out) : engine_(e), out_(out) {}
+  ScriptResult RunFile(const std::string& path);
+  ScriptResult RunText(const std::string& text);
+  // One command; empty string when it held, else what went wrong.
+  std::string RunCommand(const std::vector<std::string>& words);
+  // Extra commands a backend adds (the desktop adds `screenshot FILE`).
+  std::function<std::string(const std::vector<std::string>&)> extension;
+
+ private:
+  Engine& engine_;
+  std::ostream& out_;
+};
+
+// The loaded scenes' objects with their active flags and texts, as JSON text.
+std::string DumpTree(Engine& e);
+// The whole preference store as one JSON object.
+std::string DumpPrefs(Engine& e);
+
+}  // namespace vel

@@ -1,0 +1,239 @@
+#include "tween.h"
+
+#include <algorithm>
+
+#include "engine.h"
+
+namespace vel {
+
+namespace {
+Vec3 CatmullRom(const std::vector<Vec3>& p, float t) {
+  if (p.empty()) return {};
+  if (p.size() == 1) return p[0];
+  size_t segs = p.size() - 1;
+  float f = t * static_cast<float>(segs);
+  size_t i = std::min(static_cast<size_t>(f), segs - 1);
+  float u = f - static_cast<float>(i);
+  const Vec3& p1 = p[i];
+  const Vec3& p2 = p[i + 1];
+  const Vec3& p0 = i == 0 ? p1 : p[i - 1];
+  const Vec3& p3 = i + 2 < p.size() ? p[i + 2] : p2;
+  float u2 = u * u, u3 = u2 * u;
+  return (p1 * 2 + (p2 - p0) * u + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * u2 + (p1 * 3 - p0 - p2 * 3 + p3) * u3) * 0.5f;
+}
+}  // namespace
+
+TweenHandle& TweenHandle::SetEase(Ease e) {
+  if (auto* t = Engine::Current().tweens.Get(id_)) t->ease = e;
+  return *this;
+}
+TweenHandle& TweenHandle::SetDelay(float s) {
+  if (auto* t = Engine::Current().tweens.Get(id_)) t->delay = std::max(0.f, s);
+  return *this;
+}
+TweenHandle& TweenHandle::SetLoopPingPong(int n) {
+  if (auto* t = Engine::Current().tweens.Get(id_)) t->loops = n <= 0 ? -1 : n;
+  return *this;
+}
+TweenHandle& TweenHandle::SetOnComplete(std::function<void()> fn) {
+  if (auto* t = Engine::Current().tweens.Get(id_)) t->onComplete = std::move(fn);
+  return *this;
+}
+TweenHandle& TweenHandle::SetIgnoreTimeScale(bool on) {
+  if (auto* t = Engine::Current().tweens.Get(id_)) t->ignoreTimeScale = on;
+  return *this;
+}
+
+Tweens::Tween* Tweens::Get(uint32_t id) {
+  for (size_t i = live_.size(); i-- > 0;)
+    if (live_[i].id == id) return &live_[i];
+  return nullptr;
+}
+
+TweenHandle Tweens::Add(Tween t) {
+  t.id = nextId_++;
+  if (t.duration < 0) t.duration = 0;
+  live_.push_back(std::move(t));
+  return TweenHandle(live_.back().id);
+}
+
+TweenHandle Tweens::Move(GameObject* obj, Vec3 to, float d) {
+  if (!obj) return {};
+  Tween t; t.kind = TweenKind::Move; t.obj = obj; t.to = to; t.duration = d;
+  return Add(std::move(t));
+}
+TweenHandle Tweens::MoveLocal(GameObject* obj, Vec3 to, float d) {
+  if (!obj) return {};
+  Tween t; t.kind = TweenKind::MoveLocal; t.obj = obj; t.to = to; t.duration = d;
+  return Add(std::move(t));
+}
+TweenHandle Tweens::MoveLocalX(GameObject* obj, float x, float d) {
+  if (!obj) return {};
+  Tween t; t.kind = TweenKind::MoveLocal; t.obj = obj; t.to = {x, 0, 0}; t.axes = 1; t.duration = d;
+  return Add(std::move(t));
+}
+TweenHandle Tweens::MoveLocalY(GameObject* obj, float y, float d) {
+  if (!obj) return {};
+  Tween t; t.kind = TweenKind::MoveLocal; t.obj = obj; t.to = {0, y, 0}; t.axes = 2; t.duration = d;
+  return Add(std::move(t));
+}
+TweenHandle Tweens::Scale(GameObject* obj, Vec3 to, float d) {
+  if (!obj) return {};
+  Tween t; t.kind = TweenKind::Scale; t.obj = obj; t.to = to; t.duration = d;
+  return Add(std::move(t));
+}
+TweenHandle Tweens::RotateZ(GameObject* obj, float deg, float d) {
+  if (!obj) return {};
+  Tween t; t.kind = TweenKind::RotateZ; t.obj = obj; t.to = {0, 0, deg}; t.duration = d;
+  return Add(std::move(t));
+}
+TweenHandle Tweens::Fill(Image* image, float to, float d) {
+  if (!image) return {};
+  Tween t; t.kind = TweenKind::Fill; t.obj = image->gameObject(); t.image = image; t.to = {to, 0, 0}; t.duration = d;
+  return Add(std::move(t));
+}
+TweenHandle Tweens::Value(GameObject* owner, float from, float to, float d, std::function<void(float)> fn) {
+  Tween t; t.kind = TweenKind::Value; t.obj = owner; t.from = {from, 0, 0}; t.to = {to, 0, 0};
+  t.duration = d; t.onUpdate = std::move(fn);
+  return Add(std::move(t));
+}
+TweenHandle Tweens::MovePath(GameObject* obj, const std::vector<Vec3>& path, float d) {
+  if (!obj || path.empty()) return {};
+  Tween t; t.kind = TweenKind::Path; t.obj = obj; t.path = path; t.duration = d;
+  return Add(std::move(t));
+}
+TweenHandle Tweens::MovePath(GameObject* obj, const std::string& name, float d) {
+  const auto* p = FindPath(name);
+  if (!p) {
+    Engine::Current().log.Write("Tween: no path named " + name, LogLevel::Error);
+    return {};
+  }
+  return MovePath(obj, *p, d);
+}
+void Tweens::RegisterPath(const std::string& name, std::vector<Vec3> points) {
+  for (auto& [n, p] : paths_)
+    if (n == name) { p = std::move(points); return; }
+  paths_.emplace_back(name, std::move(points));
+}
+const std::vector<Vec3>* Tweens::FindPath(const std::string& name) const {
+  for (auto& [n, p] : paths_)
+    if (n == name) return &p;
+  return nullptr;
+}
+
+void Tweens::Cancel(GameObject* obj) {
+  for (auto& t : live_)
+    if (t.obj == obj) t.obj = nullptr, t.id = 0;
+}
+void Tweens::Cancel(TweenHandle h) {
+  if (auto* t = Get(h.id())) t->obj = nullptr, t->id = 0;
+}
+bool Tweens::IsTweening(const GameObject* obj) const {
+  return std::any_of(live_.begin(), live_.end(), [&](const Tween& t) { return t.id && t.obj == obj; });
+}
+bool Tweens::IsMovingOnPath(const GameObject* obj) const {
+  return std::any_of(live_.begin(), live_.end(),
+                     [&](const Tween& t) { return t.id && t.obj == obj && t.kind == TweenKind::Path && !t.paused; });
+}
+void Tweens::Pause(GameObject* obj) {
+  for (auto& t : live_) if (t.obj == obj) t.paused = true;
+}
+void Tweens::Resume(GameObject* obj) {
+  for (auto& t : live_) if (t.obj == obj) t.paused = false;
+}
+
+void Tweens::Begin(Tween& t) {
+  t.started = true;
+  Transform& tr = t.obj->transform;
+  switch (t.kind) {
+    case TweenKind::Move: t.from = tr.position(); break;
+    case TweenKind::MoveLocal: t.from = tr.localPosition; break;
+    case TweenKind::Scale: t.from = tr.localScale; break;
+    case TweenKind::RotateZ: t.from = {0, 0, tr.localEulerZ}; break;
+    case TweenKind::Fill: t.from = {t.image->fillAmount, 0, 0}; break;
+    case TweenKind::Value: break;
+    case TweenKind::Path: t.from = tr.position(); break;
+  }
+}
+
+void Tweens::Apply(Tween& t, float k) {
+  Transform& tr = t.obj->transform;
+  switch (t.kind) {
+    case TweenKind::Move: tr.SetPosition(Vec3::Lerp(t.from, t.to, k)); break;
+    case TweenKind::MoveLocal: {
+      Vec3 v = Vec3::Lerp(t.from, t.to, k);
+      if (t.axes & 1) tr.localPosition.x = v.x;
+      if (t.axes & 2) tr.localPosition.y = v.y;
+      if (t.axes & 4) tr.localPosition.z = v.z;
+      break;
+    }
+    case TweenKind::Scale: tr.localScale = Vec3::Lerp(t.from, t.to, k); break;
+    case TweenKind::RotateZ: tr.localEulerZ = t.from.z + (t.to.z - t.from.z) * k; break;
+    case TweenKind::Fill:
+      t.image->fillAmount = std::clamp(t.from.x + (t.to.x - t.from.x) * k, 0.f, 1.f);
+      break;
+    case TweenKind::Value:
+      if (t.onUpdate) t.onUpdate(t.from.x + (t.to.x - t.from.x) * k);
+      break;
+    case TweenKind::Path: tr.SetPosition(CatmullRom(t.path, std::clamp(k, 0.f, 1.f))); break;
+  }
+}
+
+void Tweens::Step(float scaledDelta, float realDelta) {
+  size_t n = live_.size();  // tweens made during the step begin next frame
+  bool dead = false;
+  for (size_t i = 0; i < n; ++i) {
+    Tween* t = &live_[i];
+    if (!t->id || !t->obj) { dead = true; continue; }
+    if (t->paused) continue;
+    float dt = t->ignoreTimeScale ? realDelta : scaledDelta;
+    if (t->delay > 0) {
+      t->delay -= dt;
+      if (t->delay > 0) continue;
+      dt = -t->delay;
+      t->delay = 0;
+    }
+    if (!t->started) Begin(*t);
+    t->elapsed += dt;
+    bool legDone = t->duration <= 0 || t->elapsed >= t->duration;
+    float p = legDone ? 1.f : t->elapsed / t->duration;
+    float k = Evaluate(t->ease, t->backwards ? 1 - p : p);
+    if (legDone) k = t->backwards ? 0.f : 1.f;  // land exactly on the end of the leg
+    Apply(*t, k);
+    t = &live_[i];  // an update callback may have added tweens
+    if (!legDone) continue;
+    if (t->loops != 0) {
+      float over = t->duration > 0 ? t->elapsed - t->duration : 0;
+      t->elapsed = std::max(0.f, over);
+      if (t->backwards) {
+        if (t->loops > 0 && --t->loops == 0) {
+          // Last round trip ended back at the start.
+        } else {
+          t->backwards = false;
+          continue;
+        }
+      } else {
+        t->backwards = true;
+        continue;
+      }
+    }
+    if (t->onComplete) completed_.push_back(std::move(t->onComplete));
+    t->id = 0;
+    t->obj = nullptr;
+    dead = true;
+  }
+  if (dead) std::erase_if(live_, [](const Tween& t) { return t.id == 0 || !t.obj; });
+  // Callbacks run after the step so they may start or cancel tweens freely.
+  if (!completed_.empty()) {
+    std::vector<std::function<void()>> run;
+    run.swap(completed_);
+    for (auto& fn : run) fn();
+  }
+}
+
+void Tweens::Clear() {
+  live_.clear();
+  completed_.clear();
+}
+
+}  // namespace vel

@@ -1,0 +1,101 @@
+// Tweens: move (world, local), scale, rotate z, image fill, a float value and
+// movement along a path, on scaled time (frozen at time scale 0).
+//
+//   Tween::MoveLocal(obj, {0, 160, 0}, 0.7f).SetEase(27).SetOnComplete([] { ... });
+//
+// The start value is read when the tween begins (after its delay). A tween dies
+// with its object; Cancel(obj) ends all of an object's tweens without callbacks.
+// Ping-pong runs to the target and back; a loop count counts round trips, and -1
+// (or 0) loops for ever. The completion callback runs once the last leg ends.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ease.h"
+#include "math.h"
+
+namespace vel {
+
+class GameObject;
+class Image;
+
+enum class TweenKind : uint8_t { Move, MoveLocal, Scale, RotateZ, Fill, Value, Path };
+
+class TweenHandle {
+ public:
+  TweenHandle() = default;
+  TweenHandle(uint32_t id) : id_(id) {}
+  TweenHandle& SetEase(Ease e);
+  TweenHandle& SetEase(int number) { return SetEase(EaseFromNumber(number)); }
+  TweenHandle& SetDelay(float seconds);
+  TweenHandle& SetLoopPingPong(int roundTrips = -1);
+  TweenHandle& SetOnComplete(std::function<void()> fn);
+  TweenHandle& SetIgnoreTimeScale(bool on = true);
+  uint32_t id() const { return id_; }
+
+ private:
+  uint32_t id_ = 0;
+};
+
+class Tweens {
+ public:
+  TweenHandle Move(GameObject* obj, Vec3 to, float duration);
+  TweenHandle MoveLocal(GameObject* obj, Vec3 to, float duration);
+  TweenHandle MoveLocalX(GameObject* obj, float x, float duration);
+  TweenHandle MoveLocalY(GameObject* obj, float y, float duration);
+  TweenHandle Scale(GameObject* obj, Vec3 to, float duration);
+  TweenHandle RotateZ(GameObject* obj, float degrees, float duration);
+  TweenHandle Fill(Image* image, float to, float duration);
+  TweenHandle Value(GameObject* owner, float from, float to, float duration,
+                    std::function<void(float)> onUpdate);
+  // Through the points of `path` (a Catmull-Rom curve through every point), world space.
+  TweenHandle MovePath(GameObject* obj, const std::vector<Vec3>& path, float duration);
+  // A path registered by name (scene content, such as "star_path1").
+  TweenHandle MovePath(GameObject* obj, const std::string& pathName, float duration);
+  void RegisterPath(const std::string& name, std::vector<Vec3> points);
+  const std::vector<Vec3>* FindPath(const std::string& name) const;
+
+  void Cancel(GameObject* obj);
+  void Cancel(TweenHandle h);
+  bool IsTweening(const GameObject* obj) const;
+  bool IsMovingOnPath(const GameObject* obj) const;
+  // Pause and resume every tween of an object (path movement is resumed this way).
+  void Pause(GameObject* obj);
+  void Resume(GameObject* obj);
+  int RunningCount() const { return static_cast<int>(live_.size()); }
+
+  // Advances every tween; the engine calls it once per frame.
+  void Step(float scaledDelta, float realDelta);
+  void Clear();
+
+ private:
+  friend class TweenHandle;
+  struct Tween {
+    uint32_t id = 0;
+    TweenKind kind = TweenKind::Move;
+    Ease ease = kDefaultEase;
+    bool started = false, paused = false, ignoreTimeScale = false, backwards = false;
+    uint8_t axes = 7;  // local moves: which of x, y, z move
+    int loops = 0;  // round trips left; -1 for ever; 0 no ping-pong
+    GameObject* obj = nullptr;
+    Image* image = nullptr;
+    float duration = 0, delay = 0, elapsed = 0;
+    Vec3 from, to;
+    std::vector<Vec3> path;
+    std::function<void(float)> onUpdate;
+    std::function<void()> onComplete;
+  };
+  Tween* Get(uint32_t id);
+  TweenHandle Add(Tween t);
+  void Begin(Tween& t);
+  void Apply(Tween& t, float k);
+
+  std::vector<Tween> live_;
+  std::vector<std::function<void()>> completed_;
+  std::vector<std::pair<std::string, std::vector<Vec3>>> paths_;
+  uint32_t nextId_ = 1;
+};
+
+}  // namespace vel

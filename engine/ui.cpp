@@ -1,0 +1,117 @@
+#include "ui.h"
+
+#include "engine.h"
+
+namespace vel {
+
+int ClickEvent::AddListener(std::function<void()> fn) {
+  listeners_.emplace_back(next_, std::move(fn));
+  return next_++;
+}
+
+void ClickEvent::RemoveListener(int id) {
+  std::erase_if(listeners_, [&](auto& p) { return p.first == id; });
+}
+
+void ClickEvent::Invoke() const {
+  // Copy: a listener may change the list (or destroy the button).
+  auto run = listeners_;
+  for (auto& [id, fn] : run) fn();
+}
+
+bool Button::IsTappable() const {
+  return gameObject() && gameObject()->activeInHierarchy() && enabled() && interactable;
+}
+
+bool Button::Click() {
+  if (!IsTappable()) return false;
+  Engine::Current().selectedObject = gameObject();
+  onClick.Invoke();
+  return true;
+}
+
+Camera* Camera::main() {
+  GameObject* g = GameObject::FindWithTag("MainCamera");
+  return g ? g->GetComponent<Camera>() : nullptr;
+}
+
+// ---- particles ------------------------------------------------------------------
+
+void ParticleSystem::OnAttach(Engine& e) { e.Track(this, true); }
+void ParticleSystem::OnDetach(Engine& e) { e.Track(this, false); }
+
+void ParticleSystem::Play() {
+  playing_ = true;
+  stopped_ = false;
+  elapsed_ = 0;
+}
+
+void ParticleSystem::Stop() {
+  playing_ = false;
+  stopped_ = true;
+}
+
+void ParticleSystem::OnActiveChanged(bool active) {
+  if (active && playOnAwake) Play();
+  if (!active) Stop();
+}
+
+bool ParticleSystem::isPlaying() const { return playing_; }
+
+void ParticleSystem::Tick(float dt) {
+  if (stopped_) return;
+  elapsed_ += dt;
+  if (!loop && elapsed_ >= duration + lifetime) {
+    playing_ = false;
+    stopped_ = true;
+  }
+}
+
+// ---- audio ------------------------------------------------------------------------
+
+void AudioSource::OnAttach(Engine& e) { e.Track(this, true); }
+void AudioSource::OnDetach(Engine& e) {
+  if (playing_ && e.audio) e.audio->Stop(*this);
+  e.Track(this, false);
+}
+
+void AudioSource::Play() {
+  if (!clip) return;
+  Engine& e = Engine::Current();
+  playing_ = true;
+  position_ = 0;
+  if (e.audio) e.audio->Play(*this, *clip, loop, volume);
+}
+
+void AudioSource::PlayOneShot(AudioClip* c) {
+  if (!c) return;
+  Engine& e = Engine::Current();
+  if (e.audio) e.audio->Play(*this, *c, false, volume);
+}
+
+void AudioSource::Stop() {
+  if (!playing_) return;
+  playing_ = false;
+  Engine& e = Engine::Current();
+  if (e.audio) e.audio->Stop(*this);
+}
+
+void AudioSource::OnActiveChanged(bool active) {
+  if (active && playOnAwake && enabled()) Play();
+  if (!active) Stop();
+}
+
+bool AudioSource::isPlaying() const { return playing_; }
+
+void AudioSource::Tick(float realDt) {
+  if (!playing_ || !clip) return;
+  position_ += realDt;
+  if (!loop && position_ >= clip->length) playing_ = false;
+}
+
+// ---- colliders --------------------------------------------------------------------
+
+void Collider2D::OnAttach(Engine& e) { e.Track(this, true); }
+void Collider2D::OnDetach(Engine& e) { e.Track(this, false); }
+
+}  // namespace vel

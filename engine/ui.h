@@ -1,0 +1,171 @@
+// Components the scenes are made of: images, texts, buttons, scroll views,
+// canvases, cameras, particle effects, audio sources and trigger colliders.
+#pragma once
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "behaviour.h"
+#include "math.h"
+#include "resources.h"
+
+namespace vel {
+
+class Engine;
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+class Image : public Component {
+ public:
+  Sprite* sprite = nullptr;
+  Color color;
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1;  // 0..1 of the fill method
+  bool preserveAspect = false;
+  bool raycastTarget = true;  // blocks and receives pointer presses
+};
+
+// A picture set at run time (a photo, a downloaded promotion picture).
+class RawImage : public Component {
+ public:
+  Sprite* texture = nullptr;
+  Color color;
+  bool raycastTarget = true;
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter,
+                        MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Component {
+ public:
+  std::string text;
+  int fontSize = 40;
+  Color color{0.2f, 0.2f, 0.25f, 1};
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool wrap = true;
+  bool bold = false;
+  bool raycastTarget = false;
+};
+
+// Click listeners; scene bindings are listeners too.
+class ClickEvent {
+ public:
+  int AddListener(std::function<void()> fn);
+  void RemoveListener(int id);
+  void RemoveAllListeners() { listeners_.clear(); }
+  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+  void Invoke() const;
+
+ private:
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+  int next_ = 1;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  ClickEvent onClick;
+  // What a tap would do now: active, component enabled and interactable.
+  bool IsTappable() const;
+  // Runs the click as the pointer would: selects the object, then the listeners.
+  bool Click();
+};
+
+// Scrolls `content` when dragged, only while enabled.
+class ScrollView : public Component {
+ public:
+  GameObject* content = nullptr;
+  bool horizontal = false, vertical = true;
+  void RemapRefs(const CloneMap& m) override { content = m.Remap(content); }
+};
+
+class Camera : public Component {
+ public:
+  float orthographicSize = 5;  // half the visible height in world units
+  Color background{0.1f, 0.1f, 0.12f, 1};
+  static Camera* main();  // the first camera tagged "MainCamera"
+};
+
+// Units per design pixel of a canvas: 10 world units over 1920 design pixels.
+constexpr float kCanvasUnit = 10.f / 1920.f;
+
+class Canvas : public Component {
+ public:
+  int sortingOrder = 0;
+  Camera* worldCamera = nullptr;
+};
+
+// A burst or stream of sprite particles. Headless runs only keep the timing; the
+// drawing backend derives each particle from the time since Play.
+class ParticleSystem : public Component {
+ public:
+  float duration = 1.5f;
+  bool loop = false;
+  bool playOnAwake = false;
+  int count = 30;
+  float speed = 300, lifetime = 1.2f, gravity = -400, startSize = 30, spread = 360;
+  std::vector<Sprite*> sprites;
+  std::vector<Color> colors{{1, 1, 1, 1}};
+  void Play();
+  void Stop();
+  bool isPlaying() const;
+  float elapsed() const { return elapsed_; }
+  bool emitting() const { return playing_; }
+  void Tick(float dt);  // engine: scaled time
+
+ protected:
+  void OnAttach(Engine& e) override;
+  void OnDetach(Engine& e) override;
+  void OnActiveChanged(bool active) override;
+
+ private:
+  bool playing_ = false;
+  float elapsed_ = 0;
+  bool stopped_ = true;
+};
+
+class AudioSource : public Component {
+ public:
+  AudioClip* clip = nullptr;
+  bool loop = false;
+  bool playOnAwake = false;
+  float volume = 1;
+  void Play();
+  void Stop();
+  void PlayOneShot(AudioClip* c);
+  bool isPlaying() const;
+  void Tick(float realDt);  // engine: playback runs on real time
+
+ protected:
+  void OnAttach(Engine& e) override;
+  void OnDetach(Engine& e) override;
+  void OnActiveChanged(bool active) override;
+
+ private:
+  bool playing_ = false;
+  float position_ = 0;
+};
+
+// Playback devices implement this; headless runs have none.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual void Play(AudioSource& src, AudioClip& clip, bool loop, float volume) = 0;
+  virtual void Stop(AudioSource& src) = 0;
+  virtual void SetMasterVolume(float v) = 0;
+};
+
+// A box trigger in world units, the size of the object's rectangle times `scale`.
+// Overlapping triggers send OnTriggerEnter2D to both objects' behaviours once.
+class Collider2D : public Component {
+ public:
+  Vec2 scale{1, 1};
+  bool isTrigger = true;
+
+ protected:
+  void OnAttach(Engine& e) override;
+  void OnDetach(Engine& e) override;
+};
+
+}  // namespace vel
