@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "animator.h"
@@ -100,6 +102,17 @@ class Engine {
   void Dispatch(const std::function<void()>& fn);
   void UnloadUnusedAssets();
 
+  // Process-wide game objects (the game state, services): made on first use, they
+  // live as long as this engine context, so every test starts from fresh ones.
+  template <class T> T& Service() {
+    auto it = services_.find(typeid(T));
+    if (it == services_.end())
+      it = services_.emplace(typeid(T), std::shared_ptr<void>(std::make_shared<T>())).first;
+    return *static_cast<T*>(it->second.get());
+  }
+  // The slot of a controller's static `instance`, per engine context.
+  template <class T> T*& InstanceSlot() { return Service<Slot<T>>().ptr; }
+
   // Internal lists; used by the components themselves.
   void Track(Animator* a, bool on) { Toggle(animators_, a, on); }
   void Track(ParticleSystem* p, bool on) { Toggle(particles_, p, on); }
@@ -114,6 +127,10 @@ class Engine {
   void Attached(Component* c);
 
  private:
+  template <class T> struct Slot {
+    T* ptr = nullptr;
+  };
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   template <class T> static void Toggle(std::vector<T*>& v, T* p, bool on) {
     if (on) v.push_back(p);
     else std::erase(v, p);

@@ -1,0 +1,43 @@
+// The test harness: each test gets a fresh engine context (in-memory preferences,
+// seeded random source, captured log, fixed 1/60 s step) and drives scenes through
+// the same code the play scripts use.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/script.h"
+
+namespace vel::testing {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest();
+  Engine engine;
+
+  // A one-scene build list entry for fixtures.
+  void AddScene(const std::string& name, SceneBuilder build) { engine.scenes.AddToBuild(name, std::move(build)); }
+  void Load(const std::string& scene);
+  void Frames(int n);
+  void Seconds(double s);
+  // Runs play-script lines; returns "" when every line held, else the failure message.
+  std::string Script(const std::string& text);
+  // Taps like the play script; fails the test when nothing tappable has that name.
+  void Tap(const std::string& nameOrPath);
+  bool Logged(const std::string& text) const { return engine.log.Contains(text); }
+  GameObject* Find(const std::string& nameOrPath) const { return engine.FindAny(nameOrPath, true); }
+  std::string scriptOutput() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+};
+
+// With the whole game registered: every behaviour and the real build list.
+class GameTest : public EngineTest {
+ protected:
+  GameTest();
+};
+
+}  // namespace vel::testing
