@@ -1,0 +1,59 @@
+// The ad hub: one object for the whole run that the screens ask for banners,
+// interstitials and analytics. The ad networks and analytics sinks are not wired
+// in yet: for now the hub and its interstitial caller record each request (and log
+// it), so screens call them exactly as they will and tests can assert the calls.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace vel::game {
+
+enum class Adspref { Menu = 0, Selection = 1, GameEnd = 2, GamePause = 3, JustStatic = 4 };
+enum class BannerType { Simple_Banner = 1, Smart_Banner = 2 };
+enum class ShowBannerEnum { hideBanner = 0, showBanner = 1 };
+
+class AdsCaller_Vek : public Behaviour {
+ public:
+  Adspref AdsType = Adspref::Menu;
+  bool isSplash = false;
+  // An explicit interstitial request; both arguments are accepted and ignored.
+  void CallingAdsThroughAssignIds(Adspref adspref, bool tempOneToOne);
+  std::vector<std::string> requests;  // recorded, oldest first
+};
+
+class AssignAdIds_Vek : public Behaviour {
+ public:
+  // The hub of this run; made (surviving scene loads) on first use when no scene carries one.
+  static AssignAdIds_Vek& Instance();
+  static AssignAdIds_Vek* instance() { return Engine::Current().InstanceSlot<AssignAdIds_Vek>(); }
+
+  AdsCaller_Vek* adCaller = nullptr;
+  ShowBannerEnum showBanner = ShowBannerEnum::showBanner;
+  BannerType bannerType = BannerType::Simple_Banner;
+  std::string moreGames, privacypolicy, rates_us, textToShare;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  void ShowBanner();
+  void HideBanner();
+  void LevelStart(const std::string& levelName, std::optional<int> levelNum = std::nullopt);
+  void LevelComplete(const std::string& levelName, float timeInLevel = 0, std::optional<int> levelNum = std::nullopt);
+  void LevelFail(const std::string& levelName, const std::string& failReason = {}, std::optional<int> levelNum = std::nullopt);
+  void SendAnalytics(const std::string& eventName, const std::string& callingFrom, const std::string& anyValue);
+  void SendAnalytics(const std::string& eventName);
+
+  // Every request in order, as "ShowBanner", "LevelStart FreeMode Start", ...
+  std::vector<std::string> calls;
+  bool bannerVisible = false;
+
+ private:
+  void Record(std::string call);
+};
+
+void RegisterAdBehaviours(Registry& r);
+
+}  // namespace vel::game
