@@ -121,10 +121,13 @@ void Scheduler::Resume(const Wake& w) {
   if (after.killed || after.root.done()) Free(w.rec);
 }
 
+// Frame steps of 1/60 s do not add up exactly; a wait of N steps is due on step N.
+constexpr double kDueSlack = 1e-9;
+
 void Scheduler::RunHeap(std::vector<Wake>& heap, double now, uint64_t before) {
   while (!heap.empty()) {
     const Wake& top = heap.front();
-    if (top.when > now || top.seq >= before) break;
+    if (top.when > now + kDueSlack || top.seq >= before) break;
     Wake w = top;
     std::pop_heap(heap.begin(), heap.end(), Later);
     heap.pop_back();
@@ -191,7 +194,7 @@ void Scheduler::RunDelayedCalls(double scaledNow) {
     size_t best = calls_.size();
     for (size_t i = 0; i < calls_.size(); ++i) {
       const Call& c = calls_[i];
-      if (c.when > scaledNow || c.seq >= before) continue;
+      if (c.when > scaledNow + kDueSlack || c.seq >= before) continue;
       if (best == calls_.size() || c.when < calls_[best].when ||
           (c.when == calls_[best].when && c.seq < calls_[best].seq))
         best = i;

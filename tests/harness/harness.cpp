@@ -25,7 +25,7 @@ void EngineTest::Frames(int n) {
   for (int i = 0; i < n; ++i) engine.Step();
 }
 
-void EngineTest::Seconds(double s) { engine.RunFor(s); }
+void EngineTest::Wait(double seconds) { engine.RunFor(seconds); }
 
 std::string EngineTest::Script(const std::string& text) {
   ScriptRunner r(engine, out_);

@@ -21,7 +21,7 @@ class EngineTest : public ::testing::Test {
   void AddScene(const std::string& name, SceneBuilder build) { engine.scenes.AddToBuild(name, std::move(build)); }
   void Load(const std::string& scene);
   void Frames(int n);
-  void Seconds(double s);
+  void Wait(double seconds);
   // Runs play-script lines; returns "" when every line held, else the failure message.
   std::string Script(const std::string& text);
   // Taps like the play script; fails the test when nothing tappable has that name.
