@@ -1,0 +1,3232 @@
+#!/usr/bin/env python3
+"""Velmira art generator: writes every sprite as SVG into content/art/ plus manifest.json.
+
+Standard library only and fully deterministic, so rerunning it gives byte-identical output.
+Everything is drawn for SDL_image's nanosvg: percent/userSpaceOnUse gradients only, no text,
+no filters, masks or clip paths. Patterns are therefore placed inside shapes by geometry.
+"""
+import json
+import math
+import os
+import random
+import sys
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+OUT = ROOT / "content" / "art"
+
+# ---------------------------------------------------------------- palette
+PINK = "#ff7eb6"
+MAGENTA = "#d6338a"
+DEEP_MAGENTA = "#9c1a6b"
+GOLD = "#f4b942"
+LIGHT_GOLD = "#ffe08a"
+DARK_GOLD = "#c0841c"
+TEAL = "#22b5a8"
+DEEP_TEAL = "#0d7f86"
+CREAM = "#fff5ea"
+PLUM = "#4b1f57"
+LAVENDER = "#b9a2e8"
+CORAL = "#ff8a70"
+MINT = "#9fe6d2"
+SKY = "#9ad8f5"
+WHITE = "#ffffff"
+INK = "#3a1435"          # the shared dark tint every outline leans to
+
+FABRICS = ["#e8336e", "#ff7eb6", "#d6338a", "#9c1a6b", "#f4b942", "#22b5a8", "#0d7f86",
+           "#7a4bc2", "#ff8a70", "#c9184a", "#2f5fb3", "#1e9e6a", "#f2a0c4", "#ffc857",
+           "#5b2a86", "#e85d2f", "#b5179e", "#3a86a8", "#8fd694", "#ffd6e8"]
+
+SKIN_TONES = [  # base, shade, outline per tone, light to deep
+    ("#fde7d9", "#f2c4ad", "#c98d78"),
+    ("#f8d3b8", "#eab394", "#bd8266"),
+    ("#eab48e", "#d6946c", "#a86a4a"),
+    ("#cf9066", "#b8764d", "#8a5234"),
+    ("#a4694a", "#8a5337", "#5e3522"),
+    ("#724631", "#5c3624", "#3a2015"),
+]
+
+
+# ---------------------------------------------------------------- colour + number helpers
+def rgb(c):
+    c = c.lstrip("#")
+    return tuple(int(c[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def hexc(t):
+    return "#%02x%02x%02x" % tuple(max(0, min(255, int(round(v)))) for v in t)
+
+
+def mix(a, b, t):
+    ra, rb = rgb(a), rgb(b)
+    return hexc([ra[i] + (rb[i] - ra[i]) * t for i in range(3)])
+
+
+def light(c, t=0.35):
+    return mix(c, WHITE, t)
+
+
+def dark(c, t=0.35):
+    return mix(c, INK, t)
+
+
+def line_of(c):
+    return mix(c, INK, 0.55)
+
+
+def fmt(v):
+    s = "%.1f" % v
+    if s.endswith(".0"):
+        s = s[:-2]
+    return "0" if s == "-0" else s
+
+
+def P(x, y):
+    return fmt(x) + "," + fmt(y)
+
+
+# ---------------------------------------------------------------- svg document
+class Svg:
+    def __init__(self, w, h, vw=None, vh=None):
+        self.w, self.h = w, h
+        self.vw, self.vh = vw or w, vh or h
+        self.defs, self.body, self.n = [], [], 0
+
+    def _id(self):
+        self.n += 1
+        return "g%d" % self.n
+
+    @staticmethod
+    def _stops(stops):
+        out = []
+        for s in stops:
+            off, col = s[0], s[1]
+            op = "" if len(s) < 3 else ' stop-opacity="%s"' % fmt(s[2]) if s[2] >= 0.1 else ' stop-opacity="%.2f"' % s[2]
+            out.append('<stop offset="%s%%" stop-color="%s"%s/>' % (fmt(off), col, op))
+        return "".join(out)
+
+    def lin(self, stops, x1=0, y1=0, x2=0, y2=100, user=False):
+        i = self._id()
+        u = ' gradientUnits="userSpaceOnUse"' if user else ""
+        pc = "" if user else "%"
+        self.defs.append('<linearGradient id="%s" x1="%s%s" y1="%s%s" x2="%s%s" y2="%s%s"%s>%s</linearGradient>' % (
+            i, fmt(x1), pc, fmt(y1), pc, fmt(x2), pc, fmt(y2), pc, u, self._stops(stops)))
+        return "url(#%s)" % i
+
+    def rad(self, stops, cx=50, cy=50, r=50, fx=None, fy=None, user=False):
+        i = self._id()
+        u = ' gradientUnits="userSpaceOnUse"' if user else ""
+        pc = "" if user else "%"
+        f = ""
+        if fx is not None:
+            f = ' fx="%s%s" fy="%s%s"' % (fmt(fx), pc, fmt(fy), pc)
+        self.defs.append('<radialGradient id="%s" cx="%s%s" cy="%s%s" r="%s%s"%s%s>%s</radialGradient>' % (
+            i, fmt(cx), pc, fmt(cy), pc, fmt(r), pc, f, u, self._stops(stops)))
+        return "url(#%s)" % i
+
+    def add(self, *els):
+        self.body.extend(e for e in els if e)
+
+    def render(self):
+        d = "<defs>%s</defs>" % "".join(self.defs) if self.defs else ""
+        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %s %s">%s%s</svg>\n'
+                % (self.w, self.h, fmt(self.vw), fmt(self.vh), d, "".join(self.body)))
+
+
+def attrs(kw):
+    out = []
+    for k, v in kw.items():
+        if v is None:
+            continue
+        k = k.rstrip("_").replace("_", "-")
+        out.append('%s="%s"' % (k, fmt(v) if isinstance(v, float) else v))
+    return " ".join(out)
+
+
+def path(d, **kw):
+    return '<path d="%s" %s/>' % (d, attrs(kw))
+
+
+def circle(x, y, r, **kw):
+    return '<circle cx="%s" cy="%s" r="%s" %s/>' % (fmt(x), fmt(y), fmt(r), attrs(kw))
+
+
+def ellipse(x, y, rx, ry, **kw):
+    return '<ellipse cx="%s" cy="%s" rx="%s" ry="%s" %s/>' % (fmt(x), fmt(y), fmt(rx), fmt(ry), attrs(kw))
+
+
+def rect(x, y, w, h, rx=0, **kw):
+    r = ' rx="%s"' % fmt(rx) if rx else ""
+    return '<rect x="%s" y="%s" width="%s" height="%s"%s %s/>' % (fmt(x), fmt(y), fmt(w), fmt(h), r, attrs(kw))
+
+
+def poly(pts, **kw):
+    return '<polygon points="%s" %s/>' % (" ".join(P(*p[:2]) for p in pts), attrs(kw))
+
+
+def group(els, **kw):
+    return "<g %s>%s</g>" % (attrs(kw), "".join(e for e in els if e))
+
+
+# ---------------------------------------------------------------- curves
+def spline(pts, closed=True, k=1.0):
+    """Smooth Catmull-Rom curve through pts; a point given as (x, y, True) stays a sharp corner."""
+    n = len(pts)
+    if n < 2:
+        return ""
+
+    def corner(p):
+        return len(p) > 2 and p[2]
+
+    d = "M" + P(pts[0][0], pts[0][1])
+    segs = n if closed else n - 1
+    for i in range(segs):
+        p1, p2 = pts[i], pts[(i + 1) % n]
+        p0 = pts[(i - 1) % n] if (closed or i > 0) else p1
+        p3 = pts[(i + 2) % n] if (closed or i + 2 < n) else p2
+        t1 = (0, 0) if corner(p1) else ((p2[0] - p0[0]) * k / 6, (p2[1] - p0[1]) * k / 6)
+        t2 = (0, 0) if corner(p2) else ((p3[0] - p1[0]) * k / 6, (p3[1] - p1[1]) * k / 6)
+        d += "C%s %s %s" % (P(p1[0] + t1[0], p1[1] + t1[1]), P(p2[0] - t2[0], p2[1] - t2[1]), P(p2[0], p2[1]))
+    return d + ("Z" if closed else "")
+
+
+def mirror(half, cx=300):
+    """Half outline (dx, y) from the top of the axis down the right side; returns the full symmetric outline."""
+    right = [(cx + p[0], p[1]) + tuple(p[2:]) for p in half]
+    lo = 1 if half[0][0] == 0 else 0
+    hi = len(half) - 1 if half[-1][0] == 0 else len(half)
+    left = [(cx - p[0], p[1]) + tuple(p[2:]) for p in reversed(half[lo:hi])]
+    return right + left
+
+
+def tube(pts, caps=True):
+    """Outline of a limb along pts [(x, y, half_width)], rounded at both ends."""
+    n = len(pts)
+    L, R = [], []
+    for i, (x, y, w) in enumerate(pts):
+        a = pts[max(0, i - 1)]
+        b = pts[min(n - 1, i + 1)]
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        ln = math.hypot(dx, dy) or 1
+        nx, ny = -dy / ln, dx / ln
+        L.append((x + nx * w, y + ny * w))
+        R.append((x - nx * w, y - ny * w))
+    out = list(L)
+    if caps:
+        x, y, w = pts[-1]
+        a = pts[-2]
+        dx, dy = x - a[0], y - a[1]
+        ln = math.hypot(dx, dy) or 1
+        out.append((x + dx / ln * w * 0.9, y + dy / ln * w * 0.9))
+    out += list(reversed(R))
+    if caps:
+        x, y, w = pts[0]
+        b = pts[1]
+        dx, dy = b[0] - x, b[1] - y
+        ln = math.hypot(dx, dy) or 1
+        out.append((x - dx / ln * w * 0.9, y - dy / ln * w * 0.9))
+    return out
+
+
+def outlined(shapes, line, width=3.2, extra=""):
+    """Draws a merged outline behind a set of fills, so overlaps inside the set show no seam.
+
+    shapes: list of (tag, geometry attributes, fill)."""
+    back = "".join("<%s %s/>" % (t, g) for t, g, _ in shapes)
+    front = "".join('<%s %s fill="%s"/>' % (t, g, f) for t, g, f in shapes)
+    return ('<g fill="%s" stroke="%s" stroke-width="%s" stroke-linejoin="round"%s>%s</g>%s'
+            % (line, line, fmt(width * 2), extra, back, front))
+
+
+def D(d):
+    return 'd="%s"' % d
+
+
+def lerp_table(table, y):
+    """Piecewise-linear value of a [(y, v)] table."""
+    if y <= table[0][0]:
+        return table[0][1]
+    for (y0, v0), (y1, v1) in zip(table, table[1:]):
+        if y <= y1:
+            return v0 + (v1 - v0) * (y - y0) / (y1 - y0)
+    return table[-1][1]
+
+
+def ring_points(cx, cy, rx, ry, a0, a1, n):
+    """Points on an ellipse arc, angles in degrees, 0 = straight down."""
+    out = []
+    for i in range(n):
+        a = math.radians(a0 + (a1 - a0) * i / max(1, n - 1))
+        out.append((cx + rx * math.sin(a), cy + ry * math.cos(a)))
+    return out
+
+
+def petals(x, y, r, n, col, centre, rot=0, op=None):
+    els = []
+    for i in range(n):
+        a = math.radians(rot + 360 * i / n)
+        els.append(ellipse(x + math.sin(a) * r * 0.55, y - math.cos(a) * r * 0.55, r * 0.42, r * 0.42, fill=col,
+                           opacity=op))
+    els.append(circle(x, y, r * 0.3, fill=centre, opacity=op))
+    return "".join(els)
+
+
+def star_pts(x, y, r, r2=None, n=5, rot=0):
+    r2 = r2 or r * 0.45
+    pts = []
+    for i in range(n * 2):
+        a = math.radians(rot + 180 * i / n)
+        rr = r if i % 2 == 0 else r2
+        pts.append((x + math.sin(a) * rr, y - math.cos(a) * rr))
+    return pts
+
+
+def heart_d(x, y, s):
+    """Heart centred near (x, y) with size s."""
+    return ("M%s C%s %s %s C%s %s %s C%s %s %s C%s %s %sZ" % (
+        P(x, y + s * 0.9),
+        P(x - s * 0.2, y + s * 0.7), P(x - s, y + s * 0.2), P(x - s, y - s * 0.25),
+        P(x - s, y - s * 0.8), P(x - s * 0.15, y - s * 0.9), P(x, y - s * 0.4),
+        P(x + s * 0.15, y - s * 0.9), P(x + s, y - s * 0.8), P(x + s, y - s * 0.25),
+        P(x + s, y + s * 0.2), P(x + s * 0.2, y + s * 0.7), P(x, y + s * 0.9)))
+
+
+# ---------------------------------------------------------------- body geometry (600 x 1200 frame)
+# One body, decided here; every garment below is derived from these numbers.
+CX = 300
+FRAME = (600, 1200)
+HEAD_TOP, EYE_Y, NOSE_Y, LIPS_Y, CHIN_Y = 76, 172, 204, 228, 256
+EYE_DX = 31
+EAR = (68, 178)                       # dx, y of the ear centre; lobe hangs at y 192
+NECK_Y0, NECK_Y1 = 226, 292
+SHOULDER_Y = 318                      # shoulder tip at dx 93
+BUST_Y, WAIST_Y, HIP_Y, CROTCH_Y = 392, 468, 570, 626
+KNEE_Y, ANKLE_Y, SOLE_Y = 815, 1072, 1154
+
+HEAD_HALF = [(0, 76), (42, 82), (63, 110), (70, 152), (67, 194), (54, 228), (30, 250), (0, 258)]
+SHOULDER_LINE = [(20, 287), (46, 297), (76, 307), (93, 319)]
+# torso half widths by height, used for every bodice
+TORSO = [(300, 60), (319, 93), (336, 94), (362, 85), (392, 83), (428, 72), (468, 58), (500, 64),
+         (535, 80), (570, 90), (600, 91), (626, 86)]
+ARM = [(84, 326, 20), (100, 410, 17.5), (118, 492, 14.5), (138, 575, 13.5), (156, 652, 10.5)]
+LEG = [(46, 588, 45), (44, 700, 36), (38, 815, 24), (37, 900, 24.5), (35, 1000, 15), (34, 1072, 11)]
+FOOT = [(23, 1064), (22, 1100), (24, 1128), (30, 1148), (40, 1155), (50, 1148), (52, 1126), (48, 1098),
+        (45, 1064)]
+WRIST = (ARM[-1][0], ARM[-1][1])
+_fa = (ARM[-1][0] - ARM[-2][0], ARM[-1][1] - ARM[-2][1])
+_fl = math.hypot(*_fa)
+FORE_DIR = (_fa[0] / _fl, _fa[1] / _fl)          # wrist -> fingers, right-hand side of the frame
+FORE_OUT = (FORE_DIR[1], -FORE_DIR[0])          # perpendicular, pointing away from the body
+BRACELET_Y = -14                                 # hand-frame height of the bracelet ring centre
+
+
+def torso_hw(y):
+    return lerp_table(TORSO, y)
+
+
+def shoulder_y(dx):
+    return lerp_table([(p[0], p[1]) for p in SHOULDER_LINE], dx)
+
+
+def arm_at(t):
+    """Point (dx, y, half width) a fraction t along the arm, shoulder 0 to wrist 1."""
+    segs = [math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(ARM, ARM[1:])]
+    total = sum(segs)
+    s = t * total
+    for (a, b), ln in zip(zip(ARM, ARM[1:]), segs):
+        if s <= ln or b is ARM[-1]:
+            u = min(1.0, s / ln)
+            return tuple(a[i] + (b[i] - a[i]) * u for i in range(3))
+        s -= ln
+    return ARM[-1]
+
+
+def arm_part(t0, t1, extra=0.0, flare=0.0, n=5):
+    """Bone points of the arm between fractions t0..t1, widened for a sleeve."""
+    pts = []
+    for i in range(n):
+        t = t0 + (t1 - t0) * i / (n - 1)
+        x, y, w = arm_at(t)
+        pts.append((x, y, w + extra + flare * (i / (n - 1)) ** 2))
+    return pts
+
+
+def side(pts, s):
+    """Mirror dx-based points onto one side: s=+1 viewer's right, -1 viewer's left."""
+    return [(CX + s * p[0], p[1]) + tuple(p[2:]) for p in pts]
+
+
+def hand_pt(x, y, s):
+    """Hand frame -> frame coordinates. Origin at the wrist, y runs along the forearm, x points outward."""
+    wx, wy = WRIST
+    dx = wx + x * FORE_OUT[0] + y * FORE_DIR[0]
+    dy = wy + x * FORE_OUT[1] + y * FORE_DIR[1]
+    return (CX + s * dx, dy)
+
+
+def hand_pts(pts, s):
+    return [hand_pt(p[0], p[1], s) + tuple(p[2:]) for p in pts]
+
+
+def hand_angle(s):
+    """Rotation (degrees) that maps the hand frame's axes onto the frame, for transform=rotate()."""
+    a = math.degrees(math.atan2(-FORE_DIR[0], FORE_DIR[1]))
+    return s * a
+
+
+# The hand hangs relaxed in a loose fist so straps and stems can pass through it.
+PALM = [(-10.5, 0, True), (-13.5, 14), (-15, 32), (-13, 46), (13, 46), (15.5, 28), (13.5, 12), (10.5, 0, True)]
+PALM_FILL = [(-7.4, -6, True), (-12, 6), (-15, 32), (-13, 46), (13, 46), (15.5, 28), (12, 6), (7.4, -6, True)]
+FINGERS = [(-14, 38), (-15.5, 56), (-10, 71), (0, 78), (10, 74), (15.5, 60), (15, 40)]
+THUMB = (-10.5, 36, 6.2, 15)          # ellipse centre, radii in the hand frame
+FIST_Y = 58                           # where a strap crosses the fist
+
+
+def fist_strap_ends(s):
+    """Frame points where a bag strap enters and leaves the fist."""
+    return hand_pt(-17, FIST_Y, s), hand_pt(17, FIST_Y, s)
+
+
+def skin_colours(n):
+    base, shade, line = SKIN_TONES[n - 1]
+    return base, shade, line
+
+
+# ---------------------------------------------------------------- body
+def body_svg(n):
+    base, shade, line = skin_colours(n)
+    s = Svg(*FRAME)
+    g_leg = s.lin([(0, shade), (35, base), (65, base), (100, shade)], 0, 0, 100, 0)
+    g_arm = s.lin([(0, base), (100, light(base, 0.1))])
+    g_tor = s.rad([(0, light(base, 0.16)), (80, base), (100, mix(base, shade, 0.4))], 50, 35, 90)
+    g_head = s.rad([(0, light(base, 0.2)), (75, base), (100, mix(base, shade, 0.6))], 45, 40, 65)
+    shapes = []
+    for sd in (-1, 1):
+        shapes.append(("path", D(spline(side(tube(LEG), sd))), g_leg))
+        shapes.append(("path", D(spline(side(FOOT, sd))), base))
+    torso_half = [(0, 232), (20, 232, True), (21, 270), (24, 285)] + SHOULDER_LINE[1:] + [
+        (95, 336), (84, 362), (82, 392), (72, 428), (58, 468), (64, 500), (80, 535), (90, 570), (91, 600),
+        (60, 618), (0, 630)]
+    shapes.append(("path", D(spline(mirror(torso_half))), g_tor))
+    for sd in (-1, 1):
+        shapes.append(("path", D(spline(side(tube(ARM), sd))), g_arm))
+        ex, ey = EAR
+        shapes.append(("ellipse", 'cx="%s" cy="%s" rx="10" ry="17"' % (fmt(CX + sd * ex), ey), base))
+    shapes.append(("path", D(spline(mirror(HEAD_HALF))), g_head))
+    s.add(outlined(shapes, line, 2.2))
+    soft = dict(fill="none", stroke=line, stroke_width=2.2, stroke_linecap="round", opacity=0.55)
+    # chin shadow, ears, collarbones, nose, navel, knees, toes: just enough modelling to read as a body
+    s.add(path("M%s Q%s %s L%s Q%s %sZ" % (P(279, 253), P(300, 265), P(321, 253), P(321, 262), P(300, 282), P(279, 262)),
+               fill=shade, opacity=0.55))
+    for sd in (-1, 1):
+        ex, ey = EAR
+        s.add(path("M%s Q%s %s" % (P(CX + sd * (ex + 3), ey - 9), P(CX + sd * (ex - 3), ey), P(CX + sd * (ex + 1), ey + 9)),
+                   **soft))
+        s.add(path("M%s Q%s %s" % (P(CX + sd * 12, 304), P(CX + sd * 36, 298), P(CX + sd * 58, 304)), **soft))
+        kx = CX + sd * 38
+        s.add(path("M%s Q%s %s" % (P(kx - 9, 822), P(kx, 830), P(kx + 9, 822)), **soft))
+        fx = CX + sd * 38
+        for t in (-7, 0, 7):
+            s.add(path("M%s L%s" % (P(fx + sd * t, 1142), P(fx + sd * t, 1148)), **soft))
+    s.add(path("M%s Q%s %s Q%s %s" % (P(297, 190), P(293, 205), P(296, 209), P(300, 212), P(305, 208)), **soft))
+    s.add(ellipse(300, 492, 2.5, 4, fill=shade))
+    # neutral base layer so the figure is never bare under sheer or short pieces
+    under = "#e9dff0"
+    uline = line_of(under)
+    band = [(0, 356), (62, 352), (86, 358, True), (85, 394), (74, 420, True), (0, 424)]
+    brief = [(0, 530), (78, 524, True), (87, 550), (91, 574, True), (52, 594), (14, 622), (0, 626)]
+    s.add(outlined([("path", D(spline(mirror(band))), s.lin([(0, WHITE), (100, under)])),
+                    ("path", D(spline(mirror(brief))), s.lin([(0, WHITE), (100, under)]))], uline, 1.6))
+    return s
+
+
+def palm_shapes(s_, col, grad=None):
+    return [("path", D(spline(hand_pts(PALM, s_))), grad or col)]
+
+
+def hand_layer(n, s_, part):
+    """part: 'hand' (whole hand), 'front' (fingers and thumb over held things), 'wrist' (covers a bracelet's back)."""
+    base, shade, line = skin_colours(n)
+    s = Svg(*FRAME)
+    tx, ty = hand_pt(*THUMB[:2], s_)
+    thumb = 'cx="%s" cy="%s" rx="%s" ry="%s" transform="rotate(%s %s %s)"' % (
+        fmt(tx), fmt(ty), fmt(THUMB[2]), fmt(THUMB[3]), fmt(hand_angle(s_) - s_ * 12), fmt(tx), fmt(ty))
+    fingers = ("path", D(spline(hand_pts(FINGERS, s_))), base)
+    finger_lines = "".join(
+        path("M%s Q%s %s" % (P(*hand_pt(3, y, s_)), P(*hand_pt(11, y + 3, s_)), P(*hand_pt(15, y - 1, s_))),
+             fill="none", stroke=line, stroke_width=1.6, stroke_linecap="round", opacity=0.6)
+        for y in (52, 61, 69))
+    if part == "hand":
+        g = base
+        # the outline pass starts at the wrist, the fill reaches a little up the arm to hide the seam
+        s.add('<g fill="%s" stroke="%s" stroke-width="4.4" stroke-linejoin="round">%s%s<ellipse %s/></g>' % (
+            line, line, path(spline(hand_pts(PALM, s_))), path(spline(hand_pts(FINGERS, s_))), thumb))
+        s.add(path(spline(hand_pts(PALM_FILL, s_)), fill=g), path(fingers[1][3:-1], fill=base), finger_lines)
+        s.add('<ellipse %s fill="%s" stroke="%s" stroke-width="2"/>' % (thumb, light(base, 0.08), line))
+    elif part == "front":
+        s.add(outlined([fingers], line, 2.2), finger_lines)
+        s.add('<ellipse %s fill="%s" stroke="%s" stroke-width="2"/>' % (thumb, light(base, 0.08), line))
+    else:
+        # wrist skin between the back and the front arc of a bracelet ring (ring centre BRACELET_Y, ry 6)
+        pts = [(-9.2, BRACELET_Y - 14, True)]
+        for i in range(7):
+            x = -9.2 + 18.4 * i / 6
+            pts.append((x, BRACELET_Y + 6 * math.sqrt(max(0, 1 - (x / 18) ** 2)) - 3.2))
+        pts.append((9.2, BRACELET_Y - 14, True))
+        s.add(path(spline(hand_pts(pts, s_)), fill=light(base, 0.09)))
+    return s
+
+
+# ---------------------------------------------------------------- face layers
+def eye_shape(sd):
+    x, y = CX + sd * EYE_DX, EYE_Y
+    inner, outer = x - sd * 17, x + sd * 17
+    return x, y, inner, outer
+
+
+def eyes_default():
+    s = Svg(*FRAME)
+    iris = s.rad([(0, "#8a5a3c"), (60, "#5a3320"), (100, "#2e1a10")], 50, 55, 55)
+    for sd in (-1, 1):
+        x, y, i, o = eye_shape(sd)
+        white = "M%s C%s %s %s C%s %s %sZ" % (P(i, y + 1), P(i + sd * 6, y - 13), P(o - sd * 8, y - 14), P(o, y - 3),
+                                              P(o - sd * 6, y + 9), P(i + sd * 6, y + 10), P(i, y + 1))
+        s.add(path(white, fill="#fdfbff"))
+        s.add(circle(x + sd * 1, y - 1, 9, fill=iris), circle(x + sd * 1, y - 1, 4.3, fill="#1d0f12"))
+        s.add(circle(x + sd * 4, y - 5, 2.8, fill=WHITE), circle(x - sd * 2.5, y + 2.5, 1.3, fill=WHITE))
+        lash = "M%s C%s %s %s L%s" % (P(i - sd * 1, y + 1), P(i + sd * 6, y - 14), P(o - sd * 8, y - 15), P(o, y - 3),
+                                      P(o + sd * 6, y - 9))
+        s.add(path(lash, fill="none", stroke="#2a1418", stroke_width=3.4, stroke_linecap="round",
+                   stroke_linejoin="round"))
+        s.add(path("M%s Q%s %s" % (P(i + sd * 5, y + 8.5), P(x, y + 12), P(o - sd * 3, y + 3)), fill="none",
+                   stroke="#6b3a36", stroke_width=1.2, opacity=0.5))
+        brow = "M%s Q%s %s Q%s %s Z" % (P(CX + sd * 13, EYE_Y - 25), P(CX + sd * 32, EYE_Y - 37),
+                                        P(CX + sd * 50, EYE_Y - 27), P(CX + sd * 31, EYE_Y - 33), P(CX + sd * 13, EYE_Y - 25))
+        s.add(path(brow, fill="#5a3426", stroke="#5a3426", stroke_width=2.2, stroke_linejoin="round"))
+    return s
+
+
+def lips_path(w=16, top=6, bottom=7.5):
+    y = LIPS_Y
+    upper = "M%s C%s %s %s C%s %s %s C%s %s %s C%s %s %sZ" % (
+        P(CX - w, y), P(CX - w * 0.6, y - top * 0.6), P(CX - w * 0.35, y - top * 1.05), P(CX - w * 0.12, y - top),
+        P(CX - w * 0.05, y - top * 0.95), P(CX, y - top * 0.7), P(CX, y - top * 0.7),
+        P(CX, y - top * 0.7), P(CX + w * 0.05, y - top * 0.95), P(CX + w * 0.12, y - top),
+        P(CX + w * 0.35, y - top * 1.05), P(CX + w * 0.6, y - top * 0.6), P(CX + w, y))
+    lower = "M%s C%s %s %s C%s %s %s Q%s %sZ" % (
+        P(CX - w, y), P(CX - w * 0.6, y + bottom * 1.1), P(CX - w * 0.25, y + bottom * 1.2), P(CX, y + bottom * 1.2),
+        P(CX + w * 0.25, y + bottom * 1.2), P(CX + w * 0.6, y + bottom * 1.1), P(CX + w, y), P(CX, y + 2), P(CX - w, y))
+    return upper, lower
+
+
+def lips_svg(col, gloss=0.5, line_col=None):
+    s = Svg(*FRAME)
+    up, lo = lips_path()
+    s.add(path(up, fill=dark(col, 0.12)), path(lo, fill=s.lin([(0, col), (100, dark(col, 0.2))])))
+    s.add(path("M%s Q%s %s" % (P(CX - 18, LIPS_Y), P(CX, LIPS_Y + 2.5), P(CX + 18, LIPS_Y)), fill="none",
+               stroke=line_col or dark(col, 0.5), stroke_width=1.6, stroke_linecap="round"))
+    if gloss:
+        s.add(ellipse(CX + 4, LIPS_Y + 6, 6, 2.2, fill=WHITE, opacity=gloss))
+    return s
+
+
+def eyeshade_svg(col, col2, liner=False, glitter=False):
+    s = Svg(*FRAME)
+    for sd in (-1, 1):
+        x, y, i, o = eye_shape(sd)
+        g = s.lin([(0, col2, 0), (55, col2, 0.55), (100, col, 0.9)])
+        lid = "M%s C%s %s %s C%s %s %s C%s %s %sZ" % (
+            P(i - sd * 1, y), P(i + sd * 5, y - 14), P(o - sd * 8, y - 15), P(o + sd * 2, y - 4),
+            P(o + sd * 4, y - 14), P(x + sd * 2, y - 30), P(x - sd * 4, y - 28),
+            P(i - sd * 6, y - 22), P(i - sd * 5, y - 9), P(i - sd * 1, y))
+        s.add(path(lid, fill=g))
+        if liner:
+            s.add(path("M%s C%s %s %s L%s L%s Z" % (P(i + sd * 2, y - 5), P(x, y - 14), P(o - sd * 4, y - 13),
+                                                    P(o + sd * 1, y - 5), P(o + sd * 11, y - 12), P(o - sd * 1, y - 8)),
+                       fill="#1c0b14"))
+        if glitter:
+            r = random.Random(7 + sd)
+            for _ in range(7):
+                s.add(circle(x + sd * r.uniform(-10, 14), y - r.uniform(13, 22), r.uniform(0.7, 1.5), fill=WHITE,
+                             opacity=0.9))
+    return s
+
+
+def blush_svg(col, rx=22, ry=13, dy=0, hearts=False):
+    s = Svg(*FRAME)
+    g = s.rad([(0, col, 0.6), (60, col, 0.3), (100, col, 0)])
+    for sd in (-1, 1):
+        s.add(ellipse(CX + sd * 40, 204 + dy, rx, ry, fill=g))
+        if hearts:
+            s.add(path(heart_d(CX + sd * 44, 200 + dy, 4), fill=WHITE, opacity=0.8))
+    return s
+
+
+# ---------------------------------------------------------------- hair
+def hair_fill(s, c, c2=None):
+    if c2:
+        return s.lin([(0, light(c, 0.1)), (45, c), (100, c2)])
+    return s.lin([(0, light(c, 0.18)), (45, c), (100, dark(c, 0.22))])
+
+
+def hair_outline(outer, inner, fringe, outer_l=None, inner_l=None):
+    """Closed hair silhouette that leaves the face and neck clear.
+
+    outer: right outer edge from the crown down to the tip; inner: right inner edge from temple to tip;
+    fringe: hairline from the right temple across to the left temple (signed dx)."""
+    outer_l = outer_l if outer_l is not None else [(-p[0], p[1]) + tuple(p[2:]) for p in outer]
+    inner_l = inner_l if inner_l is not None else [(-p[0], p[1]) + tuple(p[2:]) for p in inner]
+    pts = list(reversed(outer_l[1:])) + outer + list(reversed(inner[1:])) + fringe + inner_l[1:]
+    return [(CX + p[0], p[1]) + tuple(p[2:]) for p in pts]
+
+
+def strands(pts_list, col, w=2.2, op=0.45):
+    return "".join(path(spline([(CX + x, y) for x, y in pts], closed=False), fill="none", stroke=col,
+                        stroke_width=w, stroke_linecap="round", opacity=op) for pts in pts_list)
+
+
+def shine(col, arcs):
+    return "".join(path("M%s Q%s %s" % (P(CX + a, b), P(CX + c, d), P(CX + e, f)), fill="none", stroke=col,
+                        stroke_width=7, stroke_linecap="round", opacity=0.45) for a, b, c, d, e, f in arcs)
+
+
+LONG_INNER = [(64, 132), (66, 176), (58, 214), (40, 238), (24, 256), (24, 284), (44, 298), (60, 318)]
+SIDE_SWEEP = [(64, 132, True), (52, 104), (30, 94), (8, 100), (-16, 112), (-38, 124), (-56, 136), (-64, 152, True)]
+MID_PART = [(62, 128, True), (50, 104), (24, 90), (0, 96, True), (-24, 90), (-50, 104), (-62, 128, True)]
+BANGS = [(66, 150, True), (62, 126), (44, 131), (24, 127), (4, 132), (-16, 127), (-36, 132), (-54, 127), (-62, 132),
+         (-66, 150, True)]
+SLEEK = [(62, 138, True), (50, 100), (24, 86), (0, 84), (-24, 86), (-50, 100), (-62, 138, True)]
+
+
+def hair_svg(style, col, col2=None, tip=None, portrait=False):
+    """One hairstyle; tip shortens long styles (portraits must stay inside their frame)."""
+    s = Svg(*FRAME)
+    g = hair_fill(s, col, col2)
+    line = line_of(col2 or col)
+    hi = light(col, 0.55)
+    dk = dark(col2 or col, 0.35)
+    shapes, extra, over = [], [], []
+
+    def long_outer(tip_y, spread=0.0, wave=0.0):
+        pts = [(0, 54), (48, 58), (84, 88), (96, 138), (98, 200), (102 + spread * 0.3, 262), (108 + spread * 0.6, 320)]
+        y = 330
+        i = 0
+        while y + 50 < tip_y:
+            y += 50
+            i += 1
+            pts.append((106 + spread + (wave if i % 2 else -wave), y))
+        pts.append((98 + spread, tip_y, True))
+        return pts
+
+    def long_inner(tip_y, wave=0.0):
+        pts = list(LONG_INNER)
+        y = 318
+        i = 0
+        while y + 50 < tip_y - 10:
+            y += 50
+            i += 1
+            pts.append((62 + (wave if i % 2 else -wave), y))
+        pts.append((70, tip_y - 8))
+        return pts
+
+    def clip_tip(t):
+        return min(t, tip) if tip else t
+
+    if style == "own":
+        t = clip_tip(470)
+        o, i = long_outer(t, 6, 9), long_inner(t, 7)
+        shapes.append(("path", D(spline(hair_outline(o, i, SIDE_SWEEP))), g))
+        over.append(strands([[(-40, 100), (-78, 150), (-90, 230)], [(30, 96), (80, 150), (92, 240)],
+                             [(84, 300), (90, 360), (86, min(t, 440))], [(-84, 300), (-88, 380), (-82, min(t, 450))]],
+                            dk))
+        over.append(shine(hi, [(-50, 96, -20, 70, 20, 72)]))
+    elif style == "straight":
+        t = clip_tip(505)
+        o = [(0, 56), (46, 60), (80, 86), (90, 130), (92, 200), (94, 300), (96, 400), (96, t, True)]
+        i = LONG_INNER + [(60, 420), (62, t - 4, True)]
+        shapes.append(("path", D(spline(hair_outline(o, i, MID_PART))), g))
+        over.append(strands([[(-10, 100), (-60, 130), (-80, 220)], [(10, 100), (60, 130), (80, 220)],
+                             [(78, 320), (80, min(t - 10, 480))], [(-78, 320), (-80, min(t - 10, 480))]], dk))
+        over.append(shine(hi, [(-56, 108, -36, 82, -8, 84), (8, 84, 36, 82, 56, 108)]))
+    elif style == "bob":
+        o = [(0, 54), (50, 58), (86, 90), (98, 140), (100, 200), (96, 246), (84, 264, True)]
+        i = [(66, 150), (68, 190), (62, 230), (54, 254, True)]
+        shapes.append(("path", D(spline(hair_outline(o, i, BANGS))), g))
+        over.append(strands([[(60, 140), (84, 200), (78, 250)], [(-60, 140), (-84, 200), (-78, 250)]], dk))
+        over.append(shine(hi, [(-60, 100, -20, 70, 30, 74)]))
+    elif style == "bun":
+        o = [(0, 62), (46, 66), (74, 94), (80, 140), (76, 190), (66, 216, True)]
+        i = [(62, 136), (66, 176), (62, 208, True)]
+        shapes.append(("circle", 'cx="300" cy="44" r="40"', g))
+        shapes.append(("path", D(spline(hair_outline(o, i, SLEEK))), g))
+        over.append(strands([[(-30, 30), (0, 14), (30, 30)], [(-36, 50), (0, 30), (36, 50)],
+                             [(-40, 110), (-64, 140)], [(40, 110), (64, 140)]], dk))
+        over.append(rect(262, 76, 76, 12, 6, fill=MAGENTA, stroke=line_of(MAGENTA), stroke_width=2))
+        over.append(shine(hi, [(-20, 24, 0, 14, 22, 22)]))
+    elif style == "braid":
+        o = [(0, 56), (48, 60), (82, 90), (92, 140), (90, 200), (80, 242, True)]
+        i = [(64, 140), (66, 180), (60, 224, True)]
+        ol = [(0, 56), (-48, 60), (-82, 90), (-94, 140), (-94, 200), (-86, 250, True)]
+        il = [(-64, 150), (-66, 180), (-62, 230, True)]
+        fr = [(64, 140, True), (56, 106), (30, 92), (6, 96), (-20, 104), (-44, 116), (-60, 132), (-64, 150, True)]
+        shapes.append(("path", D(spline(hair_outline(o, i, fr, ol, il))), g))
+        bt = clip_tip(540)
+        y = 250
+        k = 0
+        while y < bt - 40:
+            x = -74 + 6 * math.sin(y / 60)
+            shapes.append(("ellipse", 'cx="%s" cy="%s" rx="20" ry="24" transform="rotate(%d %s %s)"' % (
+                fmt(CX + x + (5 if k % 2 else -5)), fmt(y), 25 if k % 2 else -25, fmt(CX + x), fmt(y)), g))
+            y += 30
+            k += 1
+        extra.append(path(spline([(CX - 76, y - 20), (CX - 92, y + 30, True), (CX - 74, y + 16), (CX - 58, y + 32, True)]),
+                          fill=g, stroke=line, stroke_width=2.5))
+        over.append(ellipse(CX - 74, y - 16, 13, 7, fill=GOLD, stroke=line_of(GOLD), stroke_width=2))
+        over.append(shine(hi, [(-50, 96, -20, 72, 20, 74)]))
+    elif style == "curls":
+        t = clip_tip(380)
+        o = [(0, 48), (56, 52), (96, 84), (112, 140), (118, 200), (120, 260), (122, 320), (112, t, True)]
+        i = LONG_INNER + [(72, t - 20, True)]
+        fr = [(64, 136, True), (50, 110), (26, 104), (0, 110), (-26, 104), (-50, 110), (-64, 136, True)]
+        shapes.append(("path", D(spline(hair_outline(o, i, fr))), g))
+        rr = random.Random(5)
+        for sd in (-1, 1):
+            for x, y in [(70, 52), (100, 90), (116, 140), (124, 196), (126, 252), (126, 306), (118, min(t - 10, 350))]:
+                if y < t:
+                    shapes.append(("circle", 'cx="%s" cy="%s" r="%s"' % (fmt(CX + sd * x), y, fmt(rr.uniform(17, 22))), g))
+        for x in (-40, 0, 40):
+            shapes.append(("circle", 'cx="%s" cy="48" r="22"' % fmt(CX + x), g))
+        for x, y in [(-44, 114), (-14, 112), (16, 112), (46, 114)]:
+            shapes.append(("circle", 'cx="%s" cy="%s" r="13"' % (fmt(CX + x), y), g))
+        for sd in (-1, 1):
+            over.append(strands([[(sd * 96, 160), (sd * 106, 180), (sd * 96, 200)],
+                                 [(sd * 100, 250), (sd * 112, 270), (sd * 100, 290)]], dk, 2.4))
+        over.append(shine(hi, [(-40, 60, -10, 44, 24, 50)]))
+    elif style == "ponytail":
+        o = [(0, 60), (46, 64), (74, 92), (80, 140), (76, 192), (66, 216, True)]
+        i = [(62, 138), (66, 178), (62, 208, True)]
+        pt = clip_tip(420)
+        tail = [(30, 66), (74, 40), (122, 70), (140, 150), (136, 240), (124, pt - 60), (110, pt, True), (104, pt - 80),
+                (108, 220), (104, 140), (78, 96)]
+        shapes.append(("path", D(spline([(CX + x, y) + tuple(r) for x, y, *r in tail])), g))
+        shapes.append(("path", D(spline(hair_outline(o, i, SLEEK))), g))
+        over.append(ellipse(CX + 40, 66, 14, 10, fill=TEAL, stroke=line_of(TEAL), stroke_width=2))
+        over.append(strands([[(90, 80), (128, 150), (124, 260)], [(100, 110), (116, 200), (112, pt - 60)]], dk))
+        over.append(shine(hi, [(-40, 92, -10, 70, 24, 72)]))
+    elif style == "pixie":
+        o = [(0, 52), (48, 56), (82, 84), (92, 130), (86, 180), (74, 206, True)]
+        i = [(64, 150), (68, 176), (66, 200, True)]
+        fr = [(64, 150, True), (54, 112), (30, 100), (4, 106), (-22, 118), (-44, 132), (-58, 146), (-68, 164, True)]
+        il = [(-66, 164), (-70, 178), (-68, 200, True)]
+        ol = [(0, 52), (-48, 56), (-82, 84), (-92, 130), (-88, 180), (-76, 206, True)]
+        shapes.append(("path", D(spline(hair_outline(o, i, fr, ol, il))), g))
+        over.append(strands([[(60, 70), (20, 90), (-30, 120)], [(80, 100), (40, 110), (0, 128)]], dk))
+        over.append(shine(hi, [(-50, 80, -10, 60, 30, 66)]))
+    elif style == "twinbuns":
+        t = clip_tip(480)
+        o = [(0, 56), (46, 60), (80, 86), (90, 130), (92, 200), (94, 300), (96, 400), (94, t, True)]
+        i = LONG_INNER + [(60, 420), (64, t - 6, True)]
+        for sd in (-1, 1):
+            shapes.append(("circle", 'cx="%s" cy="58" r="30"' % fmt(CX + sd * 62), g))
+        shapes.append(("path", D(spline(hair_outline(o, i, MID_PART))), g))
+        for sd in (-1, 1):
+            over.append(path(spline([(CX + sd * 40, 82), (CX + sd * 62, 88), (CX + sd * 86, 76)], closed=False),
+                             fill="none", stroke=PINK, stroke_width=6, stroke_linecap="round"))
+        over.append(strands([[(78, 320), (80, min(t - 10, 460))], [(-78, 320), (-80, min(t - 10, 460))],
+                             [(-48, 40), (-62, 32), (-76, 40)], [(48, 40), (62, 32), (76, 40)]], dk))
+        over.append(shine(hi, [(-56, 108, -36, 82, -8, 84), (8, 84, 36, 82, 56, 108)]))
+    elif style == "waves":
+        t = clip_tip(520)
+        o, i = long_outer(t, 14, 14), long_inner(t, 10)
+        shapes.append(("path", D(spline(hair_outline(o, i, MID_PART))), g))
+        over.append(strands([[(84, 300), (100, 350), (84, 400), (100, 450)], [(-84, 300), (-100, 350), (-84, 400),
+                                                                              (-100, 450)]], dk))
+        over.append(shine(hi, [(-56, 108, -36, 82, -8, 84), (8, 84, 36, 82, 56, 108)]))
+    elif style == "flip":
+        o = [(0, 54), (50, 58), (86, 90), (96, 140), (98, 200), (102, 260), (112, 306), (130, 326, True)]
+        i = LONG_INNER[:7] + [(74, 306), (100, 318, True)]
+        fr = [(64, 136, True), (54, 108), (34, 96), (14, 102), (0, 118), (-14, 102), (-34, 96), (-54, 108),
+              (-64, 136, True)]
+        shapes.append(("path", D(spline(hair_outline(o, i, fr))), g))
+        over.append(path(spline([(CX - 88, 92), (CX, 66), (CX + 88, 92)], closed=False), fill="none", stroke=GOLD,
+                         stroke_width=9, stroke_linecap="round"))
+        over.append(strands([[(88, 200), (100, 260), (118, 310)], [(-88, 200), (-100, 260), (-118, 310)]], dk))
+    s.add(outlined(shapes, line, 2.4), *extra, *over)
+    return s
+
+
+HAIRS = [  # (style, colour, ombre end) for hair/1..10
+    ("straight", "#2a2130", None), ("bob", "#8a4b2a", None), ("bun", "#e9c26e", None),
+    ("braid", "#a5432a", None), ("curls", "#3b2418", None), ("ponytail", "#f28ab8", None),
+    ("pixie", "#ece4d6", None), ("twinbuns", "#b59ce0", None), ("waves", "#1f7f86", "#7fe0d2"),
+    ("flip", "#c9683a", None),
+]
+OWN_HAIR = ("own", "#4a2a22", None)
+
+
+# ---------------------------------------------------------------- garment geometry
+NECKLINES = {
+    # half outlines from the centre of the neckline out to where the shoulder seam starts
+    "round": [(0, 318), (16, 314), (26, 300), (30, 291, True)],
+    "v": [(0, 372, True), (16, 334), (30, 291, True)],
+    "deepv": [(0, 400, True), (20, 340), (34, 293, True)],
+    "square": [(0, 342), (40, 342, True), (42, 296, True)],
+    "boat": [(0, 300), (30, 298), (56, 301, True)],
+    "sweetheart": [(0, 350, True), (16, 332), (34, 326), (46, 304, True)],
+    "keyhole": [(0, 300, True), (4, 338, True), (16, 334), (22, 298), (30, 291, True)],
+}
+
+
+def bodice_half(neck="round", bottom=430, strapless=None, widen=3.0, lower=0.0):
+    """Right half of a bodice from the neckline centre down to the centre of its hem."""
+    if neck in ("strapless", "offshoulder", "halter"):
+        if neck == "strapless":
+            pts = [(0, 356), (40, 350), (70, 350), (torso_hw(356) + widen, 356, True)]
+        elif neck == "offshoulder":
+            pts = [(0, 348), (50, 340), (90, 336), (118, 342, True), (112, 370, True)]
+        else:
+            pts = [(0, 334, True), (20, 288, True), (30, 292, True), (62, 340), (torso_hw(372) + widen, 372, True)]
+        start = pts[-1][1] + 20
+    else:
+        pts = list(NECKLINES[neck])
+        x0 = pts[-1][0]
+        for dx in (x0 + (96 - x0) * k / 3 for k in (1, 2, 3)):
+            pts.append((dx, shoulder_y(dx) - 3))
+        start = 338
+    y = start
+    while y < bottom - 8:
+        pts.append((torso_hw(y) + widen, y))
+        y += 30
+    pts.append((torso_hw(bottom) + widen, bottom, True))
+    pts.append((0, bottom + 3 + lower))
+    return pts
+
+
+SLEEVES = {  # t0, t1, extra width, flare
+    "none": None, "cap": (0.0, 0.2, 4, 3), "short": (0.0, 0.38, 4, 2), "puff": (0.0, 0.3, 6, 12),
+    "elbow": (0.0, 0.52, 3.5, 1), "three": (0.0, 0.76, 3.5, 3), "full": (0.0, 0.985, 3.5, 1),
+    "bell": (0.0, 0.9, 3.5, 16), "offpuff": (0.12, 0.42, 6, 10),
+}
+
+
+def sleeve_shapes(kind, fill):
+    spec = SLEEVES.get(kind)
+    if not spec:
+        return []
+    t0, t1, extra, flare = spec
+    out = []
+    for sd in (-1, 1):
+        out.append(("path", D(spline(side(tube(arm_part(t0, t1, extra, flare)), sd))), fill))
+    return out
+
+
+def sleeve_cuffs(kind, col, w=5):
+    spec = SLEEVES.get(kind)
+    if not spec:
+        return ""
+    t0, t1, extra, flare = spec
+    x, y, hw = arm_at(t1)
+    hw += extra + flare
+    x0, y0, _ = arm_at(t1 - 0.02)
+    a = math.atan2(x - x0, y - y0)
+    out = []
+    for sd in (-1, 1):
+        ox, oy = math.cos(a) * hw, -math.sin(a) * hw
+        cx_ = CX + sd * x
+        p1 = (cx_ - sd * ox, y - oy * 1)
+        p2 = (cx_ + sd * ox, y + oy)
+        out.append(path("M%s L%s" % (P(*p1), P(*p2)), stroke=col, stroke_width=w, stroke_linecap="round", fill="none"))
+    return "".join(out)
+
+
+class Skirt:
+    """A symmetric skirt in (t, y) coordinates: x = CX + t * hw(y), hem y = hem + curve * (1 - t^2)."""
+
+    def __init__(self, top, hem, hem_hw, top_hw=None, hip_hw=96.0, power=1.0, curve=16.0, hip_y=HIP_Y):
+        self.top, self.hem, self.hem_hw, self.power, self.curve = top, hem, hem_hw, power, curve
+        self.top_hw = top_hw if top_hw is not None else torso_hw(top) + 4
+        self.hip_hw, self.hip_y = hip_hw, hip_y
+
+    def hw(self, y):
+        if y <= self.hip_y:
+            u = (y - self.top) / max(1.0, self.hip_y - self.top)
+            return self.top_hw + (self.hip_hw - self.top_hw) * math.sin(u * math.pi / 2)
+        u = (y - self.hip_y) / max(1.0, self.hem - self.hip_y)
+        return self.hip_hw + (self.hem_hw - self.hip_hw) * u ** self.power
+
+    def bottom(self, t):
+        return self.hem + self.curve * (1 - t * t)
+
+    def xy(self, t, y):
+        return (CX + t * self.hw(y), y)
+
+    def outline(self):
+        half = [(0, self.top), (self.top_hw, self.top, True)]
+        ys = [self.top + (self.hip_y - self.top) * k / 3 for k in (1, 2, 3)]
+        ys += [self.hip_y + (self.hem - self.hip_y) * k / 5 for k in range(1, 5)]
+        half += [(self.hw(y), y) for y in ys if y < self.hem]
+        half += [(self.hem_hw, self.hem, True), (self.hem_hw * 0.55, self.bottom(0.55)), (0, self.bottom(0))]
+        return mirror(half)
+
+    def band(self, y_from_hem0, y_from_hem1, n=14):
+        """Polygon of a band following the hem, between two distances above it."""
+        top, bot = [], []
+        for i in range(n + 1):
+            t = -1 + 2 * i / n
+            top.append(self.xy(t * 0.995, self.bottom(t) - y_from_hem1))
+            bot.append(self.xy(t * 0.995, self.bottom(t) - y_from_hem0))
+        top[0] += (True,)
+        top[-1] += (True,)
+        bot[0] += (True,)
+        bot[-1] += (True,)
+        return top + list(reversed(bot))
+
+    def hband(self, y0, y1, n=8):
+        top = [self.xy(-1 + 2 * i / n, y0) for i in range(n + 1)]
+        bot = [self.xy(1 - 2 * i / n, y1) for i in range(n + 1)]
+        return top + bot
+
+    def panel(self, t0, t1, n=8):
+        ys = [self.top + (self.hem - self.top) * k / n for k in range(n + 1)]
+        a = [self.xy(t0, y) for y in ys]
+        a[-1] = self.xy(t0, self.bottom(t0))
+        b = [self.xy(t1, y) for y in reversed(ys)]
+        b[0] = self.xy(t1, self.bottom(t1))
+        return [a[0] + (True,)] + a[1:-1] + [a[-1] + (True,)] + [b[0] + (True,)] + b[1:-1] + [b[-1] + (True,)]
+
+    def scatter(self, spacing, margin, y0=None, y1=None, seed=1, jitter=0.0):
+        r = random.Random(seed)
+        y = (y0 if y0 is not None else self.top) + spacing * 0.6
+        row = 0
+        out = []
+        end = y1 if y1 is not None else self.hem + self.curve
+        while y < end:
+            w = self.hw(y) - margin
+            n = max(1, int(2 * w / spacing))
+            for k in range(n):
+                x = -w + (k + (0.5 if row % 2 else 0.0) + 0.25) * (2 * w / n)
+                if abs(x) > w:
+                    continue
+                t = x / self.hw(y)
+                if y > self.bottom(t) - margin:
+                    continue
+                out.append((CX + x + r.uniform(-jitter, jitter), y + r.uniform(-jitter, jitter)))
+            y += spacing * 0.86
+            row += 1
+        return out
+
+
+def motif(kind, x, y, r, col, col2):
+    if kind == "dot":
+        return circle(x, y, r * 0.5, fill=col)
+    if kind == "flower":
+        return petals(x, y, r, 5, col, col2)
+    if kind == "star":
+        return poly(star_pts(x, y, r * 0.7), fill=col)
+    if kind == "paisley":
+        return path("M%s C%s %s %s C%s %s %sZ" % (P(x, y + r), P(x - r, y + r * 0.4), P(x - r * 0.6, y - r * 0.9),
+                                                P(x + r * 0.4, y - r), P(x + r * 0.5, y - r * 0.2), P(x + r * 0.7, y + r * 0.6),
+                                                P(x, y + r)), fill=col) + circle(x - r * 0.1, y + r * 0.1, r * 0.28, fill=col2)
+    if kind == "diamond":
+        return poly([(x, y - r * 0.8), (x + r * 0.5, y), (x, y + r * 0.8), (x - r * 0.5, y)], fill=col)
+    if kind == "mirror":
+        return circle(x, y, r * 0.55, fill=col2, stroke=col, stroke_width=r * 0.25)
+    if kind == "heart":
+        return path(heart_d(x, y, r * 0.55), fill=col)
+    return ""
+
+
+def border_on_skirt(sk, kind, h, col, col2, motif_kind="dot"):
+    """Embroidered band along a hem."""
+    out = [path(spline(sk.band(0, h)), fill=col)]
+    inner = light(col2, 0.1)
+    if kind == "zigzag":
+        pts = []
+        n = 22
+        for i in range(n + 1):
+            t = -0.97 + 1.94 * i / n
+            pts.append(sk.xy(t, sk.bottom(t) - (h * 0.25 if i % 2 else h * 0.75)))
+        out.append(path("M" + " L".join(P(*p) for p in pts), fill="none", stroke=inner, stroke_width=2.4,
+                        stroke_linejoin="round"))
+    elif kind == "scallop":
+        n = 16
+        for i in range(n):
+            t = -0.94 + 1.88 * (i + 0.5) / n
+            x, y = sk.xy(t, sk.bottom(t) - h)
+            out.append(circle(x, y, h * 0.32, fill=col))
+            out.append(circle(x, y, h * 0.12, fill=inner))
+    elif kind == "double":
+        out.append(path(spline(sk.band(h * 0.35, h * 0.55)), fill=col2))
+    if kind in ("dots", "zigzag", "double", "motif", "scallop"):
+        n = 18
+        for i in range(n):
+            t = -0.92 + 1.84 * (i + 0.5) / n
+            x, y = sk.xy(t, sk.bottom(t) - h * 0.5)
+            out.append(motif(motif_kind if kind == "motif" else "dot", x, y, h * (0.5 if kind == "motif" else 0.26),
+                             inner, col))
+    out.append(path(spline(sk.band(h - 1.5, h + 1.5)), fill=dark(col, 0.25)))
+    return "".join(out)
+
+
+# ---------------------------------------------------------------- dresses (lehenga: choli + skirt)
+LEHENGAS = [
+    # skirt, choli, trim, pattern, neckline, sleeves, flare, border, motif
+    (MAGENTA, GOLD, GOLD, "panels", "round", "elbow", 230, "zigzag", "dot"),
+    ("#e8336e", "#e8336e", LIGHT_GOLD, "dots", "sweetheart", "none", 250, "scallop", "dot"),
+    (TEAL, PINK, GOLD, "flowers", "v", "short", 215, "motif", "flower"),
+    ("#7a4bc2", "#f2a0c4", GOLD, "stripes", "square", "three", 205, "double", "dot"),
+    ("#c9184a", "#c9184a", GOLD, "paisley", "round", "full", 255, "motif", "paisley"),
+    ("#ffc857", "#e85d2f", "#e85d2f", "tiers", "boat", "cap", 240, "dots", "dot"),
+    ("#0d7f86", "#0d7f86", LIGHT_GOLD, "mirror", "deepv", "elbow", 245, "motif", "mirror"),
+    ("#f2a0c4", "#9c1a6b", GOLD, "panels", "keyhole", "short", 225, "scallop", "dot"),
+    ("#2f5fb3", "#ffd6e8", "#ffd6e8", "flowers", "sweetheart", "puff", 235, "zigzag", "dot"),
+    ("#b5179e", LIGHT_GOLD, GOLD, "ombre", "halter", "none", 250, "motif", "diamond"),
+    ("#1e9e6a", "#f4b942", GOLD, "dots", "round", "three", 220, "double", "dot"),
+    ("#ff8a70", "#ff8a70", WHITE, "tiers", "offshoulder", "offpuff", 240, "scallop", "dot"),
+    ("#5b2a86", "#5b2a86", GOLD, "stars", "v", "full", 260, "motif", "star"),
+    ("#ffd6e8", "#d6338a", MAGENTA, "flowers", "square", "elbow", 215, "motif", "flower"),
+    ("#e85d2f", TEAL, GOLD, "stripes", "round", "short", 230, "zigzag", "dot"),
+    ("#3a86a8", "#3a86a8", "#ffd6e8", "panels", "boat", "bell", 240, "dots", "dot"),
+    ("#9c1a6b", "#9c1a6b", GOLD, "paisley", "sweetheart", "cap", 250, "double", "dot"),
+    ("#8fd694", PINK, WHITE, "dots", "keyhole", "puff", 220, "scallop", "dot"),
+    ("#f4b942", MAGENTA, MAGENTA, "mirror", "deepv", "three", 235, "motif", "mirror"),
+    ("#ff7eb6", "#ff7eb6", GOLD, "hearts", "strapless", "none", 245, "zigzag", "dot"),
+    ("#d7263d", "#f4b942", GOLD, "tiers", "round", "elbow", 250, "motif", "paisley"),
+    (LAVENDER, "#5b2a86", GOLD, "flowers", "v", "full", 230, "dots", "dot"),
+]
+
+
+def fabric(s, col, vertical=True):
+    return s.lin([(0, light(col, 0.2)), (55, col), (100, dark(col, 0.18))], 0, 0, 0 if vertical else 100,
+                 100 if vertical else 0)
+
+
+def skirt_pattern(s, sk, pattern, col, trim, seed):
+    out = []
+    acc = light(trim, 0.15)
+    if pattern == "panels":
+        n = 10
+        for i in range(n):
+            if i % 2:
+                out.append(path(spline(sk.panel(-1 + 2 * i / n, -1 + 2 * (i + 1) / n)), fill=light(col, 0.25)))
+        for i in range(1, n):
+            t = -1 + 2 * i / n
+            out.append(path(spline([sk.xy(t, sk.top + 6), sk.xy(t, sk.bottom(t) - 2)], closed=False), fill="none",
+                            stroke=acc, stroke_width=1.6, opacity=0.8))
+    elif pattern == "stripes":
+        y = sk.top + 40
+        while y < sk.hem - 40:
+            out.append(path(spline(sk.hband(y, y + 12)), fill=acc, opacity=0.85))
+            y += 58
+    elif pattern == "tiers":
+        for k, y in enumerate((sk.top + (sk.hem - sk.top) * 0.33, sk.top + (sk.hem - sk.top) * 0.66)):
+            n = 12 + k * 3
+            for i in range(n):
+                t0, t1 = -1 + 2 * i / n, -1 + 2 * (i + 1) / n
+                a, b = sk.xy(t0, y), sk.xy(t1, y)
+                mx, my = sk.xy((t0 + t1) / 2, y + 14)
+                out.append(path("M%s Q%s %s" % (P(*a), P(mx, my), P(*b)), fill="none", stroke=dark(col, 0.3),
+                                stroke_width=2.2))
+            out.append(path(spline(sk.hband(y - 9, y - 3)), fill=acc))
+    elif pattern == "ombre":
+        out.append(path(spline(sk.band(0, (sk.hem - sk.top) * 0.55, 10)), fill=s.lin([(0, light(col, 0.5), 0),
+                                                                                         (100, light(col, 0.5), 0.85)])))
+    kind = {"dots": "dot", "flowers": "flower", "paisley": "paisley", "mirror": "mirror", "stars": "star",
+            "hearts": "heart"}.get(pattern)
+    if kind:
+        size = {"dot": 11, "flower": 14, "paisley": 12, "mirror": 10, "star": 13, "heart": 12}[kind]
+        sp = {"dot": 30, "flower": 46, "paisley": 44, "mirror": 36, "star": 44, "heart": 40}[kind]
+        for x, y in sk.scatter(sp, size + 4, sk.top + 10, sk.hem - 42, seed, 3):
+            out.append(motif(kind, x, y, size, acc, col))
+    return "".join(out)
+
+
+def choli_svg_parts(s, col, trim, neck, sleeves, bottom=430):
+    line = line_of(col)
+    g = fabric(s, col)
+    shapes = [("path", D(spline(mirror(bodice_half(neck, bottom)))), g)] + sleeve_shapes(sleeves, g)
+    out = [outlined(shapes, line, 2.4)]
+    # trim along the hem of the choli and the neckline
+    out.append(path(spline([(CX - torso_hw(bottom) - 3, bottom - 4), (CX, bottom - 1), (CX + torso_hw(bottom) + 3,
+                                                                                      bottom - 4)], closed=False),
+                    fill="none", stroke=trim, stroke_width=5, stroke_linecap="round"))
+    if neck not in ("strapless", "offshoulder", "halter"):
+        nh = NECKLINES[neck]
+        pts = [(CX - p[0], p[1]) for p in reversed(nh[1:])] + [(CX + p[0], p[1]) for p in nh]
+        out.append(path(spline(pts, closed=False), fill="none", stroke=trim, stroke_width=4, stroke_linecap="round"))
+    elif neck == "strapless" or neck == "offshoulder":
+        hp = bodice_half(neck, bottom)
+        top = [p for p in hp if p[1] < 372][:-1] if neck == "offshoulder" else hp[:4]
+        pts = [(CX - p[0], p[1]) for p in reversed(top[1:])] + [(CX + p[0], p[1]) for p in top]
+        out.append(path(spline(pts, closed=False), fill="none", stroke=trim, stroke_width=4, stroke_linecap="round"))
+    out.append(sleeve_cuffs(sleeves, trim, 4))
+    return "".join(out)
+
+
+def lehenga_svg(i):
+    skirt, choli, trim, pattern, neck, sleeves, flare, border, mk = LEHENGAS[i - 1]
+    s = Svg(*FRAME)
+    power = 1.0 if i % 3 else 1.25
+    sk = Skirt(WAIST_Y - 10, 1112 + (i % 3) * 6, flare, power=power, curve=14 + (i % 4) * 3)
+    s.add(outlined([("path", D(spline(sk.outline())), fabric(s, skirt))], line_of(skirt), 2.4))
+    s.add(skirt_pattern(s, sk, pattern, skirt, trim, i))
+    s.add(border_on_skirt(sk, border, 34 + (i % 3) * 8, dark(skirt, 0.15) if skirt != trim else dark(trim, 0.3),
+                          trim, mk))
+    # waistband
+    s.add(path(spline(sk.hband(sk.top, sk.top + 14)), fill=trim, stroke=line_of(trim), stroke_width=1.5))
+    s.add(choli_svg_parts(s, choli, trim, neck, sleeves, 430 if i % 2 else 438))
+    if i in (8, 9):
+        s.add(dupatta_drape(s, LEHENGA_DUPATTA_OF[i], trim, sheer=0.75))
+    if i in (1, 5, 13):
+        s.add(choli_motifs(choli, trim, i))
+    return s
+
+
+def choli_motifs(col, trim, seed):
+    r = random.Random(seed)
+    out = []
+    for _ in range(10):
+        x = r.uniform(-60, 60)
+        y = r.uniform(340, 420)
+        if abs(x) < torso_hw(y) - 10 and y > 330 + abs(x) * 0.2:
+            out.append(circle(CX + x, y, 2.6, fill=light(trim, 0.2)))
+    return "".join(out)
+
+
+LEHENGA_DUPATTA_OF = {8: "#ffd6e8", 9: "#9ad8f5"}
+
+
+def dupatta_drape(s, col, trim, sheer=0.6, style="u"):
+    """Front part of a dupatta: a U across the body from one shoulder to the opposite elbow."""
+    line = line_of(col)
+    out = []
+    if style == "u":
+        # from the viewer's-left shoulder, sagging across the hips, up to the right forearm, then a hanging tail
+        pts = [(CX - 92, 312), (CX - 70, 420), (CX - 20, 560), (CX + 60, 590), (CX + 128, 540, True), (CX + 142, 610),
+               (CX + 150, 760, True), (CX + 178, 770, True), (CX + 166, 600), (CX + 140, 500, True), (CX + 70, 530),
+               (CX + 10, 505), (CX - 50, 400), (CX - 74, 300, True)]
+    else:
+        # over one shoulder, falling straight down in front of the arm
+        pts = [(CX + 50, 292, True), (CX + 104, 304), (CX + 132, 380), (CX + 146, 560), (CX + 160, 820, True),
+               (CX + 100, 830, True), (CX + 104, 600), (CX + 92, 420), (CX + 70, 330)]
+    out.append(path(spline(pts), fill=s.lin([(0, light(col, 0.25)), (100, col)]), opacity=sheer, stroke=line,
+                    stroke_width=2))
+    # a gold edge and a few butis keep the sheer drape readable over any dress
+    edge = [pts[0]] + pts[1:4] if style == "u" else pts[:5]
+    out.append(path(spline(edge, closed=False), fill="none", stroke=trim, stroke_width=5, stroke_linecap="round"))
+    r = random.Random(len(pts))
+    for k in range(9):
+        a, b = pts[r.randrange(len(pts))], pts[r.randrange(len(pts))]
+        cx_, cy_ = (a[0] * 0.5 + b[0] * 0.5), (a[1] * 0.5 + b[1] * 0.5)
+        out.append(circle(cx_, cy_, 3, fill=trim, opacity=0.9))
+    return "".join(out)
+
+
+def inside_poly(pts, x, y):
+    c = False
+    n = len(pts)
+    for i in range(n):
+        x1, y1 = pts[i][0], pts[i][1]
+        x2, y2 = pts[(i + 1) % n][0], pts[(i + 1) % n][1]
+        if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
+            c = not c
+    return c
+
+
+def poly_scatter(pts, spacing, margin, seed=1):
+    """Grid points well inside a polygon (margin checked on four sides)."""
+    r = random.Random(seed)
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    out = []
+    y = min(ys) + spacing / 2
+    row = 0
+    while y < max(ys):
+        x = min(xs) + (spacing / 2 if row % 2 else spacing / 4)
+        while x < max(xs):
+            if all(inside_poly(pts, x + dx, y + dy) for dx, dy in ((0, 0), (margin, 0), (-margin, 0), (0, margin),
+                                                                   (0, -margin))):
+                out.append((x + r.uniform(-2, 2), y + r.uniform(-2, 2)))
+            x += spacing
+        y += spacing * 0.87
+        row += 1
+    return out
+
+
+# ---------------------------------------------------------------- saris
+SARIS = [
+    # body, pallu, border, blouse, motif, sleeves, neckline
+    ("#e8336e", "#e8336e", GOLD, GOLD, "dot", "short", "round"),
+    (TEAL, MAGENTA, GOLD, MAGENTA, "flower", "elbow", "v"),
+    ("#f4b942", "#d7263d", "#d7263d", "#d7263d", "paisley", "short", "round"),
+    ("#7a4bc2", "#7a4bc2", LIGHT_GOLD, "#f2a0c4", "star", "none", "sweetheart"),
+    (PINK, "#9c1a6b", GOLD, "#9c1a6b", "dot", "three", "boat"),
+    ("#1e9e6a", "#f4b942", GOLD, "#f4b942", "mirror", "elbow", "square"),
+    ("#ffd6e8", "#ff7eb6", "#d6338a", "#d6338a", "flower", "puff", "sweetheart"),
+    ("#2f5fb3", "#2f5fb3", "#ffc857", "#ffc857", "diamond", "short", "deepv"),
+    ("#c9184a", "#f4b942", GOLD, "#c9184a", "paisley", "full", "round"),
+    ("#ff8a70", "#0d7f86", "#0d7f86", "#0d7f86", "dot", "cap", "keyhole"),
+    ("#3a1435", "#b5179e", GOLD, "#b5179e", "star", "elbow", "v"),
+    (MINT, "#1e9e6a", WHITE, "#1e9e6a", "flower", "short", "boat"),
+    ("#e85d2f", "#e85d2f", "#3a1435", "#3a1435", "diamond", "none", "halter"),
+    ("#b9a2e8", "#5b2a86", GOLD, "#5b2a86", "mirror", "three", "square"),
+    ("#ffc857", "#ff7eb6", MAGENTA, "#ff7eb6", "heart", "puff", "round"),
+    (WHITE, "#d7263d", "#d7263d", "#d7263d", "dot", "elbow", "deepv"),
+]
+
+PALLU = [(CX - 94, 470, True), (CX - 20, 380), (CX + 40, 296), (CX + 102, 306), (CX + 124, 400), (CX + 138, 560, True),
+         (CX + 98, 574, True), (CX + 96, 440), (CX + 64, 398), (CX - 10, 500), (CX - 98, 592, True)]
+
+
+def sari_svg(i):
+    body, pallu, border, blouse, mk, sleeves, neck = SARIS[i - 1]
+    s = Svg(*FRAME)
+    sk = Skirt(WAIST_Y - 8, 1120, 118 + (i % 3) * 8, power=1.0, curve=10)
+    s.add(outlined([("path", D(spline(sk.outline())), fabric(s, body))], line_of(body), 2.4))
+    # front pleats fan out from the tuck at the navel
+    for k in range(8):
+        t0, t1 = -0.2 + k * 0.05, -0.62 + k * 0.12
+        s.add(path(spline([sk.xy(t0, 500), sk.xy((t0 + t1) / 2, 800), sk.xy(t1, sk.bottom(t1) - 2)], closed=False),
+                   fill="none", stroke=dark(body, 0.25), stroke_width=1.8, opacity=0.6))
+    for x, y in sk.scatter(48, 18, 560, 1040, i, 2):
+        s.add(motif(mk, x, y, 10, light(border, 0.1), body))
+    s.add(border_on_skirt(sk, "double" if i % 2 else "zigzag", 38, border, light(border, 0.5) if border != WHITE else GOLD))
+    s.add(choli_svg_parts(s, blouse, border if border != blouse else light(border, 0.4), neck, sleeves, 428))
+    s.add(outlined([("path", D(spline(PALLU)), s.lin([(0, light(pallu, 0.2)), (100, dark(pallu, 0.1))], 0, 0, 100, 100))],
+                   line_of(pallu), 2.2))
+    for x, y in poly_scatter(PALLU, 26, 9, i):
+        s.add(motif(mk, x, y, 8, light(border, 0.15), pallu))
+    s.add(path(spline(PALLU[:4], closed=False), fill="none", stroke=border, stroke_width=7, stroke_linecap="round"))
+    s.add(path(spline(PALLU[6:], closed=False), fill="none", stroke=border, stroke_width=7, stroke_linecap="round"))
+    for k in range(6):  # tassels at the hanging end
+        x = 100 + k * 7.4
+        y = 574 - (x - 98) * 0.35
+        s.add(path("M%s L%s" % (P(CX + x, y), P(CX + x + 1, y + 14)), stroke=border, stroke_width=2.4,
+                   stroke_linecap="round"), circle(CX + x + 1, y + 16, 2.6, fill=border))
+    return s
+
+
+# ---------------------------------------------------------------- short dresses and suits
+SHORTS = [
+    # kind, colour, accent, pattern, neckline, sleeves
+    ("aline", "#ff7eb6", WHITE, "dots", "round", "cap"),
+    ("skater", TEAL, LIGHT_GOLD, "flowers", "sweetheart", "none"),
+    ("bodycon", "#c9184a", GOLD, "plain", "strapless", "none"),
+    ("babydoll", LAVENDER, WHITE, "hearts", "square", "puff"),
+    ("tutu", "#f2a0c4", WHITE, "stars", "v", "none"),
+    ("shirt", SKY, "#2f5fb3", "checks", "v", "short"),
+    ("aline", "#ffc857", "#e85d2f", "stripes", "boat", "short"),
+    ("offshoulder", "#d6338a", LIGHT_GOLD, "plain", "offshoulder", "offpuff"),
+    ("skater", "#2a2a4a", PINK, "dots", "halter", "none"),
+    ("suit_skirt", "#f4b942", WHITE, "plain", "v", "full"),
+    ("suit_pants", "#9c1a6b", "#ffd6e8", "plain", "v", "full"),
+    ("suit_shorts", "#0d7f86", WHITE, "checks", "v", "full"),
+]
+
+
+def checks(s, sk, col):
+    out = []
+    y = sk.top + 20
+    while y < sk.hem:
+        out.append(path(spline(sk.hband(y, y + 8)), fill=col, opacity=0.5))
+        y += 34
+    for k in range(-8, 9):
+        t = k / 8.5
+        out.append(path(spline([sk.xy(t, sk.top + 2), sk.xy(t, sk.bottom(t) - 1)], closed=False), fill="none",
+                        stroke=col, stroke_width=8, opacity=0.4))
+    return "".join(out)
+
+
+def blazer_shapes(col, hem=590, open_front=True, sleeves="full", widen=8, inner_w=26, lapel_to=420):
+    """Two open jacket fronts plus sleeves; the garment below shows in the gap."""
+    g_shapes = []
+    for sd in (-1, 1):
+        half = [(inner_w - 4, 291, True)]
+        for dx in (inner_w + (98 - inner_w) * k / 3 for k in (1, 2, 3)):
+            half.append((dx, shoulder_y(dx) - 4))
+        y = 340
+        while y < hem - 10:
+            half.append((torso_hw(y) + widen, y))
+            y += 40
+        half.append((torso_hw(hem) + widen, hem, True))
+        if open_front:
+            half += [(inner_w + 10, hem + 4, True), (inner_w + 2, lapel_to + 40), (inner_w - 6, 320)]
+        else:
+            half += [(0, hem + 6, True), (0, lapel_to, True)]
+        g_shapes.append(side(half, sd))
+    return g_shapes
+
+
+def trousers(s, col, hem_y=1068, width=1.0):
+    line = line_of(col)
+    g = fabric(s, col)
+    shapes = [("path", D(spline(mirror([(0, WAIST_Y - 6), (torso_hw(WAIST_Y) + 5, WAIST_Y - 6, True),
+                                        (torso_hw(530) + 5, 530), (torso_hw(590) + 5, 590), (0, 640, True)]))), g)]
+    for sd in (-1, 1):
+        pts = [(46, 588, 48), (44, 700, 40 * width)]
+        if hem_y > 760:
+            pts += [(39, 815, 30 * width), (37, 950, 28 * width), (36, hem_y, 27 * width)]
+        else:
+            pts += [(43, hem_y, 41 * width)]
+        shapes.append(("path", D(spline(side(tube(pts, caps=False), sd))), g))
+    return outlined(shapes, line, 2.4) + "".join(
+        path("M%s L%s" % (P(CX + sd * 42, 640), P(CX + sd * 38, hem_y - 6)), stroke=dark(col, 0.3), stroke_width=1.6,
+             fill="none", opacity=0.6) for sd in (-1, 1))
+
+
+def short_svg(i):
+    kind, col, acc, pattern, neck, sleeves = SHORTS[i - 1]
+    s = Svg(*FRAME)
+    line = line_of(col)
+    g = fabric(s, col)
+    if kind.startswith("suit"):
+        shirt = WHITE if col != WHITE else PINK
+        # under-shirt, then the bottom, then the jacket
+        s.add(outlined([("path", D(spline(mirror(bodice_half("round", 470)))), s.lin([(0, WHITE), (100, "#efe8f4")]))],
+                       line_of("#efe8f4"), 2))
+        if kind == "suit_skirt":
+            sk = Skirt(WAIST_Y - 8, 760, 92, hip_hw=97)
+            s.add(outlined([("path", D(spline(sk.outline())), g)], line, 2.4))
+        else:
+            s.add(trousers(s, col, 1068 if kind == "suit_pants" else 690, 1.0 if kind == "suit_pants" else 1.05))
+            sk = None
+        jac = blazer_shapes(col, 596 if kind != "suit_shorts" else 560)
+        shapes = [("path", D(spline(h)), g) for h in jac] + sleeve_shapes("full", g)
+        s.add(outlined(shapes, line, 2.4))
+        if pattern == "checks" and sk is None:
+            for h in jac:
+                for x, y in poly_scatter(h, 22, 4, i):
+                    s.add(rect(x - 3, y - 3, 6, 6, fill=dark(col, 0.25), opacity=0.5))
+        for sd in (-1, 1):  # lapels and buttons
+            s.add(poly([(CX + sd * 24, 296), (CX + sd * 58, 320), (CX + sd * 40, 360), (CX + sd * 30, 420)],
+                       fill=dark(col, 0.18), stroke=line, stroke_width=2, stroke_linejoin="round"))
+            s.add(path("M%s L%s" % (P(CX + sd * 66, 520), P(CX + sd * 92, 520)), stroke=dark(col, 0.3),
+                       stroke_width=3, stroke_linecap="round"))
+        for y in (470, 520):
+            s.add(circle(CX + 32, y, 4.5, fill=acc, stroke=line, stroke_width=1.5))
+        s.add(sleeve_cuffs("full", acc, 5))
+        return s
+    if kind == "babydoll":
+        top_bottom, sk = 410, Skirt(404, 720, 150, top_hw=80, hip_hw=120, hip_y=560, power=1.0, curve=12)
+    elif kind == "tutu":
+        top_bottom, sk = WAIST_Y, Skirt(WAIST_Y - 6, 690, 175, hip_hw=150, hip_y=520, power=0.6, curve=10)
+    elif kind == "bodycon":
+        top_bottom, sk = WAIST_Y, Skirt(WAIST_Y - 6, 705, 90, hip_hw=97, power=1.0, curve=6)
+    elif kind == "skater":
+        top_bottom, sk = WAIST_Y, Skirt(WAIST_Y - 6, 700, 165, hip_hw=118, hip_y=540, power=0.8, curve=14)
+    elif kind == "shirt":
+        top_bottom, sk = WAIST_Y, Skirt(WAIST_Y - 6, 770, 120, hip_hw=100, power=1.0, curve=8)
+    else:
+        top_bottom, sk = WAIST_Y, Skirt(WAIST_Y - 6, 770 if kind == "aline" else 740, 140, hip_hw=104, power=1.0,
+                                        curve=12)
+    shapes = [("path", D(spline(sk.outline())), g), ("path", D(spline(mirror(bodice_half(neck, top_bottom)))), g)]
+    shapes += sleeve_shapes(sleeves, g)
+    s.add(outlined(shapes, line, 2.4))
+    if kind == "tutu":
+        for k, f in enumerate((0.95, 0.8)):
+            s2 = Skirt(WAIST_Y - 6, 690 - 20 * (k + 1), 175 * f, hip_hw=150 * f, hip_y=520, power=0.6, curve=10)
+            s.add(path(spline(s2.outline()), fill=light(col, 0.3 + 0.2 * k), opacity=0.7))
+    if pattern == "dots":
+        for x, y in sk.scatter(26, 8, None, None, i):
+            s.add(circle(x, y, 4.5, fill=acc))
+    elif pattern == "stripes":
+        y = sk.top + 30
+        while y < sk.hem - 10:
+            s.add(path(spline(sk.hband(y, y + 12)), fill=acc, opacity=0.9))
+            y += 40
+    elif pattern == "checks":
+        s.add(checks(s, sk, acc))
+    elif pattern in ("flowers", "hearts", "stars"):
+        mk = {"flowers": "flower", "hearts": "heart", "stars": "star"}[pattern]
+        for x, y in sk.scatter(40, 14, None, None, i, 3):
+            s.add(motif(mk, x, y, 12, acc, col))
+    if kind == "shirt":
+        s.add(path("M%s L%s" % (P(CX, 372), P(CX, sk.hem)), stroke=dark(col, 0.3), stroke_width=2, fill="none"))
+        for y in range(400, int(sk.hem) - 20, 50):
+            s.add(circle(CX + 6, y, 4, fill=WHITE, stroke=line, stroke_width=1.2))
+        for sd in (-1, 1):
+            s.add(poly([(CX + sd * 30, 291), (CX + sd * 4, 340), (CX + sd * 46, 326)], fill=light(col, 0.4), stroke=line,
+                       stroke_width=2, stroke_linejoin="round"))
+        s.add(path(spline(sk.hband(WAIST_Y - 6, WAIST_Y + 8)), fill=acc))
+    if kind in ("aline", "skater", "bodycon", "offshoulder", "babydoll"):
+        # a belt or empire ribbon with a bow in the accent colour
+        y = top_bottom - 6
+        s.add(path(spline(sk.hband(y - 2, y + 12)), fill=acc, stroke=line_of(acc), stroke_width=1.4))
+        s.add(path(spline([(CX, y + 5), (CX - 26, y - 8), (CX - 24, y + 18)]), fill=acc, stroke=line_of(acc),
+                   stroke_width=1.4),
+              path(spline([(CX, y + 5), (CX + 26, y - 8), (CX + 24, y + 18)]), fill=acc, stroke=line_of(acc),
+                   stroke_width=1.4), circle(CX, y + 5, 6, fill=light(acc, 0.2), stroke=line_of(acc), stroke_width=1.4))
+    s.add(sleeve_cuffs(sleeves, acc, 4))
+    s.add(path(spline(sk.band(0, 10)), fill=dark(col, 0.15), opacity=0.7))
+    return s
+
+
+# ---------------------------------------------------------------- tops and jackets (over any garment)
+TOPS = [
+    ("denim", "#5b8fd6", "#ffe08a", 472, "full"), ("bolero", "#ffd6e8", WHITE, 380, "elbow"),
+    ("blazer", "#2a2a4a", GOLD, 600, "full"), ("cardigan", "#f4b942", WHITE, 650, "full"),
+    ("cape", "#9c1a6b", GOLD, 560, "none"), ("biker", "#2b2330", "#c0c0d0", 500, "full"),
+    ("kimono", "#22b5a8", "#ffd6e8", 700, "bell"), ("stole", "#fff5ea", "#f2a0c4", 0, "none"),
+    ("vest", "#c9683a", GOLD, 530, "none"), ("shrug", "#b9a2e8", WHITE, 360, "puff"),
+]
+
+
+def top_svg(i):
+    kind, col, acc, hem, sleeves = TOPS[i - 1]
+    s = Svg(*FRAME)
+    line = line_of(col)
+    g = fabric(s, col)
+    if kind == "cape":
+        pts = mirror([(0, 290), (26, 288, True), (70, 300), (118, 340), (150, 460), (170, 560, True), (100, 566),
+                      (40, 560), (0, 566)])
+        s.add(outlined([("path", D(spline(pts)), g)], line, 2.4))
+        s.add(path(spline(pts[:1] + [(CX + 26, 288), (CX + 40, 320), (CX, 330), (CX - 40, 320), (CX - 26, 288)]),
+                   fill=acc, stroke=line_of(acc), stroke_width=2))
+        for sd in (-1, 1):
+            s.add(path(spline([(CX + sd * 100, 556), (CX + sd * 160, 554)], closed=False), stroke=acc, stroke_width=6,
+                       fill="none", stroke_linecap="round"))
+        s.add(circle(CX, 330, 8, fill=acc, stroke=line_of(acc), stroke_width=2))
+        return s
+    if kind == "stole":
+        shapes = []
+        for sd in (-1, 1):
+            pts = [(20, 282), (70, 290), (108, 320), (130, 420), (150, 520), (130, 540), (112, 450), (92, 380),
+                   (60, 340), (26, 320)]
+            shapes.append(("path", D(spline(side(pts, sd))), s.rad([(0, WHITE), (100, col)])))
+        s.add(outlined(shapes, "#d8c8c0", 2.4))
+        r = random.Random(3)
+        for sd in (-1, 1):
+            for _ in range(26):
+                t = r.uniform(0, 1)
+                x, y = 20 + t * 120, 286 + t * 240
+                s.add(circle(CX + sd * (x + r.uniform(-6, 10)), y + r.uniform(-8, 20), r.uniform(5, 9), fill=WHITE,
+                             opacity=0.8))
+        s.add(ellipse(CX, 318, 14, 9, fill=acc, stroke=line_of(acc), stroke_width=2))
+        return s
+    inner_w = {"denim": 30, "bolero": 40, "blazer": 26, "cardigan": 30, "biker": 22, "kimono": 28, "vest": 28,
+               "shrug": 46}[kind]
+    lapel_to = {"bolero": 300, "shrug": 300}.get(kind, 420)
+    fronts = blazer_shapes(col, hem, True, sleeves, 7 if kind != "kimono" else 12, inner_w, lapel_to)
+    shapes = [("path", D(spline(h)), g) for h in fronts] + sleeve_shapes(sleeves, g)
+    s.add(outlined(shapes, line, 2.4))
+    if kind == "denim":
+        for sd in (-1, 1):
+            s.add(rect(CX + sd * 62 - 16, 360, 32, 26, 4, fill=light(col, 0.15), stroke=dark(col, 0.3), stroke_width=1.6,
+                       stroke_dasharray="4 3"))
+            s.add(poly([(CX + sd * 30, 292), (CX + sd * 70, 300), (CX + sd * 52, 336)], fill=light(col, 0.2), stroke=line,
+                       stroke_width=2, stroke_linejoin="round"))
+        s.add(path(spline(mirror([(0, 456), (torso_hw(456) + 7, 454, True), (torso_hw(470) + 7, 472, True), (0, 474)])),
+                   fill=dark(col, 0.12), opacity=0.6))
+    elif kind == "blazer":
+        for sd in (-1, 1):
+            s.add(poly([(CX + sd * 26, 296), (CX + sd * 60, 318), (CX + sd * 44, 350), (CX + sd * 30, 420)],
+                       fill=dark(col, 0.25), stroke=line, stroke_width=2))
+            s.add(rect(CX + sd * 66 - 14, 520, 28, 6, 2, fill=acc))
+        s.add(circle(CX + 38, 470, 5, fill=acc))
+    elif kind == "cardigan":
+        for h in fronts:
+            xs = [p[0] for p in h]
+            for y in range(360, hem - 10, 26):
+                s.add(path("M%s L%s" % (P(min(xs) + 6, y), P(max(xs) - 6, y)), stroke=dark(col, 0.2), stroke_width=1.4,
+                           opacity=0.6, stroke_dasharray="3 4"))
+        for y in range(380, hem - 20, 50):
+            s.add(circle(CX + 36, y, 4, fill=acc, stroke=line, stroke_width=1.2))
+    elif kind == "biker":
+        s.add(path("M%s L%s L%s" % (P(CX + 24, 300), P(CX + 40, 400), P(CX + 34, 500)), stroke=acc, stroke_width=3,
+                   fill="none"))
+        for sd in (-1, 1):
+            s.add(poly([(CX + sd * 22, 292), (CX + sd * 70, 306), (CX + sd * 48, 370)], fill=light(col, 0.12), stroke=line,
+                       stroke_width=2))
+        s.add(path(spline(mirror([(0, 486), (torso_hw(486) + 7, 484, True), (torso_hw(500) + 7, 500, True), (0, 502)])),
+                   fill=light(col, 0.1)))
+    elif kind == "kimono":
+        for h in fronts:
+            for x, y in poly_scatter(h, 36, 10, i):
+                s.add(petals(x, y, 11, 5, acc, GOLD))
+        for sd in (-1, 1):
+            s.add(path(spline(side([(inner_w - 4, 292), (inner_w + 2, 460), (inner_w + 10, 700)], sd), closed=False),
+                       fill="none", stroke=acc, stroke_width=8))
+    elif kind == "vest":
+        for y in (400, 440, 480):
+            s.add(circle(CX + 34, y, 4, fill=acc, stroke=line, stroke_width=1.2))
+        for sd in (-1, 1):
+            s.add(path("M%s L%s" % (P(CX + sd * 50, 470), P(CX + sd * 80, 466)), stroke=dark(col, 0.3),
+                       stroke_width=3))
+    elif kind in ("bolero", "shrug"):
+        for h in fronts:
+            for x, y in poly_scatter(h, 14, 3, i):
+                s.add(circle(x, y, 2, fill=acc, opacity=0.8))
+    s.add(sleeve_cuffs(sleeves, acc if kind != "biker" else light(col, 0.2), 5))
+    return s
+
+
+# ---------------------------------------------------------------- back pieces and dupattas
+def back_svg(kind, col, trim):
+    s = Svg(*FRAME)
+    line = line_of(col)
+    if kind == "train":
+        pts = mirror([(0, 470), (70, 470, True), (130, 700), (220, 960), (292, 1160, True), (150, 1180), (0, 1186)])
+        s.add(outlined([("path", D(spline(pts)), fabric(s, dark(col, 0.15)))], line, 2.4))
+        sk = Skirt(470, 1150, 288, top_hw=70, hip_hw=110, power=1.15, curve=30)
+        s.add(border_on_skirt(sk, "scallop", 40, dark(col, 0.3), trim))
+    elif kind == "cape":
+        pts = mirror([(0, 300), (90, 306, True), (150, 600), (220, 1000), (236, 1150, True), (120, 1170), (0, 1174)])
+        s.add(path(spline(pts), fill=s.lin([(0, col, 0.9), (100, dark(col, 0.2), 0.9)]), stroke=line, stroke_width=2.4))
+        for k in range(-3, 4):
+            s.add(path("M%s Q%s %s" % (P(CX + k * 20, 320), P(CX + k * 50, 800), P(CX + k * 62, 1160)), fill="none",
+                       stroke=dark(col, 0.3), stroke_width=2, opacity=0.5))
+    elif kind == "highlow":
+        pts = mirror([(0, 460), (64, 460, True), (140, 640), (230, 900), (270, 1150, True), (140, 1172), (0, 1176)])
+        s.add(outlined([("path", D(spline(pts)), s.lin([(0, col), (100, light(col, 0.45))]))], line, 2.4))
+        for k in range(1, 6):
+            s.add(path("M%s Q%s %s" % (P(CX - 50 * k, 1000 + 25 * k), P(CX, 1170), P(CX + 50 * k, 1000 + 25 * k)),
+                       fill="none", stroke=trim, stroke_width=2, opacity=0.5))
+    elif kind == "royal":
+        collar = mirror([(0, 300), (40, 292, True), (80, 210), (98, 150, True), (60, 180), (30, 230), (0, 250)])
+        cape = mirror([(0, 300), (94, 308, True), (170, 640), (250, 1000), (270, 1160, True), (130, 1176), (0, 1180)])
+        s.add(outlined([("path", D(spline(cape)), fabric(s, col)), ("path", D(spline(collar)), fabric(s, trim))], line, 2.4))
+        for x, y in poly_scatter([p[:2] for p in cape], 60, 20, 13):
+            if y > 620:
+                s.add(poly(star_pts(x, y, 8), fill=trim, opacity=0.9))
+        sk = Skirt(300, 1160, 268, top_hw=94, hip_hw=170, hip_y=640, power=1.0, curve=16)
+        s.add(path(spline(sk.band(0, 24)), fill=trim))
+    elif kind == "pallu":
+        pts = [(CX + 80, 300), (CX + 120, 320), (CX + 170, 520), (CX + 220, 900), (CX + 236, 1010, True),
+               (CX + 150, 1020, True), (CX + 140, 800), (CX + 120, 560), (CX + 100, 380)]
+        s.add(outlined([("path", D(spline(pts)), s.lin([(0, col), (100, dark(col, 0.2))]))], line, 2.4))
+        s.add(path(spline(pts[2:5], closed=False), fill="none", stroke=trim, stroke_width=8))
+        s.add(path(spline([(CX + 154, 1000), (CX + 232, 992)], closed=False), fill="none", stroke=trim, stroke_width=14))
+        for x, y in poly_scatter(pts, 30, 8, 14):
+            s.add(motif("heart", x, y, 8, trim, col))
+    elif kind in ("veil", "veil_side"):
+        sides = (-1, 1) if kind == "veil" else (-1,)
+        for sd in sides:
+            pts = side([(60, 290), (110, 306), (170, 520), (210, 860), (214, 920, True), (150, 930, True), (130, 700),
+                        (106, 480), (86, 360)], sd)
+            s.add(path(spline(pts), fill=s.lin([(0, col, 0.75), (100, col, 0.55)]), stroke=line, stroke_width=2))
+            s.add(path(spline(pts[2:5], closed=False), fill="none", stroke=trim, stroke_width=7))
+            s.add(path(spline([pts[4][:2], pts[5][:2]], closed=False), fill="none", stroke=trim, stroke_width=7))
+            for x, y in poly_scatter(pts, 34, 8, 9):
+                s.add(circle(x, y, 3, fill=trim, opacity=0.9))
+    return s
+
+
+LEHNGA_DUPATTAS = [("#ff7eb6", GOLD), ("#fff5ea", GOLD), ("#d7263d", LIGHT_GOLD), ("#22b5a8", "#ffd6e8"),
+                   ("#b9a2e8", GOLD), ("#ffc857", MAGENTA)]
+SARI_DUPATTAS = [("#f2a0c4", GOLD), ("#9fe6d2", WHITE), ("#f4b942", "#d7263d"), ("#7a4bc2", LIGHT_GOLD),
+                 ("#fff5ea", MAGENTA), ("#e85d2f", GOLD)]
+
+
+def dupatta_svg(col, trim, style):
+    s = Svg(*FRAME)
+    if style == "u":
+        s.add(dupatta_drape(s, col, trim, 0.72, "u"))
+    else:
+        # the sari's pallu owns the right shoulder, so this stole goes over the left one
+        inner = dupatta_drape(s, col, trim, 0.72, "side")
+        s.add(group([inner], transform="translate(600 0) scale(-1 1)"))
+    return s
+
+
+# ---------------------------------------------------------------- default outfit
+def default_dress():
+    s = Svg(*FRAME)
+    col = "#f7b6d2"
+    sk = Skirt(WAIST_Y - 6, 800, 132, hip_hw=102, power=1.0, curve=12)
+    half = [(0, 352), (40, 346), (78, 352, True)] + [(torso_hw(y) + 3, y) for y in (380, 420)] + [
+        (torso_hw(WAIST_Y) + 3, WAIST_Y, True), (0, WAIST_Y + 3)]
+    g = fabric(s, col)
+    s.add(outlined([("path", D(spline(sk.outline())), g), ("path", D(spline(mirror(half))), g)], line_of(col), 2.4))
+    for sd in (-1, 1):
+        s.add(path("M%s L%s" % (P(CX + sd * 56, 350), P(CX + sd * 48, 292)), stroke=line_of(col), stroke_width=4,
+                   stroke_linecap="round"))
+    s.add(path(spline(sk.band(0, 12)), fill=light(col, 0.4)))
+    return s
+
+
+def default_blouse():
+    s = Svg(*FRAME)
+    col = "#fff5ea"
+    g = s.lin([(0, WHITE), (100, col)])
+    shapes = [("path", D(spline(mirror(bodice_half("round", WAIST_Y + 14, widen=5)))), g)] + sleeve_shapes("short", g)
+    s.add(outlined(shapes, "#c8b4b8", 2.2))
+    s.add(path(spline([(CX - 30, 292), (CX, 320), (CX + 30, 292)], closed=False), fill="none", stroke=PINK,
+               stroke_width=3))
+    return s
+
+
+# ---------------------------------------------------------------- neck pieces
+NECK_C = (CX, 268)
+
+
+def arc(rx, ry, a=78, n=24, cy=None):
+    return ring_points(CX, cy if cy is not None else NECK_C[1], rx, ry, -a, a, n)
+
+
+def beads(pts, r, cols, line=None):
+    out = []
+    for k, (x, y) in enumerate(pts):
+        c = cols[k % len(cols)]
+        out.append(circle(x, y, r, fill=c, stroke=line or line_of(c), stroke_width=1.1))
+        out.append(circle(x - r * 0.3, y - r * 0.35, r * 0.3, fill=WHITE, opacity=0.7))
+    return "".join(out)
+
+
+def chain(pts, col, w=2.2):
+    return path(spline(pts, closed=False), fill="none", stroke=col, stroke_width=w, stroke_linecap="round")
+
+
+def drop(x, y, r, col):
+    return path("M%s C%s %s %s C%s %s %sZ" % (P(x, y - r * 1.6), P(x + r, y - r * 0.4), P(x + r, y + r), P(x, y + r),
+                                              P(x - r, y + r), P(x - r, y - r * 0.4), P(x, y - r * 1.6)),
+                fill=col, stroke=line_of(col), stroke_width=1.2) + circle(x - r * 0.3, y, r * 0.25, fill=WHITE,
+                                                                           opacity=0.7)
+
+
+def gem(x, y, r, col):
+    return poly([(x, y - r), (x + r * 0.8, y), (x, y + r), (x - r * 0.8, y)], fill=col, stroke=line_of(col),
+                stroke_width=1.2) + circle(x - r * 0.2, y - r * 0.3, r * 0.22, fill=WHITE, opacity=0.8)
+
+
+def necklace_svg(i):
+    s = Svg(*FRAME)
+    if i == 1:
+        s.add(beads(arc(40, 66, 80, 26), 4.3, ["#fbf7f2"], "#bfb2a8"))
+    elif i == 2:
+        a = arc(27, 18, 82, 18, 270)
+        s.add(chain(a, GOLD, 7), chain(a, LIGHT_GOLD, 2.4))
+        for x, y in a[3:-3:2]:
+            s.add(drop(x, y + 10, 3.5, "#d7263d"))
+    elif i == 3:
+        a = arc(36, 86, 76, 20)
+        s.add(chain(a, GOLD))
+        s.add(path(heart_d(CX, 362, 12), fill=MAGENTA, stroke=line_of(MAGENTA), stroke_width=2))
+    elif i == 4:
+        for k, (rx, ry) in enumerate(((30, 30), (36, 56), (42, 84))):
+            s.add(chain(arc(rx, ry, 80, 20), GOLD, 2.2))
+            s.add(circle(CX, NECK_C[1] + ry + 3, 4 + k, fill=[TEAL, PINK, GOLD][k], stroke=DARK_GOLD, stroke_width=1.2))
+    elif i == 5:
+        a = arc(30, 26, 84, 16, 268)
+        s.add(chain(a, GOLD, 13), chain(a, LIGHT_GOLD, 3))
+        for k, (x, y) in enumerate(a[1:-1]):
+            s.add(gem(x, y + 1, 4.5, ["#d7263d", "#1e9e6a"][k % 2]))
+        s.add(drop(CX, 312, 6, "#1e9e6a"))
+    elif i == 6:
+        outer = arc(50, 64, 84, 16)
+        inner = list(reversed(arc(30, 28, 84, 12, 270)))
+        s.add(path(spline(outer + inner), fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=2))
+        for x, y in arc(40, 48, 70, 9, 268):
+            s.add(gem(x, y, 5, TEAL))
+        for x, y in outer[2:-2:2]:
+            s.add(circle(x, y + 6, 3.2, fill="#fbf7f2", stroke="#bfb2a8", stroke_width=1))
+    elif i == 7:
+        s.add(chain(arc(32, 70, 78, 18), "#e8e8f2", 2))
+        s.add(drop(CX, 352, 11, "#1e9e6a"))
+        s.add(circle(CX, 332, 4, fill="#e8e8f2", stroke="#9a9ab0", stroke_width=1))
+    elif i == 8:
+        s.add(beads(arc(34, 44, 80, 20), 3.8, [TEAL, PINK, GOLD]))
+        s.add(beads(arc(42, 76, 80, 26), 3.8, [PINK, GOLD, TEAL]))
+    elif i == 9:
+        a = arc(38, 74, 80, 15)
+        s.add(chain(a, DARK_GOLD, 2.4))
+        for x, y in a[1:-1]:
+            s.add(circle(x, y + 6, 7, fill=s.rad([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=1.4))
+        s.add(circle(CX, 362, 14, fill=s.rad([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=2),
+              gem(CX, 362, 6, "#d7263d"))
+    elif i == 10:
+        a = arc(30, 30, 82, 20, 268)
+        s.add(chain(a, "#dfe6f2", 5))
+        for k, (x, y) in enumerate(a[1:-1]):
+            s.add(poly(star_pts(x, y + 4, 5.5 if k % 2 else 4), fill=WHITE, stroke="#9fb2d8", stroke_width=1))
+    return s
+
+
+MALAS = [
+    (["#ff9f1c", "#ffd23f"], "flower"), (["#d7263d", "#ff4d6d"], "rose"), (["#fffdf7"], "bud"),
+    (["#ff7eb6", "#fff5ea", "#f4b942"], "flower"), (["#7a4a2a"], "bead"), (["#fbf7f2", GOLD], "bead"),
+]
+
+
+def mala_svg(i):
+    cols, kind = MALAS[i - 1]
+    s = Svg(*FRAME)
+    pts = arc(58, 300, 80, 46, 264)
+    leaf = "#2f9e5a"
+    for k, (x, y) in enumerate(pts):
+        c = cols[k % len(cols)]
+        if kind == "flower":
+            s.add(circle(x, y, 8, fill=c, stroke=line_of(c), stroke_width=1.2), circle(x, y, 3, fill=dark(c, 0.2)))
+        elif kind == "rose":
+            if k % 3 == 0:
+                s.add(ellipse(x + 7, y, 6, 3, fill=leaf))
+            s.add(circle(x, y, 8.5, fill=c, stroke=line_of(c), stroke_width=1.2),
+                  path("M%s Q%s %s" % (P(x - 4, y), P(x, y - 5), P(x + 4, y)), fill="none", stroke=dark(c, 0.35),
+                       stroke_width=1.4))
+        elif kind == "bud":
+            s.add(ellipse(x, y, 5, 8, fill=c, stroke="#c9c0b0", stroke_width=1.1))
+        else:
+            s.add(circle(x, y, 6, fill=c, stroke=line_of(c), stroke_width=1.1))
+    bottom = pts[len(pts) // 2]
+    s.add(path("M%s L%s" % (P(bottom[0], bottom[1] + 6), P(bottom[0], bottom[1] + 40)), stroke=cols[0], stroke_width=4,
+               stroke_linecap="round"))
+    s.add(circle(bottom[0], bottom[1] + 44, 9, fill=GOLD, stroke=DARK_GOLD, stroke_width=1.4))
+    return s
+
+
+def mangal_svg(i):
+    s = Svg(*FRAME)
+    ry = 96 + (i % 4) * 12
+    rx = 34 + (i % 3) * 4
+    a = arc(rx, ry, 78, 30)
+    for k, (x, y) in enumerate(a):
+        gold = k % 5 == 0
+        s.add(circle(x, y, 3.4 if gold else 2.6, fill=GOLD if gold else "#1b1420"))
+    if i % 2 == 0:  # double strand
+        for k, (x, y) in enumerate(arc(rx - 6, ry - 10, 78, 28)):
+            s.add(circle(x, y, 2.4, fill=GOLD if k % 4 == 0 else "#1b1420"))
+    px, py = CX, NECK_C[1] + ry + 8
+    kind = (i - 1) % 5
+    if kind == 0:
+        for sd in (-1, 1):
+            s.add(path("M%s A9 9 0 0 0 %s Z" % (P(px + sd * 11 - 9, py), P(px + sd * 11 + 9, py)),
+                       fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=1.4))
+    elif kind == 1:
+        s.add(gem(px, py + 6, 9, "#e8f4ff"), circle(px, py - 6, 3, fill=GOLD))
+    elif kind == 2:
+        s.add(petals(px, py + 6, 14, 6, GOLD, "#d7263d"))
+    elif kind == 3:
+        s.add(path(heart_d(px, py + 6, 9), fill=GOLD, stroke=DARK_GOLD, stroke_width=1.4), circle(px, py + 4, 3,
+                                                                                                 fill="#1e9e6a"))
+    else:
+        s.add(drop(px, py + 10, 7, GOLD), circle(px, py + 10, 3, fill="#d7263d"))
+    return s
+
+
+# ---------------------------------------------------------------- earrings and head pieces
+def earring_svg(i):
+    s = Svg(*FRAME)
+    for sd in (-1, 1):
+        x, y = CX + sd * (EAR[0] + 1), EAR[1] + 14
+        if i == 1:
+            s.add(gem(x, y, 5, "#e8f4ff"))
+        elif i == 2:
+            s.add(circle(x, y + 10, 10, fill="none", stroke=GOLD, stroke_width=3))
+        elif i == 3:
+            s.add(circle(x, y + 22, 22, fill="none", stroke=GOLD, stroke_width=3.5),
+                  circle(x, y + 22, 22, fill="none", stroke=LIGHT_GOLD, stroke_width=1))
+        elif i == 4:  # jhumka
+            s.add(circle(x, y, 4, fill=GOLD), path("M%s L%s" % (P(x, y), P(x, y + 8)), stroke=GOLD, stroke_width=2),
+                  path("M%s Q%s %s Z" % (P(x - 11, y + 24), P(x, y + 2), P(x + 11, y + 24)),
+                       fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=1.4))
+            for k in range(5):
+                s.add(circle(x - 10 + k * 5, y + 27, 2.2, fill="#fbf7f2", stroke="#bfb2a8", stroke_width=0.8))
+        elif i == 5:
+            s.add(circle(x, y, 3, fill=GOLD), path("M%s L%s" % (P(x, y), P(x, y + 14)), stroke=GOLD, stroke_width=1.6),
+                  circle(x, y + 19, 6, fill="#fbf7f2", stroke="#bfb2a8", stroke_width=1))
+        elif i == 6:  # chandbali
+            s.add(path("M%s A16 16 0 0 0 %s A11 11 0 0 1 %s Z" % (P(x - 16, y + 8), P(x + 16, y + 8), P(x - 16, y + 8)),
+                       fill=GOLD, stroke=DARK_GOLD, stroke_width=1.4), circle(x, y + 4, 3, fill="#d7263d"))
+            for k in range(7):
+                a = math.radians(-70 + k * 23.3)
+                s.add(circle(x + math.sin(a) * 17, y + 8 + math.cos(a) * 17 + 2, 2.2, fill="#fbf7f2"))
+        elif i == 7:  # tassel
+            s.add(circle(x, y, 3.5, fill=GOLD))
+            for k in range(5):
+                s.add(path("M%s L%s" % (P(x, y + 2), P(x - 6 + k * 3, y + 30)), stroke=MAGENTA, stroke_width=2))
+            s.add(rect(x - 4, y + 2, 8, 6, 2, fill=GOLD))
+        elif i == 8:
+            s.add(path("M%s L%s" % (P(x, y), P(x, y + 36)), stroke="#e8e8f2", stroke_width=1.6),
+                  poly(star_pts(x, y + 40, 7), fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=1))
+        elif i == 9:
+            s.add(circle(x, y, 3, fill=PINK), path("M%s L%s" % (P(x, y), P(x, y + 10)), stroke=GOLD, stroke_width=1.6),
+                  path(heart_d(x, y + 18, 7), fill=PINK, stroke=line_of(PINK), stroke_width=1.2))
+        else:
+            s.add(petals(x, y, 10, 5, TEAL, GOLD), drop(x, y + 20, 4, TEAL))
+    return s
+
+
+def crown_svg(i):
+    s = Svg(*FRAME)
+
+    def band_y(x, top=74, drop_=26, half=58):
+        return top + drop_ * (x / half) ** 2
+
+    if i in (1, 8):  # tiaras
+        metal, dk = ("#eef1f8", "#9aa6c0") if i == 1 else (LIGHT_GOLD, DARK_GOLD)
+        pts = []
+        for k in range(13):
+            x = -58 + k * 116 / 12
+            h = 10 + (20 if k == 6 else 12 if k % 2 == 0 else 4) + (8 if k in (4, 8) else 0)
+            pts.append((CX + x, band_y(x) - (h if k % 2 == 0 else 2)))
+        base = [(CX + x, band_y(x) + 4) for x in (58, 30, 0, -30, -58)]
+        s.add(path(spline(pts + [(CX + 58, band_y(58) + 2, True)] + base[1:-1] + [(CX - 58, band_y(58) + 2, True)]),
+                   fill=s.lin([(0, WHITE), (100, metal)]), stroke=dk, stroke_width=2))
+        for k in range(0, 13, 2):
+            x = -58 + k * 116 / 12
+            col = "#fbf7f2" if i == 8 else ["#9ad8f5", PINK][k // 2 % 2]
+            s.add(circle(CX + x, band_y(x) - (10 if k != 6 else 18), 3.6 if k != 6 else 6, fill=col, stroke=dk,
+                         stroke_width=1))
+    elif i == 2:  # crown
+        pts = [(CX - 46, 92, True), (CX - 52, 40, True), (CX - 26, 62, True), (CX, 22, True), (CX + 26, 62, True),
+               (CX + 52, 40, True), (CX + 46, 92, True)]
+        s.add(poly(pts, fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=2.5,
+                   stroke_linejoin="round"))
+        s.add(rect(CX - 48, 80, 96, 16, 5, fill=GOLD, stroke=DARK_GOLD, stroke_width=2))
+        for x, c in ((-30, "#1e9e6a"), (0, "#d7263d"), (30, "#2f5fb3")):
+            s.add(gem(CX + x, 88, 5, c))
+        for x, y in ((-52, 40), (0, 22), (52, 40)):
+            s.add(circle(CX + x, y, 5, fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=1.5))
+    elif i == 3:  # flower crown
+        for k in range(11):
+            x = -70 + k * 14
+            y = band_y(x, 64, 36, 70)
+            if k % 2:
+                s.add(ellipse(CX + x, y + 6, 9, 4, fill="#2f9e5a", transform="rotate(%d %s %s)" % (
+                    20 if x > 0 else -20, fmt(CX + x), fmt(y + 6))))
+        for k in range(9):
+            x = -64 + k * 16
+            y = band_y(x, 62, 36, 70)
+            s.add(petals(CX + x, y, 15, 5, [PINK, "#fff5ea", "#ffc857"][k % 3], [GOLD, PINK, "#e85d2f"][k % 3], k * 20))
+    elif i == 4:  # maang tikka with matha patti
+        for sd in (-1, 1):
+            s.add(chain([(CX, 92), (CX + sd * 28, 98), (CX + sd * 52, 112), (CX + sd * 64, 134)], GOLD, 2.2))
+            for t in (0.35, 0.65):
+                s.add(circle(CX + sd * (10 + 46 * t), 95 + 30 * t * t, 2.6, fill="#d7263d"))
+        s.add(chain([(CX, 70), (CX, 104)], GOLD, 2.2), circle(CX, 112, 7, fill=GOLD, stroke=DARK_GOLD, stroke_width=1.4),
+              gem(CX, 112, 4, "#d7263d"), drop(CX, 126, 3, "#fbf7f2"))
+    elif i == 5:  # headband with bow
+        s.add(chain([(CX - 74, 118), (CX - 50, 76), (CX, 62), (CX + 50, 76), (CX + 74, 118)], PINK, 10))
+        bx, by = CX + 46, 72
+        s.add(path(spline([(bx, by), (bx - 24, by - 18), (bx - 22, by + 16)]), fill=PINK, stroke=line_of(PINK),
+                   stroke_width=2),
+              path(spline([(bx, by), (bx + 24, by - 20), (bx + 24, by + 14)]), fill=PINK, stroke=line_of(PINK),
+                   stroke_width=2), circle(bx, by, 7, fill=light(PINK, 0.3), stroke=line_of(PINK), stroke_width=2))
+        for x, y in ((-40, 82), (-20, 70), (6, 64)):
+            s.add(circle(CX + x, y, 2.4, fill=WHITE))
+    elif i == 6:  # diadem
+        pts = [(CX - 60, 104, True), (CX - 30, 80), (CX, 50, True), (CX + 30, 80), (CX + 60, 104, True), (CX, 84)]
+        s.add(path(spline(pts), fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=2))
+        s.add(drop(CX, 74, 8, TEAL))
+        for sd in (-1, 1):
+            s.add(gem(CX + sd * 34, 86, 4, MAGENTA))
+    elif i == 7:  # star circlet
+        s.add(chain([(CX + x, band_y(x, 70, 30, 64)) for x in range(-64, 65, 16)], "#eef1f8", 3))
+        for k, x in enumerate(range(-56, 57, 28)):
+            y = band_y(x, 70, 30, 64)
+            s.add(poly(star_pts(CX + x, y - 4, 11 if x == 0 else 8), fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=1.4))
+    return s
+
+
+# ---------------------------------------------------------------- hands: gloves, bracelets, bags, bouquets
+def scaled(pts, k, oy=0):
+    return [(p[0] * k, p[1] * k + oy) + tuple(p[2:]) for p in pts]
+
+
+GLOVES = [("#fbf7f2", 0.42, "plain"), ("#2b2330", 0.55, "plain"), ("#ffffff", 0.9, "lace"), ("#d7263d", 0.52, "plain"),
+          ("#ff9cc7", 0.78, "fingerless"), ("#b9a2e8", 0.72, "ruffle")]
+
+
+def gloves_svg(i):
+    col, t0, kind = GLOVES[i - 1]
+    s = Svg(*FRAME)
+    line = line_of(col)
+    g = s.lin([(0, light(col, 0.2)), (100, col)])
+    for sd in (-1, 1):
+        shapes = [("path", D(spline(side(tube(arm_part(t0, 1.0, 2.2, 0), caps=False), sd))), g)]
+        shapes.append(("path", D(spline(hand_pts(scaled(PALM, 1.08), sd))), g))
+        if kind != "fingerless":
+            shapes.append(("path", D(spline(hand_pts(scaled(FINGERS, 1.07), sd))), g))
+            tx, ty = hand_pt(*THUMB[:2], sd)
+            shapes.append(("ellipse", 'cx="%s" cy="%s" rx="%s" ry="%s" transform="rotate(%s %s %s)"' % (
+                fmt(tx), fmt(ty), fmt(THUMB[2] + 1), fmt(THUMB[3] + 1), fmt(hand_angle(sd) - sd * 12), fmt(tx), fmt(ty)),
+                           g))
+        s.add(outlined(shapes, line, 2))
+        x, y, w = arm_at(t0)
+        cx_ = CX + sd * x
+        if kind == "ruffle":
+            for k in range(-2, 3):
+                s.add(circle(cx_ + k * 6, y + 2, 6, fill=light(col, 0.3), stroke=line, stroke_width=1.2))
+        elif kind == "lace":
+            for k in range(-2, 3):
+                s.add(circle(cx_ + k * 5.5, y - 1, 3.4, fill=WHITE, stroke="#c8c0d0", stroke_width=1))
+            for yy in (20, 34):
+                s.add(circle(*hand_pt(0, yy, sd), 2.2, fill="none", stroke="#c8c0d0", stroke_width=1))
+        if kind != "lace":
+            s.add(path("M%s Q%s %s" % (P(cx_ - w - 1, y + 6), P(cx_, y + 10), P(cx_ + w + 1, y + 6)), fill="none",
+                       stroke=light(col, 0.5), stroke_width=2.2, opacity=0.8))
+        s.add(path(spline(hand_pts([(-9, 4), (-2, 24), (2, 44)], sd), closed=False), fill="none", stroke=WHITE,
+                   stroke_width=2.5, opacity=0.35))
+    return s
+
+
+def ring(sd, y_off, col, width, rx=16, ry=6, back=True):
+    """A bangle around the wrist drawn in the hand frame; the back half sits behind the wrist."""
+    ang = fmt(hand_angle(sd))
+    cx_, cy_ = hand_pt(0, BRACELET_Y + y_off, sd)
+    out = []
+    if back:
+        out.append('<path d="M%s A%s %s 0 0 1 %s" transform="rotate(%s %s %s)" fill="none" stroke="%s" '
+                   'stroke-width="%s"/>' % (P(cx_ - rx, cy_), fmt(rx), fmt(ry), P(cx_ + rx, cy_), ang, fmt(cx_), fmt(cy_),
+                                           dark(col, 0.35), fmt(width * 0.8)))
+    out.append('<path d="M%s A%s %s 0 0 0 %s" transform="rotate(%s %s %s)" fill="none" stroke="%s" stroke-width="%s" '
+               'stroke-linecap="round"/>' % (P(cx_ - rx, cy_), fmt(rx), fmt(ry), P(cx_ + rx, cy_), ang, fmt(cx_),
+                                            fmt(cy_), col, fmt(width)))
+    return "".join(out)
+
+
+def front_arc_points(sd, y_off, n, rx=16, ry=6):
+    return [hand_pt(rx * math.cos(math.pi * (1 - k / (n - 1))), BRACELET_Y + y_off + ry * math.sin(math.pi * k / (n - 1)),
+                    sd) for k in range(n)]
+
+
+def bracelet_svg(i):
+    s = Svg(*FRAME)
+    for sd in (-1, 1):
+        if i == 1:
+            for k, off in enumerate((0, 7, 14)):
+                s.add(ring(sd, off, [GOLD, "#d7263d", GOLD][k], 4.2))
+        elif i == 2:
+            for x, y in front_arc_points(sd, 0, 9):
+                s.add(circle(x, y, 3.3, fill="#fbf7f2", stroke="#bfb2a8", stroke_width=1))
+        elif i == 3:
+            s.add(ring(sd, 0, "#e8e8f2", 2.2))
+            pts = front_arc_points(sd, 0, 5)
+            for k, (x, y) in enumerate(pts[1:-1]):
+                if k == 1:
+                    s.add(path(heart_d(x, y + 6, 4.5), fill=PINK, stroke=line_of(PINK), stroke_width=1))
+                else:
+                    s.add(poly(star_pts(x, y + 5, 4.5), fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=0.8))
+        elif i == 4:
+            s.add(ring(sd, 0, GOLD, 8), ring(sd, 0, LIGHT_GOLD, 2.5, back=False))
+            for x, y in front_arc_points(sd, 0, 5)[1:-1]:
+                s.add(circle(x, y, 2.4, fill="#d7263d"))
+        elif i == 5:
+            s.add(ring(sd, 0, "#dfe6f2", 7), ring(sd, 6, "#dfe6f2", 7), ring(sd, 3, WHITE, 2, back=False))
+        elif i == 6:
+            for k, (x, y) in enumerate(front_arc_points(sd, 0, 8)):
+                s.add(circle(x, y, 3.2, fill=[TEAL, PINK, GOLD, LAVENDER][k % 4], stroke=INK, stroke_width=0.6))
+        elif i == 7:
+            for x, y in front_arc_points(sd, 0, 8):
+                s.add(ellipse(x, y, 3.2, 4.2, fill="#fffdf7", stroke="#c9c0b0", stroke_width=0.8))
+            s.add(ellipse(*hand_pt(-16, BRACELET_Y, sd), 4, 3, fill="#2f9e5a"))
+        else:
+            s.add(ring(sd, 0, TEAL, 5), ring(sd, 6, GOLD, 3), ring(sd, 11, TEAL, 5))
+    return s
+
+
+def strap_to(a, b, sag, col, w):
+    mx, my = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + sag
+    return path("M%s Q%s %s" % (P(*a), P(mx, my), P(*b)), fill="none", stroke=col, stroke_width=w, stroke_linecap="round")
+
+
+BAGS = [("tote", PINK), ("round", TEAL), ("wristlet", GOLD), ("potli", MAGENTA), ("heart", "#d7263d"),
+        ("box", "#7a4bc2"), ("bucket", "#c9683a"), ("beaded", "#e8e8f2")]
+
+
+def handbag_svg(i):
+    kind, col = BAGS[i - 1]
+    s = Svg(*FRAME)
+    sd = -1
+    a, b = sorted(fist_strap_ends(sd))
+    fx, fy = hand_pt(0, FIST_Y, sd)
+    line = line_of(col)
+    g = s.lin([(0, light(col, 0.25)), (100, dark(col, 0.1))])
+    top = fy + 52
+    if kind == "tote":
+        body = [(fx - 46, top, True), (fx + 46, top, True), (fx + 54, top + 96, True), (fx - 54, top + 96, True)]
+        s.add(strap_to((fx - 30, top + 2), a, -10, line, 7), strap_to((fx - 30, top + 2), a, -10, col, 4))
+        s.add(strap_to((fx + 30, top + 2), b, -10, line, 7), strap_to((fx + 30, top + 2), b, -10, col, 4))
+        s.add(outlined([("path", D(spline(body)), g)], line, 2))
+        s.add(path(heart_d(fx, top + 48, 14), fill=WHITE, opacity=0.8))
+    elif kind == "round":
+        s.add(path("M%s A34 34 0 0 1 %s" % (P(a[0] - 16, top + 10), P(b[0] + 16, top + 10)), fill="none",
+                   stroke="#c99a5a", stroke_width=6))
+        s.add(outlined([("circle", 'cx="%s" cy="%s" r="46"' % (fmt(fx), fmt(top + 50)), g)], line, 2))
+        s.add(circle(fx, top + 50, 30, fill="none", stroke=light(col, 0.4), stroke_width=3, stroke_dasharray="5 4"))
+    elif kind == "wristlet":
+        wx, wy = hand_pt(0, 4, sd)
+        s.add(strap_to((wx - 8, wy), (fx + 4, top + 30), 20, DARK_GOLD, 3))
+        body = [(fx - 52, top + 30, True), (fx + 52, top + 30, True), (fx + 52, top + 86, True), (fx - 52, top + 86, True)]
+        s.add(outlined([("path", D(spline(body)), g)], line, 2))
+        s.add(poly([(fx - 52, top + 30), (fx, top + 62), (fx + 52, top + 30)], fill=light(col, 0.2), stroke=line,
+                   stroke_width=2, stroke_linejoin="round"), gem(fx, top + 60, 6, MAGENTA))
+    elif kind == "potli":
+        body = [(fx - 14, top + 14, True), (fx - 44, top + 60), (fx - 36, top + 104), (fx, top + 112), (fx + 36, top + 104),
+                (fx + 44, top + 60), (fx + 14, top + 14, True)]
+        s.add(strap_to((fx - 8, top + 8), a, -20, GOLD, 2.5), strap_to((fx + 8, top + 8), b, -20, GOLD, 2.5))
+        s.add(outlined([("path", D(spline(body)), g)], line, 2))
+        s.add(path(spline([(fx - 16, top + 8), (fx - 26, top - 2), (fx, top + 4), (fx + 26, top - 2), (fx + 16, top + 8),
+                           (fx, top + 22)]), fill=g, stroke=line, stroke_width=2))
+        s.add(path(spline([(fx - 40, top + 78), (fx, top + 88), (fx + 40, top + 78)], closed=False), fill="none",
+                   stroke=GOLD, stroke_width=5))
+        for k in range(-2, 3):
+            s.add(petals(fx + k * 15, top + 60 - abs(k) * 3, 8, 5, LIGHT_GOLD, PINK))
+    elif kind == "heart":
+        s.add(strap_to((fx - 24, top + 14), a, -6, "#e8e8f2", 2.5), strap_to((fx + 24, top + 14), b, -6, "#e8e8f2", 2.5))
+        s.add(outlined([("path", D(heart_d(fx, top + 50, 44)), g)], line, 2))
+        s.add(path(heart_d(fx, top + 48, 28), fill="none", stroke=light(col, 0.4), stroke_width=3,
+                   stroke_dasharray="4 4"))
+    elif kind == "box":
+        s.add(path("M%s C%s %s %s" % (P(fx - 26, top + 2), P(fx - 26, fy), P(fx + 26, fy), P(fx + 26, top + 2)),
+                   fill="none", stroke=line, stroke_width=6))
+        s.add(outlined([("path", D(spline([(fx - 50, top, True), (fx + 50, top, True), (fx + 50, top + 80, True),
+                                           (fx - 50, top + 80, True)])), g)], line, 2))
+        s.add(rect(fx - 50, top, 100, 30, 0, fill=dark(col, 0.12)), rect(fx - 8, top + 22, 16, 14, 3, fill=GOLD,
+                                                                           stroke=DARK_GOLD, stroke_width=1.4))
+    elif kind == "bucket":
+        s.add(strap_to((fx - 34, top + 6), a, -14, line, 6), strap_to((fx + 34, top + 6), b, -14, line, 6))
+        body = [(fx - 40, top, True), (fx + 40, top, True), (fx + 46, top + 90), (fx, top + 104), (fx - 46, top + 90)]
+        s.add(outlined([("path", D(spline(body)), g)], line, 2))
+        s.add(ellipse(fx, top + 2, 40, 8, fill=dark(col, 0.3)), path("M%s L%s" % (P(fx + 10, top + 6), P(fx + 18, top + 40)),
+                                                                     stroke="#fff5ea", stroke_width=3))
+    else:
+        s.add(strap_to((fx - 30, top + 6), a, -6, "#c0c0d0", 2.2), strap_to((fx + 30, top + 6), b, -6, "#c0c0d0", 2.2))
+        body = [(fx - 40, top, True), (fx + 40, top, True), (fx + 44, top + 60), (fx, top + 68), (fx - 44, top + 60)]
+        s.add(outlined([("path", D(spline(body)), g)], "#9a9ab0", 2))
+        for x, y in poly_scatter(body, 10, 2, 8):
+            s.add(circle(x, y, 2.6, fill=WHITE, stroke="#b8b8cc", stroke_width=0.6))
+    return s
+
+
+BOUQUETS = [(["#d7263d", "#ff4d6d"], "rose"), (["#ff9cc7", "#ffd6e8"], "peony"), (["#ffc857"], "sunflower"),
+            (["#fffdf7", "#fff5ea"], "lily"), (["#e85d2f", "#ff7eb6", "#ffc857"], "tulip"),
+            (["#7a4bc2", "#b9a2e8"], "lavender")]
+
+
+def bouquet_svg(i):
+    cols, kind = BOUQUETS[i - 1]
+    s = Svg(*FRAME)
+    sd = 1
+    leaf = "#2f9e5a"
+    stems_top = hand_pt(0, 74, sd)
+    for k in range(-3, 4):
+        tx, ty = hand_pt(k * 1.6, 74, sd)
+        bx, by = hand_pt(k * 4.5, 150 - abs(k) * 4, sd)
+        s.add(path("M%s L%s" % (P(tx, ty), P(bx, by)), stroke="#3f8f4a" if k % 2 else "#57a85e", stroke_width=3,
+                   stroke_linecap="round"))
+    hx, hy = hand_pt(4, -6, sd)
+    for k in range(9):
+        a = math.radians(k * 40)
+        s.add(ellipse(hx + math.sin(a) * 48, hy - math.cos(a) * 44, 16, 8, fill=leaf, stroke=line_of(leaf),
+                      stroke_width=1.2, transform="rotate(%d %s %s)" % (k * 40 + 90, fmt(hx + math.sin(a) * 48),
+                                                                         fmt(hy - math.cos(a) * 44))))
+    spots = [(0, 0)] + [(math.sin(math.radians(k * 60 + 30)) * 26, -math.cos(math.radians(k * 60 + 30)) * 24)
+                        for k in range(6)]
+    spots += [(math.sin(math.radians(k * 45)) * 44, -math.cos(math.radians(k * 45)) * 38) for k in range(8)]
+    for k, (dx, dy) in enumerate(sorted(spots, key=lambda p: p[1])):
+        x, y = hx + dx, hy + dy
+        c = cols[k % len(cols)]
+        if kind == "rose":
+            s.add(circle(x, y, 13, fill=c, stroke=line_of(c), stroke_width=1.4),
+                  path("M%s Q%s %s Q%s %s" % (P(x - 6, y + 2), P(x, y - 8), P(x + 6, y + 1), P(x, y + 6), P(x - 2, y - 1)),
+                       fill="none", stroke=dark(c, 0.4), stroke_width=1.6))
+        elif kind == "peony":
+            s.add(petals(x, y, 17, 6, c, light(c, 0.4), k * 13))
+        elif kind == "sunflower":
+            s.add(petals(x, y, 17, 8, c, "#6b3a1e", k * 10))
+        elif kind == "lily":
+            for r_ in range(5):
+                a = math.radians(r_ * 72 + k * 11)
+                s.add(ellipse(x + math.sin(a) * 7, y - math.cos(a) * 7, 4.5, 9, fill=c, stroke="#c9c0b0", stroke_width=1,
+                              transform="rotate(%d %s %s)" % (r_ * 72 + k * 11, fmt(x + math.sin(a) * 7),
+                                                              fmt(y - math.cos(a) * 7))))
+            s.add(circle(x, y, 3, fill=GOLD))
+        elif kind == "tulip":
+            s.add(path("M%s L%s L%s L%s L%s Q%s %sZ" % (P(x - 10, y - 8), P(x - 5, y - 2), P(x, y - 10), P(x + 5, y - 2),
+                                                       P(x + 10, y - 8), P(x + 10, y + 10), P(x - 10, y - 8)),
+                       fill=c, stroke=line_of(c), stroke_width=1.4))
+        else:
+            for r_ in range(4):
+                s.add(circle(x, y - 10 + r_ * 6, 4.5 - r_ * 0.5, fill=c, stroke=line_of(c), stroke_width=0.8))
+    for k in range(10):  # baby's breath
+        a = math.radians(k * 36 + 8)
+        s.add(circle(hx + math.sin(a) * 34, hy - math.cos(a) * 30, 2.6, fill=WHITE))
+    rx, ry = hand_pt(0, 86, sd)
+    s.add(path(spline([(rx, ry), (rx - 20, ry + 14), (rx - 16, ry - 8)]), fill=PINK, stroke=line_of(PINK), stroke_width=1.4),
+          path(spline([(rx, ry), (rx + 20, ry + 16), (rx + 18, ry - 6)]), fill=PINK, stroke=line_of(PINK), stroke_width=1.4),
+          circle(rx, ry, 4.5, fill=light(PINK, 0.3)))
+    return s
+
+
+SHOES = [("pump", "#d7263d"), ("sandal", GOLD), ("flat", "#ff9cc7"), ("ankleboot", "#8a5a3a"), ("sneaker", WHITE),
+         ("jutti", "#c9184a"), ("wedge", TEAL), ("kneeboot", "#2b2330")]
+
+
+def shoes_svg(i):
+    kind, col = SHOES[i - 1]
+    s = Svg(*FRAME)
+    line = line_of(col) if col != WHITE else "#9a9ab0"
+    g = s.lin([(0, light(col, 0.25)), (100, col)])
+    for sd in (-1, 1):
+        foot = side(FOOT, sd)
+        big = side([(p[0] + (p[0] - 37) * 0.1, p[1] + (p[1] - 1064) * 0.04) for p in FOOT], sd)
+        if kind in ("pump", "flat", "jutti", "wedge", "sneaker"):
+            top_y = {"pump": 1100, "flat": 1108, "jutti": 1102, "wedge": 1096, "sneaker": 1086}[kind]
+            half = [(20.5, top_y, True), (23, 1128), (28, 1152), (40, 1160 if kind != "pump" else 1164), (52, 1152),
+                    (54.5, 1126), (53, top_y, True), (37, top_y + 8)]
+            if kind == "sneaker":
+                half = [(19, 1080, True), (20, 1128), (26, 1156), (40, 1163), (54, 1156), (57, 1126), (52, 1080, True),
+                        (37, 1072)]
+            shapes = [("path", D(spline(side(half, sd))), g)]
+            s.add(outlined(shapes, line, 2))
+            cx_ = CX + sd * 37
+            if kind == "flat":
+                s.add(path(spline([(cx_, 1114), (cx_ - 10, 1106), (cx_ - 9, 1122)]), fill=MAGENTA),
+                      path(spline([(cx_, 1114), (cx_ + 10, 1106), (cx_ + 9, 1122)]), fill=MAGENTA),
+                      circle(cx_, 1114, 3, fill=light(MAGENTA, 0.3)))
+            elif kind == "jutti":
+                for x, y in ((0, 1124), (-8, 1136), (8, 1136), (0, 1146)):
+                    s.add(circle(cx_ + x, y, 3, fill=GOLD))
+                s.add(path("M%s Q%s %s" % (P(cx_ - 14, 1110), P(cx_, 1120), P(cx_ + 14, 1110)), fill="none", stroke=GOLD,
+                           stroke_width=3))
+            elif kind == "wedge":
+                s.add(path("M%s Q%s %s" % (P(cx_ - 17, 1150), P(cx_, 1168), P(cx_ + 17, 1150)), fill="none",
+                           stroke=dark(col, 0.4), stroke_width=7, stroke_linecap="round"))
+            elif kind == "sneaker":
+                s.add(path("M%s Q%s %s" % (P(cx_ - 18, 1150), P(cx_, 1166), P(cx_ + 18, 1150)), fill="none", stroke=TEAL,
+                           stroke_width=5, stroke_linecap="round"))
+                for y in (1092, 1104, 1116):
+                    s.add(path("M%s L%s" % (P(cx_ - 8, y), P(cx_ + 8, y + 3)), stroke=PINK, stroke_width=2.4))
+            else:
+                s.add(ellipse(cx_ + 4, 1140, 5, 10, fill=WHITE, opacity=0.35))
+        elif kind == "sandal":
+            cx_ = CX + sd * 37
+            s.add(path(spline([(cx_ - 16, 1150), (cx_, 1164), (cx_ + 16, 1150)], closed=False), fill="none",
+                       stroke=DARK_GOLD, stroke_width=6, stroke_linecap="round"))
+            for y, w in ((1068, 12), (1112, 14), (1132, 16)):
+                s.add(path("M%s Q%s %s" % (P(cx_ - w, y), P(cx_, y + 6), P(cx_ + w, y)), fill="none", stroke=col,
+                           stroke_width=4.5, stroke_linecap="round"))
+            s.add(path("M%s L%s" % (P(cx_, 1074), P(cx_, 1114)), stroke=col, stroke_width=3.5), gem(cx_, 1112, 4, PINK))
+        else:
+            top_y = 1010 if kind == "ankleboot" else 860
+            leg = [(x, y, w + 3) for x, y, w in LEG if y >= top_y - 120]
+            shaft = [(37, top_y, lerp_table([(p[1], p[2]) for p in LEG], top_y) + 3)] + [p for p in leg if p[1] > top_y]
+            shapes = [("path", D(spline(side(tube(shaft, caps=False), sd))), g),
+                      ("path", D(spline(side([(19, 1066, True), (20, 1128), (27, 1154), (40, 1162), (53, 1154), (56, 1126),
+                                              (50, 1066, True)], sd))), g)]
+            s.add(outlined(shapes, line, 2))
+            cx_ = CX + sd * 37
+            s.add(rect(cx_ - 24, top_y - 2, 48, 10, 4, fill=dark(col, 0.2)))
+            s.add(path("M%s L%s" % (P(cx_ + sd * 6, top_y + 14), P(cx_ + sd * 4, 1100)), stroke=light(col, 0.4),
+                       stroke_width=3, opacity=0.8))
+    return s
+
+
+# ---------------------------------------------------------------- shared scenery (backgrounds and event cards)
+def sky(s, W, H, top, bottom, h=1.0):
+    s.add(rect(0, 0, W, H * h, fill=s.lin([(0, top), (100, bottom)])))
+
+
+def floor(s, W, H, y, c1, c2):
+    s.add(rect(0, y, W, H - y, fill=s.lin([(0, c1), (100, c2)])))
+
+
+def cloud(x, y, r, op=0.9):
+    return group([circle(x, y, r), circle(x + r * 0.9, y + r * 0.2, r * 0.8), circle(x - r * 0.9, y + r * 0.25, r * 0.7),
+                  ellipse(x, y + r * 0.45, r * 1.7, r * 0.45)], fill=WHITE, opacity=fmt(op))
+
+
+def tree(x, y, r, col, trunk="#8a5a3a"):
+    return (rect(x - r * 0.12, y - r * 0.2, r * 0.24, r * 1.1, r * 0.05, fill=trunk) +
+            circle(x, y - r * 0.6, r, fill=col) + circle(x - r * 0.55, y - r * 0.2, r * 0.7, fill=col) +
+            circle(x + r * 0.55, y - r * 0.25, r * 0.72, fill=dark(col, 0.12)) +
+            circle(x - r * 0.3, y - r * 0.95, r * 0.4, fill=light(col, 0.2), opacity=0.6))
+
+
+def pine(x, y, h, col):
+    return "".join(poly([(x, y - h + k * h * 0.25), (x + h * (0.26 + k * 0.07), y - h * 0.45 + k * h * 0.22),
+                         (x - h * (0.26 + k * 0.07), y - h * 0.45 + k * h * 0.22)], fill=light(col, k * 0.06))
+                   for k in range(3)) + rect(x - h * 0.04, y - h * 0.08, h * 0.08, h * 0.12, fill="#6b4a3a")
+
+
+def stars_field(W, H, n, seed, h=0.6, col=WHITE):
+    r = random.Random(seed)
+    return "".join(circle(r.uniform(0, W), r.uniform(0, H * h), r.uniform(1, 3.2), fill=col, opacity=fmt(r.uniform(0.4, 1)))
+                   for _ in range(n))
+
+
+def garland(x0, y0, x1, y1, sag, cols, r, n):
+    out = []
+    for k in range(n + 1):
+        t = k / n
+        x = x0 + (x1 - x0) * t
+        y = y0 + (y1 - y0) * t + sag * 4 * t * (1 - t)
+        out.append(circle(x, y, r, fill=cols[k % len(cols)]))
+    return "".join(out)
+
+
+def string_lights(W, y, sag, seed, n=14):
+    r = random.Random(seed)
+    out = [path("M%s Q%s %s" % (P(0, y), P(W / 2, y + sag * 2), P(W, y)), fill="none", stroke="#3a2a40", stroke_width=3)]
+    for k in range(1, n):
+        t = k / n
+        x = W * t
+        yy = y + sag * 4 * t * (1 - t)
+        c = r.choice([LIGHT_GOLD, PINK, MINT, SKY])
+        out.append(circle(x, yy + 12, 18, fill=c, opacity=0.25))
+        out.append(ellipse(x, yy + 10, 7, 10, fill=c))
+    return "".join(out)
+
+
+def lantern(x, y, sc, col):
+    return (path("M%s L%s" % (P(x, 0), P(x, y - 40 * sc)), stroke="#5a3a2a", stroke_width=2) +
+            circle(x, y, 60 * sc, fill=col, opacity=0.25) +
+            ellipse(x, y, 30 * sc, 40 * sc, fill=col, stroke=dark(col, 0.3), stroke_width=2) +
+            rect(x - 16 * sc, y - 46 * sc, 32 * sc, 10 * sc, 3, fill=GOLD) + rect(x - 16 * sc, y + 36 * sc, 32 * sc, 10 * sc,
+                                                                                   3, fill=GOLD) +
+            path("M%s L%s" % (P(x, y + 46 * sc), P(x, y + 70 * sc)), stroke=GOLD, stroke_width=3))
+
+
+def diya(x, y, sc):
+    return (circle(x, y - 22 * sc, 26 * sc, fill=LIGHT_GOLD, opacity=0.35) +
+            path("M%s Q%s %s Q%s %sZ" % (P(x - 8 * sc, y - 14 * sc), P(x, y - 44 * sc), P(x + 8 * sc, y - 14 * sc),
+                                         P(x, y - 6 * sc), P(x - 8 * sc, y - 14 * sc)), fill="#ffb020") +
+            path("M%s Q%s %sZ" % (P(x - 26 * sc, y - 12 * sc), P(x, y + 22 * sc), P(x + 26 * sc, y - 12 * sc)),
+                 fill="#c9582a", stroke="#8a3a1a", stroke_width=2))
+
+
+def columns(s, W, H, xs, y0, y1, col):
+    g = s.lin([(0, dark(col, 0.1)), (40, light(col, 0.4)), (100, dark(col, 0.15))], 0, 0, 100, 0)
+    out = []
+    for x in xs:
+        out.append(rect(x - 40, y0, 80, y1 - y0, fill=g))
+        out.append(rect(x - 54, y0 - 30, 108, 34, 6, fill=light(col, 0.2)))
+        out.append(rect(x - 54, y1 - 4, 108, 34, 6, fill=light(col, 0.2)))
+    return "".join(out)
+
+
+def arch_window(x, y, w, h, frame, glass):
+    return (path("M%s L%s A%s %s 0 0 1 %s L%sZ" % (P(x - w / 2, y + h), P(x - w / 2, y + w / 2), fmt(w / 2), fmt(w / 2),
+                                                   P(x + w / 2, y + w / 2), P(x + w / 2, y + h)), fill=glass, stroke=frame,
+                 stroke_width=14) +
+            path("M%s L%s M%s L%s" % (P(x, y), P(x, y + h), P(x - w / 2, y + h * 0.55), P(x + w / 2, y + h * 0.55)),
+                 stroke=frame, stroke_width=8))
+
+
+def spotlight(x0, y0, x1, w1, col, op):
+    return poly([(x0 - 10, y0), (x0 + 10, y0), (x1 + w1, 1920), (x1 - w1, 1920)], fill=col, opacity=fmt(op))
+
+
+def sparkles(W, H, n, seed, col=WHITE, y0=0.0, y1=1.0, size=12):
+    r = random.Random(seed)
+    return "".join(poly(star_pts(r.uniform(0, W), r.uniform(H * y0, H * y1), r.uniform(size * 0.5, size), None, 4),
+                        fill=col, opacity=fmt(r.uniform(0.5, 0.95))) for _ in range(n))
+
+
+def bg_scene(k, W=1080, H=1920):
+    """Scene k drawn at W x H. The middle third stays calm: the character stands there."""
+    s = Svg(W, H)
+    hz = H * 0.66                                 # where walls meet floors
+    r = random.Random(100 + k)
+    if k == 0:  # soft studio
+        s.add(rect(0, 0, W, H, fill=s.rad([(0, "#fff0f6"), (60, "#ffc7de"), (100, "#e88ab8")], 50, 40, 75)))
+        s.add(ellipse(W / 2, H * 0.88, W * 0.42, H * 0.05, fill=WHITE, opacity=0.45))
+        s.add(sparkles(W, H, 26, k, WHITE, 0, 0.7))
+    elif k == 1:  # bedroom
+        s.add(rect(0, 0, W, hz, fill=s.lin([(0, "#ffe3ef"), (100, "#ffc9df")])))
+        for x, y in [(x, y) for y in range(60, int(hz), 120) for x in range(60 if (y // 120) % 2 else 120, W, 120)]:
+            s.add(petals(x, y, 14, 5, WHITE, "#ffb3d0"))
+        s.add(arch_window(W * 0.18, H * 0.16, 260, 480, WHITE, s.lin([(0, "#bfe8ff"), (100, "#e8f7ff")])))
+        s.add(rect(W * 0.18 - 170, H * 0.14, 60, 560, 20, fill="#f28ab8", opacity=0.85),
+              rect(W * 0.18 + 110, H * 0.14, 60, 560, 20, fill="#f28ab8", opacity=0.85))
+        floor(s, W, H, hz, "#e8b48a", "#c98a5a")
+        for y in range(int(hz) + 60, H, 90):
+            s.add(path("M0 %d L%d %d" % (y, W, y), stroke="#b87a4a", stroke_width=3, opacity=0.5))
+        s.add(rect(W - 260, hz - 260, 200, 260, 20, fill="#fff5ea", stroke="#d8b8a8", stroke_width=4))
+        s.add(path("M%s L%s L%s L%sZ" % (P(W - 230, hz - 420), P(W - 90, hz - 420), P(W - 60, hz - 300),
+                                         P(W - 260, hz - 300)), fill=TEAL), rect(W - 168, hz - 300, 16, 40, fill=GOLD))
+        s.add(ellipse(W / 2, H * 0.9, 380, 70, fill="#ff9cc7", opacity=0.6))
+    elif k == 2:  # runway
+        s.add(rect(0, 0, W, H, fill="#2a0f2e"))
+        for x in range(0, W, 90):
+            s.add(rect(x, 0, 90, hz, fill=s.lin([(0, "#9c1a6b"), (50, "#d6338a"), (100, "#9c1a6b")], 0, 0, 100, 0)))
+        s.add(path("M0 0 Q%s %s %s 0Z" % (fmt(W / 2), fmt(H * 0.12), fmt(W)), fill="#6a0f4a"))
+        s.add(poly([(W * 0.36, hz), (W * 0.64, hz), (W * 0.9, H), (W * 0.1, H)], fill=s.lin([(0, "#f3e6f0"),
+                                                                                          (100, "#ffffff")])))
+        s.add(rect(0, hz, W * 0.36, 12, fill=GOLD), rect(W * 0.64, hz, W * 0.36, 12, fill=GOLD))
+        for x in (W * 0.2, W * 0.5, W * 0.8):
+            s.add(spotlight(x, 0, W / 2 + (x - W / 2) * 0.3, 260, "#fff6c8", 0.12))
+        for k2 in range(14):
+            for sd in (0, 1):
+                x = r.uniform(0, W * 0.3) + sd * W * 0.7
+                s.add(circle(x, hz + 120 + r.uniform(0, 500), 34, fill="#1a0a20"),
+                      ellipse(x, hz + 200 + r.uniform(0, 500), 50, 70, fill="#1a0a20"))
+        s.add(sparkles(W, H, 20, k, LIGHT_GOLD, 0, 0.5, 16))
+    elif k in (3, 15, 22, 23):  # gardens
+        sky(s, W, H, "#8fd3f4" if k != 23 else "#ffd6e8", "#e8f7ff")
+        s.add(cloud(W * 0.2, H * 0.1, 60), cloud(W * 0.8, H * 0.16, 50))
+        s.add(path("M0 %s Q%s %s %s %s L%s %s L0 %sZ" % (fmt(hz - 200), fmt(W / 2), fmt(hz - 320), fmt(W), fmt(hz - 180),
+                                                          fmt(W), fmt(H), fmt(H)), fill="#9fdc8a"))
+        floor(s, W, H, hz, "#8fd080", "#5fb86a")
+        if k == 3:
+            s.add(path("M%s L%s A%s %s 0 0 1 %s L%s" % (P(W * 0.2, hz + 40), P(W * 0.2, H * 0.3), fmt(W * 0.3), fmt(W * 0.3),
+                                                        P(W * 0.8, H * 0.3), P(W * 0.8, hz + 40)), fill="none",
+                       stroke="#f5f0e8", stroke_width=36))
+            for a in range(0, 181, 12):
+                x = W / 2 - math.cos(math.radians(a)) * W * 0.3
+                y = H * 0.3 - math.sin(math.radians(a)) * W * 0.3
+                s.add(petals(x, y, 26, 5, [PINK, "#ff4d6d", WHITE][a // 12 % 3], GOLD))
+        if k == 22:
+            s.add(ellipse(W / 2, hz - 10, 260, 50, fill="#e8f0f4", stroke="#c0d0d8", stroke_width=6),
+                  rect(W / 2 - 24, hz - 260, 48, 250, 10, fill="#e8f0f4"),
+                  ellipse(W / 2, hz - 260, 110, 28, fill="#e8f0f4"),
+                  path("M%s Q%s %s M%s Q%s %s" % (P(W / 2, hz - 270), P(W / 2 - 150, hz - 330), P(W / 2 - 200, hz - 30),
+                                                 P(W / 2, hz - 270), P(W / 2 + 150, hz - 330), P(W / 2 + 200, hz - 30)),
+                       fill="none", stroke="#9ad8f5", stroke_width=10, opacity=0.8))
+        tcol = "#ffb3d0" if k == 23 else "#3f9e5a"
+        for x in (W * 0.05, W * 0.95):
+            s.add(tree(x, hz - 40, 170, tcol, "#7a4a3a"))
+        for _ in range(90 if k == 15 else 40):
+            x, y = r.uniform(0, W), r.uniform(hz + 30, H)
+            if abs(x - W / 2) < W * 0.2 and y < H * 0.95:
+                continue
+            s.add(petals(x, y, r.uniform(14, 24), 5, r.choice([PINK, WHITE, "#ffc857", "#ff8a70", LAVENDER]), GOLD))
+        if k == 23:
+            for _ in range(40):
+                s.add(ellipse(r.uniform(0, W), r.uniform(0, H * 0.9), 9, 5, fill="#ff9cc7", opacity=0.8))
+    elif k == 4:  # palace hall
+        s.add(rect(0, 0, W, hz, fill=s.lin([(0, "#fff1d6"), (100, "#f4d9a8")])))
+        for x in (W * 0.3, W * 0.7):
+            s.add(arch_window(x, H * 0.2, 220, 560, "#e0b060", s.lin([(0, "#ffe9b8"), (100, "#fff8e8")])))
+        s.add(columns(s, W, H, (W * 0.08, W * 0.92), H * 0.12, hz, "#f4e2c0"))
+        floor(s, W, H, hz, "#e8c890", "#c8a060")
+        s.add(poly([(W * 0.4, hz), (W * 0.6, hz), (W * 0.78, H), (W * 0.22, H)], fill="#c9184a"))
+        s.add(poly([(W * 0.42, hz), (W * 0.58, hz), (W * 0.74, H), (W * 0.26, H)], fill="none", stroke=GOLD,
+                   stroke_width=6))
+        s.add(chandelier(W / 2, H * 0.08, 1.2))
+    elif k == 5:  # beach
+        sky(s, W, H, "#ffb38a", "#ffe8c8")
+        s.add(circle(W * 0.72, H * 0.3, 110, fill="#fff3b0"), circle(W * 0.72, H * 0.3, 170, fill="#fff3b0", opacity=0.3))
+        s.add(rect(0, hz - 260, W, 260, fill=s.lin([(0, "#4ac0d0"), (100, "#2a90b8")])))
+        for y in range(int(hz - 230), int(hz), 50):
+            s.add(path("M%d %d q60 -14 120 0 t120 0 t120 0" % (r.randrange(0, 300), y), fill="none", stroke=WHITE,
+                       stroke_width=4, opacity=0.6))
+        floor(s, W, H, hz, "#ffe2a8", "#f4c880")
+        s.add(path("M0 %s Q%s %s %s %s" % (fmt(hz + 4), fmt(W / 2), fmt(hz + 40), fmt(W), fmt(hz + 4)), fill="none",
+                   stroke=WHITE, stroke_width=10, opacity=0.8))
+        s.add(palm(W * 0.1, hz + 120, 1.3), shell(W * 0.82, H * 0.92))
+    elif k in (6, 21):  # night city / rooftop
+        sky(s, W, H, "#1a1840", "#5a2a70")
+        s.add(stars_field(W, H, 70, k), circle(W * 0.8, H * 0.12, 60, fill="#fff6d8"),
+              circle(W * 0.8 + 24, H * 0.12 - 14, 54, fill="#2a2050"))
+        x = 0
+        while x < W:
+            bw, bh = r.uniform(90, 170), r.uniform(300, 700)
+            s.add(rect(x, hz - bh, bw - 8, bh, fill=r.choice(["#2a2a5a", "#34306a", "#3a2a5a"])))
+            for wy in range(int(hz - bh + 30), int(hz - 20), 46):
+                for wx in range(int(x + 16), int(x + bw - 30), 34):
+                    if r.random() < 0.45:
+                        s.add(rect(wx, wy, 16, 22, fill="#ffe08a", opacity=0.85))
+            x += bw
+        floor(s, W, H, hz, "#2a2440", "#1a1830")
+        if k == 21:
+            s.add(rect(0, hz, W, 30, fill="#4a3a5a"), string_lights(W, H * 0.2, 60, k), string_lights(W, H * 0.32, 50, k + 1))
+            s.add(rect(W * 0.04, hz - 140, 30, 170, fill="#5a4a6a"), rect(W * 0.9, hz - 140, 30, 170, fill="#5a4a6a"))
+        else:
+            for x in (W * 0.12, W * 0.88):
+                s.add(rect(x - 6, hz - 200, 12, 420, fill="#4a4a6a"), circle(x, hz - 210, 26, fill="#fff3b0"),
+                      circle(x, hz - 210, 70, fill="#fff3b0", opacity=0.2))
+    elif k == 7:  # wedding stage
+        s.add(rect(0, 0, W, hz, fill=s.lin([(0, "#7a0f3a"), (100, "#b5174e")])))
+        for x in range(40, W, 70):
+            s.add(garland(x, 0, x, hz * 0.7 + r.uniform(-60, 60), 0, ["#ff9f1c", "#ffd23f"], 12, 28))
+        s.add(rect(W * 0.1, H * 0.14, 40, hz - H * 0.14, fill=GOLD), rect(W * 0.9 - 40, H * 0.14, 40, hz - H * 0.14, fill=GOLD))
+        s.add(path("M%s Q%s %s" % (P(W * 0.08, H * 0.16), P(W / 2, H * 0.02), P(W * 0.92, H * 0.16)), fill="none",
+                   stroke=GOLD, stroke_width=30))
+        s.add(garland(W * 0.1, H * 0.2, W * 0.9, H * 0.2, 140, ["#ff4d6d", WHITE], 12, 44))
+        floor(s, W, H, hz, "#f8e0c8", "#e8c0a0")
+        s.add(rangoli(W / 2, H * 0.9, 140))
+        for x in (W * 0.16, W * 0.84):
+            s.add(diya(x, hz + 120, 2.2))
+    elif k == 8:  # park
+        sky(s, W, H, "#9ad8f5", "#eaf8ff")
+        s.add(cloud(W * 0.3, H * 0.12, 70), cloud(W * 0.85, H * 0.08, 50))
+        for x, rr in ((W * 0.15, 200), (W * 0.45, 160), (W * 0.8, 210)):
+            s.add(tree(x, hz - 20, rr, "#5fb86a"))
+        floor(s, W, H, hz, "#a8e08a", "#6cc070")
+        s.add(poly([(W * 0.42, hz), (W * 0.58, hz), (W * 0.9, H), (W * 0.1, H)], fill="#f0dcb8"))
+        s.add(bench(W * 0.84, hz + 160))
+    elif k == 9:  # cafe
+        s.add(rect(0, 0, W, hz, fill=s.lin([(0, "#bfe8e0"), (100, "#8fd0c8")])))
+        for y in (H * 0.22, H * 0.36):
+            s.add(rect(W * 0.04, y, W * 0.26, 16, fill="#8a5a3a"), rect(W * 0.7, y, W * 0.26, 16, fill="#8a5a3a"))
+            for x in list(range(int(W * 0.06), int(W * 0.28), 60)) + list(range(int(W * 0.72), int(W * 0.94), 60)):
+                s.add(rect(x, y - 70, 44, 70, 10, fill=r.choice([PINK, GOLD, WHITE, CORAL])))
+        for x in (W * 0.25, W * 0.5, W * 0.75):
+            s.add(path("M%s L%s" % (P(x, 0), P(x, H * 0.1)), stroke="#3a2a2a", stroke_width=3),
+                  path("M%s Q%s %s Z" % (P(x - 50, H * 0.13), P(x, H * 0.06), P(x + 50, H * 0.13)), fill=GOLD),
+                  circle(x, H * 0.14, 60, fill="#fff3b0", opacity=0.3))
+        floor(s, W, H, hz, "#e8d8c8", "#c8b098")
+        for y in range(int(hz), H, 80):
+            for x in range((y // 80 % 2) * 80, W, 160):
+                s.add(rect(x, y, 80, 80, fill="#d8c0a8", opacity=0.6))
+        s.add(plant(W * 0.08, hz + 40, 1.2), plant(W * 0.92, hz + 40, 1.0))
+    elif k == 10:  # ballroom
+        s.add(rect(0, 0, W, hz, fill=s.lin([(0, "#4b1f57"), (100, "#8a3a8a")])))
+        for x in (W * 0.25, W * 0.75):
+            s.add(arch_window(x, H * 0.18, 240, 600, GOLD, s.lin([(0, "#3a2a6a"), (100, "#6a4a9a")])))
+        s.add(chandelier(W * 0.25, H * 0.05, 0.9), chandelier(W * 0.75, H * 0.05, 0.9))
+        floor(s, W, H, hz, "#f0e6d8", "#d8c8b8")
+        for y in range(int(hz), H, 100):
+            for x in range((y // 100 % 2) * 100, W, 200):
+                s.add(rect(x, y, 100, 100, fill="#3a2a40", opacity=0.7))
+        s.add(sparkles(W, H, 30, k, LIGHT_GOLD, 0, 0.6, 14))
+    elif k == 11:  # photo studio
+        s.add(rect(0, 0, W, H, fill="#e8e4ec"))
+        s.add(path("M%s L%s Q%s %s L%s L%sZ" % (P(W * 0.15, 0), P(W * 0.15, hz), P(W * 0.15, H * 0.82), P(W * 0.3, H * 0.84),
+                                                   P(W * 0.7, H * 0.84), P(W * 0.85, 0)),
+                   fill=s.lin([(0, "#ffffff"), (100, "#f4eef8")])))
+        s.add(poly([(W * 0.3, H * 0.84), (W * 0.7, H * 0.84), (W * 0.85, H), (W * 0.15, H)], fill="#f8f4fb"))
+        for x in (W * 0.06, W * 0.94):
+            s.add(path("M%s L%s" % (P(x, H * 0.3), P(x, H * 0.95)), stroke="#4a4a5a", stroke_width=8),
+                  rect(x - 70, H * 0.2, 140, 180, 12, fill=WHITE, stroke="#4a4a5a", stroke_width=8),
+                  rect(x - 50, H * 0.22, 100, 140, 8, fill="#fff8e0"))
+    elif k == 12:  # boutique
+        s.add(rect(0, 0, W, hz, fill=s.lin([(0, "#ffe8f0"), (100, "#ffd0e0")])))
+        for x0 in (W * 0.03, W * 0.72):
+            s.add(rect(x0, H * 0.2, W * 0.25, 12, 6, fill="#c0a0b0"))
+            for k2 in range(6):
+                x = x0 + 20 + k2 * 42
+                c = r.choice(FABRICS)
+                s.add(path("M%s L%s" % (P(x + 16, H * 0.2), P(x + 16, H * 0.2 + 20)), stroke="#8a7a8a", stroke_width=3),
+                      path(spline([(x, H * 0.2 + 20), (x + 32, H * 0.2 + 20), (x + 40, H * 0.2 + 260), (x - 8, H * 0.2 + 260)]),
+                           fill=c, stroke=line_of(c), stroke_width=2))
+        s.add(path("M%s L%s A%s %s 0 0 1 %s L%sZ" % (P(W * 0.38, hz), P(W * 0.38, H * 0.2), fmt(W * 0.12), fmt(W * 0.12),
+                                                     P(W * 0.62, H * 0.2), P(W * 0.62, hz)), fill="#e8f4ff", stroke=GOLD,
+                   stroke_width=16, opacity=0.7))
+        floor(s, W, H, hz, "#f4e0e8", "#e0c0d0")
+        s.add(ellipse(W / 2, H * 0.9, 340, 60, fill=MAGENTA, opacity=0.3))
+    elif k == 13:  # sunset hills
+        sky(s, W, H, "#ff9a8a", "#ffe0a8")
+        s.add(circle(W / 2, hz - 300, 180, fill="#fff0b0"))
+        for k2, c in enumerate(("#d77aa0", "#b05a90", "#7a3a7a")):
+            y = hz - 260 + k2 * 150
+            s.add(path("M0 %s Q%s %s %s %s T%s %s L%s %s L0 %sZ" % (fmt(y), fmt(W * 0.25), fmt(y - 120), fmt(W * 0.5), fmt(y),
+                                                                  fmt(W), fmt(y), fmt(W), fmt(H), fmt(H)), fill=c))
+        floor(s, W, H, hz + 200, "#5a2a6a", "#3a1a4a")
+    elif k == 14:  # snow
+        sky(s, W, H, "#9ac8f0", "#e8f4ff")
+        for x, h in ((W * 0.2, 700), (W * 0.65, 900), (W * 1.0, 600)):
+            s.add(poly([(x, hz - h), (x + h * 0.6, hz), (x - h * 0.6, hz)], fill="#b8c8e8"),
+                  poly([(x, hz - h), (x + h * 0.17, hz - h * 0.72), (x + 30, hz - h * 0.78), (x - 20, hz - h * 0.7),
+                        (x - h * 0.17, hz - h * 0.72)], fill=WHITE))
+        floor(s, W, H, hz, "#ffffff", "#dce8f8")
+        for x in (W * 0.06, W * 0.16, W * 0.86, W * 0.96):
+            s.add(pine(x, hz + 60, 360, "#2f7a6a"))
+        for _ in range(60):
+            s.add(circle(r.uniform(0, W), r.uniform(0, H), r.uniform(3, 8), fill=WHITE, opacity=0.9))
+    elif k == 16:  # temple courtyard
+        sky(s, W, H, "#ff9f5a", "#ffe0b0")
+        for x, sc in ((W * 0.2, 1.0), (W * 0.8, 1.0), (W * 0.5, 1.4)):
+            s.add(rect(x - 120 * sc, hz - 500 * sc, 240 * sc, 500 * sc, fill="#e8a870"),
+                  path("M%s Q%s %s Z" % (P(x - 130 * sc, hz - 500 * sc), P(x, hz - 900 * sc), P(x + 130 * sc, hz - 500 * sc)),
+                       fill="#d88850"), rect(x - 4, hz - 960 * sc, 8, 80 * sc, fill=GOLD))
+        floor(s, W, H, hz, "#f0d0a0", "#d8a870")
+        for x in range(60, W, 140):
+            s.add(diya(x, hz + 40, 1.4))
+        s.add(rangoli(W / 2, H * 0.92, 120))
+    elif k == 17:  # party
+        s.add(rect(0, 0, W, H, fill=s.rad([(0, "#6a2a8a"), (100, "#1a0a2a")], 50, 30, 80)))
+        for _ in range(20):
+            s.add(circle(r.uniform(0, W), r.uniform(0, H * 0.7), r.uniform(40, 120), fill=r.choice([PINK, TEAL, GOLD,
+                                                                                                      LAVENDER]),
+                         opacity=0.18))
+        s.add(path("M%s L%s" % (P(W / 2, 0), P(W / 2, H * 0.08)), stroke="#c0c0d0", stroke_width=4))
+        s.add(circle(W / 2, H * 0.13, 90, fill=s.rad([(0, WHITE), (100, "#9090b0")], 40, 35, 70)))
+        for y in range(-80, 90, 30):
+            w = math.sqrt(max(0, 90 ** 2 - y ** 2))
+            s.add(path("M%s L%s" % (P(W / 2 - w, H * 0.13 + y), P(W / 2 + w, H * 0.13 + y)), stroke="#7a7a9a",
+                       stroke_width=2))
+        for y in range(int(hz), H, 110):
+            for x in range(0, W, 110):
+                s.add(rect(x + 3, y + 3, 104, 104, 8, fill=r.choice([PINK, TEAL, "#7a4bc2", GOLD]), opacity=0.55))
+        s.add(sparkles(W, H, 30, k, WHITE, 0, 0.6, 14))
+    elif k == 18:  # red carpet
+        s.add(rect(0, 0, W, hz, fill="#2a2240"))
+        for y in range(0, int(hz), 150):
+            for x in range((y // 150 % 2) * 110, W, 220):
+                s.add(poly(star_pts(x + 55, y + 75, 40), fill=GOLD, opacity=0.35))
+        floor(s, W, H, hz, "#3a3050", "#2a2040")
+        s.add(poly([(W * 0.3, hz), (W * 0.7, hz), (W * 0.95, H), (W * 0.05, H)], fill=s.lin([(0, "#c9184a"),
+                                                                                          (100, "#e8336e")])))
+        for sd in (0, 1):
+            for t in (0.25, 0.6, 0.95):
+                x = W * (0.28 - 0.23 * t) if sd == 0 else W * (0.72 + 0.23 * t)
+                y = hz + (H - hz) * t
+                s.add(rect(x - 8, y - 130 * (0.6 + t), 16, 130 * (0.6 + t), 6, fill=GOLD),
+                      circle(x, y - 130 * (0.6 + t), 14, fill=LIGHT_GOLD))
+        s.add(sparkles(W, H, 24, k, WHITE, 0, 0.6, 30))
+    elif k == 19:  # pool
+        sky(s, W, H, "#7fd0f4", "#e0f6ff")
+        s.add(cloud(W * 0.7, H * 0.1, 70))
+        floor(s, W, H, hz - 200, "#f4ece0", "#e0d4c4")
+        s.add(rect(W * 0.04, hz - 120, W * 0.92, 520, 40, fill=s.lin([(0, "#5ad0e8"), (100, "#2aa0d0")])))
+        for _ in range(14):
+            x, y = r.uniform(W * 0.1, W * 0.9), r.uniform(hz - 100, hz + 380)
+            s.add(path("M%s q20 -10 40 0 t40 0" % P(x, y), fill="none", stroke=WHITE, stroke_width=4, opacity=0.6))
+        s.add(palm(W * 0.9, hz - 220, 1.1))
+        s.add(ellipse(W * 0.16, hz + 260, 70, 70, fill="none", stroke="#ff7eb6", stroke_width=26))
+    elif k == 20:  # autumn
+        sky(s, W, H, "#ffd0a0", "#fff0d8")
+        for x, rr, c in ((W * 0.1, 220, "#e85d2f"), (W * 0.9, 200, "#f4a340"), (W * 0.5, 140, "#d7452f")):
+            s.add(tree(x, hz - 20, rr, c, "#6a3a2a"))
+        floor(s, W, H, hz, "#e8b070", "#c88848")
+        for _ in range(50):
+            x, y = r.uniform(0, W), r.uniform(0, H)
+            c = r.choice(["#e85d2f", "#f4a340", "#c9382a"])
+            s.add(ellipse(x, y, 12, 6, fill=c, opacity=0.85,
+                          transform="rotate(%d %s %s)" % (r.randrange(180), fmt(x), fmt(y))))
+    elif k == 24:  # festival of lights
+        sky(s, W, H, "#2a1a5a", "#c0507a")
+        s.add(stars_field(W, H, 40, k, 0.4))
+        for x, y, c in ((W * 0.12, H * 0.18, "#ff7a3a"), (W * 0.3, H * 0.28, MAGENTA), (W * 0.7, H * 0.26, GOLD),
+                        (W * 0.88, H * 0.16, "#ff7a3a"), (W * 0.5, H * 0.12, TEAL)):
+            s.add(lantern(x, y, 1.6, c))
+        floor(s, W, H, hz, "#5a2a5a", "#3a1a3a")
+        for x in range(60, W, 120):
+            s.add(diya(x, hz + 60 + (x // 120 % 2) * 40, 1.4))
+        s.add(rangoli(W / 2, H * 0.9, 150))
+    return s
+
+
+def chandelier(x, y, sc):
+    out = [path("M%s L%s" % (P(x, 0), P(x, y + 60 * sc)), stroke=DARK_GOLD, stroke_width=4)]
+    out.append(path("M%s Q%s %s" % (P(x - 160 * sc, y + 100 * sc), P(x, y + 200 * sc), P(x + 160 * sc, y + 100 * sc)),
+                    fill="none", stroke=GOLD, stroke_width=8))
+    for k in range(-3, 4):
+        xx = x + k * 50 * sc
+        yy = y + 100 * sc + (200 - 100) * sc * (1 - (k / 3.2) ** 2) * 0.5
+        out.append(circle(xx, yy - 30 * sc, 26 * sc, fill="#fff6c8", opacity=0.35))
+        out.append(ellipse(xx, yy - 20 * sc, 6 * sc, 14 * sc, fill="#fff6c8"))
+        out.append(drop(xx, yy + 18 * sc, 6 * sc, "#e8f4ff"))
+    return "".join(out)
+
+
+def palm(x, y, sc):
+    out = [path("M%s Q%s %s" % (P(x, y), P(x + 60 * sc, y - 300 * sc), P(x + 20 * sc, y - 600 * sc)), fill="none",
+                stroke="#9a6a3a", stroke_width=34 * sc, stroke_linecap="round")]
+    tx, ty = x + 20 * sc, y - 600 * sc
+    for a in range(0, 360, 45):
+        ex, ey = tx + math.cos(math.radians(a)) * 230 * sc, ty + math.sin(math.radians(a)) * 120 * sc + 60 * sc
+        out.append(path("M%s Q%s %s Q%s %sZ" % (P(tx, ty), P((tx + ex) / 2, min(ty, ey) - 60 * sc), P(ex, ey),
+                                                P((tx + ex) / 2, (ty + ey) / 2 + 10 * sc), P(tx, ty)), fill="#3f9e5a"))
+    return "".join(out)
+
+
+def shell(x, y):
+    return "".join(path("M%s L%s" % (P(x, y + 30), P(x + k * 10, y - 20)), stroke="#e8a0a0", stroke_width=3)
+                   for k in range(-3, 4)) + path("M%s Q%s %sZ" % (P(x - 40, y + 30), P(x, y - 60), P(x + 40, y + 30)),
+                                                  fill="#ffc8c0", opacity=0.8)
+
+
+def bench(x, y):
+    return (rect(x - 120, y - 80, 240, 20, 6, fill="#c9683a") + rect(x - 120, y - 40, 240, 22, 6, fill="#c9683a") +
+            rect(x - 110, y - 20, 14, 80, fill="#5a3a2a") + rect(x + 96, y - 20, 14, 80, fill="#5a3a2a"))
+
+
+def plant(x, y, sc):
+    out = [path("M%s L%s L%s L%sZ" % (P(x - 50 * sc, y - 90 * sc), P(x + 50 * sc, y - 90 * sc), P(x + 36 * sc, y),
+                                      P(x - 36 * sc, y)), fill="#f28ab8")]
+    for a in (-60, -30, 0, 30, 60):
+        out.append(ellipse(x + a * 1.2 * sc, y - 150 * sc, 22 * sc, 70 * sc, fill="#3f9e5a",
+                           transform="rotate(%d %s %s)" % (a, fmt(x + a * 1.2 * sc), fmt(y - 150 * sc))))
+    return "".join(out)
+
+
+def rangoli(x, y, r):
+    out = [circle(x, y, r, fill="#ff7eb6", opacity=0.8), circle(x, y, r * 0.75, fill="#ffc857", opacity=0.9)]
+    for k in range(8):
+        a = math.radians(k * 45)
+        out.append(ellipse(x + math.sin(a) * r * 0.5, y - math.cos(a) * r * 0.5 * 0.35, r * 0.16, r * 0.08, fill=TEAL))
+    out.append(circle(x, y, r * 0.25, fill=MAGENTA))
+    return group(out, transform="translate(0 %s) scale(1 0.35) translate(0 %s)" % (fmt(y), fmt(-y)))
+
+
+# ---------------------------------------------------------------- ui
+def embed(dst, src, transform=None):
+    """Copies src's drawing into dst with its gradient ids made unique."""
+    dst.n += 1
+    pre = "e%d" % dst.n
+    defs = "".join(src.defs).replace('id="g', 'id="%sg' % pre).replace("url(#g", "url(#%sg" % pre)
+    body = "".join(src.body).replace("url(#g", "url(#%sg" % pre)
+    dst.defs.append(defs)
+    dst.add(group([body], transform=transform) if transform else body)
+
+
+def glossy_pill(s, x, y, w, h, col, r=None):
+    r = h / 2 if r is None else r
+    s.add(rect(x, y + h * 0.06, w, h, r, fill=dark(col, 0.45)))
+    s.add(rect(x, y, w, h * 0.94, r, fill=s.lin([(0, light(col, 0.35)), (55, col), (100, dark(col, 0.15))])))
+    s.add(rect(x + r * 0.5, y + h * 0.08, w - r, h * 0.32, h * 0.16, fill=WHITE, opacity=0.35))
+
+
+def panel_svg(w, h):
+    s = Svg(w, h)
+    s.add(rect(6, 14, w - 12, h - 20, 56, fill=DEEP_MAGENTA, opacity=0.35))
+    s.add(rect(4, 4, w - 8, h - 16, 56, fill=s.lin([(0, MAGENTA), (100, DEEP_MAGENTA)])))
+    s.add(rect(20, 20, w - 40, h - 48, 42, fill=s.lin([(0, "#fffaf4"), (100, "#ffe6f0")])))
+    s.add(rect(34, 34, w - 68, h - 76, 32, fill="none", stroke=GOLD, stroke_width=4, stroke_dasharray="14 10"))
+    for x, y in ((40, 40), (w - 40, 40), (40, h - 56), (w - 40, h - 56)):
+        s.add(poly(star_pts(x, y, 18, 7, 4), fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=2))
+    return s
+
+
+def icon_glyph(name, c=WHITE, sc=1.0):
+    """White glyphs on a 96 x 96 grid; the game tints them."""
+    k = sc
+    def T(els):
+        return group(els, transform="scale(%s)" % fmt(k)) if k != 1 else "".join(els)
+    F = dict(fill=c)
+    S = dict(fill="none", stroke=c, stroke_width=7, stroke_linecap="round", stroke_linejoin="round")
+    g = {
+        "dress": [path(spline([(40, 14), (56, 14, True), (60, 40), (82, 86, True), (14, 86, True), (36, 40)]), **F)],
+        "sari": [path(spline([(30, 22), (50, 22, True), (54, 50), (58, 88, True), (16, 88, True), (24, 50)]), **F),
+                 path(spline([(56, 10, True), (76, 14), (84, 50), (88, 84, True), (70, 80, True), (66, 46), (58, 26)]),
+                      **F)],
+        "short": [path(spline([(38, 16), (58, 16, True), (60, 42), (76, 72, True), (20, 72, True), (36, 42)]), **F)],
+        "top": [path("M30 18 L42 14 Q48 24 54 14 L66 18 L86 36 L74 48 L68 42 L68 84 L28 84 L28 42 L22 48 L10 36Z", **F)],
+        "gloves": [path(spline([(36, 84, True), (36, 40), (30, 24), (40, 20), (46, 30), (50, 14), (60, 16), (62, 32),
+                                (70, 28), (74, 36), (64, 56), (62, 84, True)]), **F)],
+        "shrug": [path("M16 30 Q48 14 80 30 L88 72 L72 74 L66 46 Q48 58 30 46 L24 74 L8 72Z", **F)],
+        "mala": [circle(48, 40, 28, **dict(S, stroke_dasharray="2 11", stroke_width=10)), circle(48, 80, 9, **F)],
+        "makeup": [rect(40, 50, 16, 40, 5, **F), path("M40 52 L40 36 Q48 6 56 36 L56 52Z", **F)],
+        "eye": [path("M10 48 Q48 10 86 48 Q48 86 10 48Z", **dict(S, stroke_width=6)), circle(48, 48, 15, **F),
+                path("M14 24 L22 32 M48 8 L48 20 M82 24 L74 32", **dict(S, stroke_width=5))],
+        "lips": [path("M10 44 Q28 22 48 34 Q68 22 86 44 Q48 40 10 44Z", **F),
+                 path("M12 50 Q48 46 84 50 Q68 78 48 78 Q28 78 12 50Z", **F)],
+        "blush": [circle(48, 48, 36, **S), circle(34, 52, 9, **F), circle(62, 52, 9, **F), circle(48, 32, 6, **F)],
+        "skin": [path("M48 10 Q80 50 76 64 A28 28 0 0 1 20 64 Q16 50 48 10Z", **F)],
+        "hair": [path(spline([(48, 10), (78, 26), (84, 60), (86, 88, True), (66, 88, True), (64, 50), (48, 38), (32, 50),
+                              (30, 88, True), (10, 88, True), (12, 60), (18, 26)]), **F)],
+        "necklace": [path("M18 16 Q48 80 78 16", **S), path(heart_d(48, 70, 12), **F)],
+        "bracelet": [ellipse(48, 48, 34, 22, **dict(S, stroke_width=10)), circle(48, 70, 7, **F)],
+        "earrings": [circle(30, 24, 6, **F), circle(66, 24, 6, **F), path("M30 28 L30 48", **S),
+                     path("M66 28 L66 48", **S), path(spline([(30, 48), (40, 72), (30, 82), (20, 72)]), **F),
+                     path(spline([(66, 48), (76, 72), (66, 82), (56, 72)]), **F)],
+        "crown": [path("M12 74 L8 26 L30 46 L48 16 L66 46 L88 26 L84 74Z", **F), rect(12, 78, 72, 10, 4, **F)],
+        "shoes": [path("M10 72 Q14 56 34 58 L60 40 Q72 28 78 42 L86 40 L86 52 L80 52 L78 80 L70 80 L70 60 Q50 78 20 80"
+                       " Q8 80 10 72Z", **F)],
+        "bag": [path("M32 36 Q32 14 48 14 Q64 14 64 36", **S), rect(14, 34, 68, 52, 12, **F)],
+        "bouquet": [circle(36, 30, 14, **F), circle(60, 30, 14, **F), circle(48, 14, 12, **F), circle(48, 40, 12, **F),
+                    path("M40 48 L48 88 L56 48Z", **F)],
+        "background": [rect(8, 16, 80, 64, 10, **dict(S, stroke_width=6)), path("M14 74 L36 44 L52 62 L62 52 L82 74Z", **F),
+                       circle(66, 34, 8, **F)],
+        "mangal": [path("M16 14 Q48 70 80 14", **dict(S, stroke_dasharray="1 9", stroke_width=9)),
+                   path("M36 62 A12 12 0 0 0 48 74 L48 62Z M48 62 L48 74 A12 12 0 0 0 60 62Z", **F)],
+        "accessories": [circle(48, 56, 26, **dict(S, stroke_width=9)), poly([(48, 10), (64, 26), (48, 40), (32, 26)], **F)],
+        "makeup_half": [path("M48 10 A38 38 0 0 0 48 86Z", **F), circle(48, 48, 38, **dict(S, stroke_width=5)),
+                        circle(66, 40, 6, **F)],
+    }[name]
+    return T(g)
+
+
+TAB_ICONS = ["dress", "sari", "short", "top", "gloves", "shrug", "mala", "makeup", "eye", "lips", "blush", "skin",
+             "hair", "necklace", "bracelet", "earrings", "crown", "shoes", "bag", "bouquet", "background", "mangal",
+             "accessories", "makeup_half"]
+
+BUTTON_ICONS = {
+    "home": ("#ff7eb6", [path("M20 50 L48 24 L76 50 L76 78 L56 78 L56 60 L40 60 L40 78 L20 78Z", fill=WHITE)]),
+    "settings": ("#7a4bc2", [circle(48, 48, 22, fill="none", stroke=WHITE, stroke_width=12, stroke_dasharray="9 5.4"),
+                            circle(48, 48, 14, fill=WHITE), circle(48, 48, 6, fill="#7a4bc2")]),
+    "sound_on": (TEAL, [path("M20 38 L34 38 L52 22 L52 74 L34 58 L20 58Z", fill=WHITE),
+                        path("M62 34 Q72 48 62 62 M70 26 Q86 48 70 70", fill="none", stroke=WHITE, stroke_width=6,
+                             stroke_linecap="round")]),
+    "sound_off": ("#9a8aa8", [path("M20 38 L34 38 L52 22 L52 74 L34 58 L20 58Z", fill=WHITE),
+                              path("M62 38 L80 58 M80 38 L62 58", stroke=WHITE, stroke_width=7, stroke_linecap="round")]),
+    "camera": (MAGENTA, [rect(16, 32, 64, 44, 10, fill=WHITE), rect(36, 24, 24, 12, 4, fill=WHITE),
+                         circle(48, 54, 14, fill=MAGENTA), circle(48, 54, 8, fill=WHITE)]),
+    "share": (TEAL, [circle(30, 48, 10, fill=WHITE), circle(66, 28, 10, fill=WHITE), circle(66, 68, 10, fill=WHITE),
+                     path("M30 48 L66 28 M30 48 L66 68", stroke=WHITE, stroke_width=6)]),
+    "save": ("#2f5fb3", [path("M48 18 L48 58 M32 44 L48 60 L64 44", fill="none", stroke=WHITE, stroke_width=9,
+                              stroke_linecap="round", stroke_linejoin="round"), rect(20, 68, 56, 10, 5, fill=WHITE)]),
+    "next": ("#1e9e6a", [path("M36 22 L64 48 L36 74", fill="none", stroke=WHITE, stroke_width=12, stroke_linecap="round",
+                              stroke_linejoin="round")]),
+    "back": ("#e85d2f", [path("M60 22 L32 48 L60 74", fill="none", stroke=WHITE, stroke_width=12, stroke_linecap="round",
+                              stroke_linejoin="round")]),
+    "play": ("#1e9e6a", [poly([(36, 22), (74, 48), (36, 74)], fill=WHITE, stroke=WHITE, stroke_width=6,
+                              stroke_linejoin="round")]),
+    "check": ("#1e9e6a", [path("M22 50 L40 68 L74 30", fill="none", stroke=WHITE, stroke_width=12, stroke_linecap="round",
+                               stroke_linejoin="round")]),
+    "clock": (GOLD, [circle(48, 50, 30, fill=WHITE), path("M48 32 L48 52 L62 60", fill="none", stroke=DARK_GOLD,
+                                                          stroke_width=6, stroke_linecap="round"),
+                     rect(40, 10, 16, 10, 3, fill=WHITE)]),
+    "video": ("#d7263d", [rect(14, 28, 52, 40, 10, fill=WHITE), poly([(64, 48), (84, 32), (84, 64)], fill=WHITE),
+                          poly([(32, 38), (50, 48), (32, 58)], fill="#d7263d")]),
+    "question": ("#7a4bc2", [path("M34 36 Q34 18 48 18 Q64 18 64 34 Q64 44 52 50 Q48 54 48 62", fill="none", stroke=WHITE,
+                                  stroke_width=10, stroke_linecap="round"), circle(48, 76, 6, fill=WHITE)]),
+}
+
+
+def round_button(col, glyph_els, size=120):
+    s = Svg(size, size, 96, 96)
+    s.add(circle(48, 51, 44, fill=dark(col, 0.45)))
+    s.add(circle(48, 48, 44, fill=s.lin([(0, light(col, 0.35)), (100, dark(col, 0.1))])))
+    s.add(circle(48, 48, 38, fill="none", stroke=WHITE, stroke_width=3, opacity=0.5))
+    s.add(ellipse(48, 26, 26, 12, fill=WHITE, opacity=0.3))
+    s.add(group(glyph_els, transform="translate(14 14) scale(0.7)"))
+    return s
+
+
+def coin_svg(size=96):
+    s = Svg(size, size, 96, 96)
+    s.add(circle(48, 50, 42, fill=DARK_GOLD), circle(48, 46, 42, fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)])),
+          circle(48, 46, 32, fill="none", stroke=DARK_GOLD, stroke_width=4, opacity=0.6),
+          poly(star_pts(48, 47, 20, 9), fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=3, stroke_linejoin="round"),
+          ellipse(34, 28, 10, 5, fill=WHITE, opacity=0.6, transform="rotate(-30 34 28)"))
+    return s
+
+
+def star_svg(filled):
+    s = Svg(96, 96)
+    pts = star_pts(48, 52, 44, 20)
+    if filled:
+        s.add(poly(star_pts(48, 55, 44, 20), fill=DARK_GOLD, stroke=DARK_GOLD, stroke_width=6, stroke_linejoin="round"))
+        s.add(poly(pts, fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke="#e09a20", stroke_width=5, stroke_linejoin="round"))
+        s.add(poly(star_pts(42, 42, 12, 5), fill=WHITE, opacity=0.5))
+    else:
+        s.add(poly(pts, fill="#5a4a66", opacity=0.55, stroke="#c8bcd4", stroke_width=5, stroke_linejoin="round"))
+    return s
+
+
+def logo_svg():
+    s = Svg(800, 400)
+    s.add(ellipse(400, 210, 380, 170, fill=s.rad([(0, "#ffd6e8"), (100, "#ffd6e8", 0)])))
+    # ribbon banner left empty for the title the game renders
+    s.add(poly([(60, 230), (130, 200), (130, 320), (60, 290), (90, 260)], fill=DEEP_MAGENTA),
+          poly([(740, 230), (670, 200), (670, 320), (740, 290), (710, 260)], fill=DEEP_MAGENTA))
+    s.add(path("M110 200 Q400 150 690 200 L690 320 Q400 270 110 320Z", fill=s.lin([(0, PINK), (100, MAGENTA)]),
+               stroke=DEEP_MAGENTA, stroke_width=6))
+    s.add(path("M130 214 Q400 166 670 214", fill="none", stroke=LIGHT_GOLD, stroke_width=4, opacity=0.8))
+    # crown and dress crest above the banner
+    s.add(poly([(330, 150), (320, 70), (360, 104), (400, 40), (440, 104), (480, 70), (470, 150)],
+               fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=5, stroke_linejoin="round"))
+    for x, c in ((360, TEAL), (400, MAGENTA), (440, TEAL)):
+        s.add(gem(x, 132, 9, c))
+    for x, y in ((320, 70), (400, 40), (480, 70)):
+        s.add(circle(x, y, 9, fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=3))
+    s.add(sparkles(800, 400, 14, 4, WHITE, 0.05, 0.95, 18))
+    for x, y, r in ((210, 120, 22), (600, 110, 18), (150, 350, 14), (650, 360, 20)):
+        s.add(poly(star_pts(x, y, r, r * 0.35, 4), fill=LIGHT_GOLD))
+    return s
+
+
+def build_ui():
+    emit("ui/panel", panel_svg(900, 1100))
+    emit("ui/panel_small", panel_svg(800, 500))
+    s = Svg(360, 120)
+    glossy_pill(s, 4, 4, 352, 108, MAGENTA)
+    emit("ui/button", s)
+    s = Svg(140, 140, 96, 96)
+    s.add(circle(48, 51, 44, fill=dark(TEAL, 0.45)), circle(48, 48, 44, fill=s.lin([(0, light(TEAL, 0.35)), (100, TEAL)])),
+          ellipse(48, 26, 26, 12, fill=WHITE, opacity=0.3))
+    emit("ui/button_round", s)
+    s = Svg(120, 120)
+    s.add(rect(4, 4, 112, 112, 26, fill=WHITE), rect(14, 10, 92, 30, 15, fill=WHITE, opacity=0.6))
+    emit("ui/tab", s)
+    for i, name in enumerate(TAB_ICONS, 1):
+        s = Svg(96, 96)
+        s.add(icon_glyph(name))
+        emit("ui/tab_icon/%d" % i, s)
+    s = Svg(180, 180)
+    s.add(rect(6, 8, 168, 168, 30, fill=PINK, opacity=0.45), rect(6, 4, 168, 168, 30, fill=WHITE, stroke=PINK, stroke_width=6),
+          rect(16, 14, 148, 148, 22, fill=s.lin([(0, WHITE), (100, "#ffeef6")])))
+    emit("ui/item_frame", s)
+    s = Svg(180, 180)
+    s.add(rect(0, 0, 180, 180, 36, fill=s.rad([(0, LIGHT_GOLD, 0), (65, LIGHT_GOLD, 0.25), (85, GOLD, 0.85),
+                                               (100, GOLD, 0)])))
+    s.add(rect(8, 8, 164, 164, 30, fill="none", stroke=LIGHT_GOLD, stroke_width=6))
+    emit("ui/item_glow", s)
+    s = Svg(180, 180)
+    s.add(rect(6, 4, 168, 168, 30, fill="#2a1030", opacity=0.55))
+    s.add(path("M72 66 L72 52 A18 18 0 0 1 108 52 L108 66", fill="none", stroke="#e0d0e8", stroke_width=9))
+    s.add(rect(60, 62, 60, 46, 10, fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=3),
+          circle(90, 82, 6, fill=DARK_GOLD), rect(87, 84, 6, 14, 3, fill=DARK_GOLD))
+    s.add(rect(22, 124, 136, 38, 19, fill="#2a1030", opacity=0.6))  # price plate, the game writes the number
+    emit("ui/lock", s)
+    emit("ui/coin", coin_svg())
+    s = Svg(360, 100)
+    s.add(rect(30, 18, 320, 66, 33, fill="#3a1435", opacity=0.6), rect(30, 18, 320, 66, 33, fill="none", stroke=GOLD,
+                                                                       stroke_width=4))
+    embed(s, coin_svg(), "translate(0 2) scale(1)")
+    s.add(circle(318, 51, 22, fill="#1e9e6a"), path("M318 40 L318 62 M307 51 L329 51", stroke=WHITE, stroke_width=6,
+                                                   stroke_linecap="round"))
+    emit("ui/coins_bar", s)
+    emit("ui/star", star_svg(True))
+    emit("ui/star_empty", star_svg(False))
+    s = Svg(600, 40)
+    s.add(rect(2, 2, 596, 36, 18, fill="#3a1435", opacity=0.55), rect(2, 2, 596, 36, 18, fill="none", stroke=WHITE,
+                                                                      stroke_width=3, opacity=0.8))
+    emit("ui/bar_bg", s)
+    s = Svg(600, 40)
+    s.add(rect(5, 5, 590, 30, 15, fill=s.lin([(0, PINK), (100, MAGENTA)], 0, 0, 100, 0)),
+          rect(14, 8, 572, 9, 4.5, fill=WHITE, opacity=0.45))
+    emit("ui/bar_fill", s)
+    s = round_button("#d7263d", [path("M30 30 L66 66 M66 30 L30 66", stroke=WHITE, stroke_width=13,
+                                      stroke_linecap="round")], 100)
+    emit("ui/close", s)
+    for name, (col, els) in BUTTON_ICONS.items():
+        emit("ui/" + name, round_button(col, els))
+    s = Svg(256, 256)
+    s.add(poly(star_pts(128, 128, 124, 80, 12), fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=6))
+    s.add(circle(128, 128, 86, fill=s.lin([(0, MAGENTA), (100, DEEP_MAGENTA)]), stroke=WHITE, stroke_width=6))
+    s.add(path("M70 92 L100 170 L128 92", fill="none", stroke=WHITE, stroke_width=16, stroke_linecap="round",
+               stroke_linejoin="round"))  # a V drawn as a shape, no text involved
+    s.add(path("M184 100 Q150 88 150 112 Q150 128 170 132 Q190 138 186 156 Q180 176 146 164", fill="none", stroke=WHITE,
+               stroke_width=14, stroke_linecap="round"))
+    s.add(poly(star_pts(128, 44, 16, 7), fill=WHITE))
+    emit("ui/vs", s)
+    s = panel_svg(800, 500)
+    s.add(rect(80, 100, 640, 6, 3, fill=PINK, opacity=0.5), rect(80, 250, 640, 4, 2, fill=PINK, opacity=0.4),
+          rect(80, 350, 640, 4, 2, fill=PINK, opacity=0.4))
+    emit("ui/board", s)
+    s = Svg(400, 110)
+    s.add(poly([(0, 30), (40, 30), (40, 100), (0, 100), (22, 65)], fill=DEEP_TEAL),
+          poly([(400, 30), (360, 30), (360, 100), (400, 100), (378, 65)], fill=DEEP_TEAL))
+    s.add(rect(28, 10, 344, 80, 18, fill=s.lin([(0, light(TEAL, 0.3)), (100, TEAL)]), stroke=DEEP_TEAL, stroke_width=4))
+    s.add(rect(44, 18, 312, 18, 9, fill=WHITE, opacity=0.3))
+    emit("ui/tag", s)
+    s = Svg(500, 160)
+    s.add(poly([(0, 50), (70, 50), (70, 150), (0, 150), (30, 100)], fill=DARK_GOLD),
+          poly([(500, 50), (430, 50), (430, 150), (500, 150), (470, 100)], fill=DARK_GOLD))
+    s.add(path("M50 40 Q250 0 450 40 L450 130 Q250 90 50 130Z", fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD,
+               stroke_width=5))
+    for x in (90, 410):
+        s.add(poly(star_pts(x, 80, 18, 8), fill=WHITE))
+    emit("ui/winner", s)
+    emit("ui/logo", logo_svg())
+    s = bg_scene(0)
+    s.add(sparkles(1080, 1920, 30, 77, LIGHT_GOLD, 0, 1, 24))
+    s.add(ellipse(540, 700, 460, 300, fill=s.rad([(0, WHITE, 0.6), (100, WHITE, 0)])))
+    emit("ui/splash_bg", s)
+    s = Svg(1080, 1920)
+    s.add(rect(0, 0, 1080, 1920, fill=s.lin([(0, "#5b2a86"), (60, MAGENTA), (100, PINK)])))
+    for k in range(12):
+        r_ = random.Random(k)
+        s.add(path(heart_d(r_.uniform(0, 1080), r_.uniform(0, 1920), r_.uniform(20, 60)), fill=WHITE, opacity=0.12))
+    s.add(sparkles(1080, 1920, 30, 78, WHITE, 0, 1, 18))
+    emit("ui/loading_bg", s)
+
+
+# ---------------------------------------------------------------- badges, portraits, flags, emoji, fx, events
+BADGE_METALS = [("#c98a52", "#8a5a30"), ("#d8dce8", "#8890a8"), (LIGHT_GOLD, DARK_GOLD), ("#6fe0a8", "#1e7a50"),
+                ("#8fc0ff", "#2f5fb3"), ("#ff8ac0", "#b5179e"), ("#e8f8ff", "#7ab0d8")]
+
+
+def badge_svg(i):
+    lt, dk = BADGE_METALS[i - 1]
+    s = Svg(160, 160)
+    if i >= 4:  # wings for the higher ranks
+        for sd in (-1, 1):
+            s.add(path(spline([(80 + sd * 30, 60), (80 + sd * 76, 40), (80 + sd * 70, 80), (80 + sd * 40, 100)]),
+                       fill=light(lt, 0.3), stroke=dk, stroke_width=3))
+    shield = [(80, 12, True), (132, 30, True), (128, 90), (80, 148, True), (32, 90), (28, 30, True)]
+    s.add(path(spline(shield), fill=s.lin([(0, light(lt, 0.3)), (100, lt)]), stroke=dk, stroke_width=6))
+    s.add(path(spline([(80, 28, True), (116, 40, True), (112, 88), (80, 130, True), (48, 88), (44, 40, True)]),
+               fill=s.lin([(0, MAGENTA), (100, DEEP_MAGENTA)]) if i < 7 else s.lin([(0, "#7a4bc2"), (100, PLUM)])))
+    n = min(i, 5)
+    for k in range(n):
+        x = 80 + (k - (n - 1) / 2) * 18
+        s.add(poly(star_pts(x, 82 - (8 if k == n // 2 and n % 2 else 0), 9, 4), fill=lt))
+    if i == 7:
+        s.add(poly([(56, 20), (52, 0), (68, 10), (80, -2), (92, 10), (108, 0), (104, 20)], fill=LIGHT_GOLD, stroke=DARK_GOLD,
+                   stroke_width=2, transform="translate(0 6)"))
+    s.add(ellipse(62, 40, 12, 6, fill=WHITE, opacity=0.5, transform="rotate(-20 62 40)"))
+    return s
+
+
+# the avatar circle (radius 124 px of 256) expressed in frame units, and the frame -> avatar transform
+PORTRAIT_SCALE = 0.58
+PORTRAIT_CY = 215
+PORTRAIT_R = 124 / PORTRAIT_SCALE
+PORTRAIT_T = "translate(%s %s) scale(%s)" % (fmt(128 - CX * PORTRAIT_SCALE), fmt(128 - PORTRAIT_CY * PORTRAIT_SCALE),
+                                             PORTRAIT_SCALE)
+
+
+def bust(s, tone, outfit, neck="round", round_frame=True):
+    """Head and shoulders in frame coordinates; when round_frame the shoulders end on the avatar circle."""
+    base, shade, line = skin_colours(tone)
+    R, cy = PORTRAIT_R, PORTRAIT_CY
+    ex = 116
+    ey = cy + math.sqrt(R * R - ex * ex)
+    shoulders = [(20, 232, True), (21, 270), (24, 285), (46, 297), (76, 307), (93, 319), (106, 340), (114, 372),
+                 (ex, ey, True)]
+    def closed(half):
+        pts = [(CX - p[0], p[1]) + tuple(p[2:]) for p in reversed(half)] + [(CX + p[0], p[1]) + tuple(p[2:]) for p in half]
+        d = spline(pts, closed=False)
+        if round_frame:
+            return d + "A%d %d 0 0 1 %sZ" % (R, R, P(CX - ex, ey))
+        return d + "L%s L%sZ" % (P(CX + ex, 480), P(CX - ex, 480))
+    shapes = [("path", D(closed(shoulders)), base)]
+    for sd in (-1, 1):
+        shapes.append(("ellipse", 'cx="%s" cy="%s" rx="10" ry="17"' % (fmt(CX + sd * EAR[0]), EAR[1]), base))
+    shapes.append(("path", D(spline(mirror(HEAD_HALF))), s.rad([(0, light(base, 0.2)), (75, base), (100, shade)], 45, 40, 65)))
+    s.add(outlined(shapes, line, 2.4))
+    s.add(path("M%s Q%s %s L%s Q%s %sZ" % (P(279, 253), P(300, 265), P(321, 253), P(321, 262), P(300, 282), P(279, 262)),
+               fill=shade, opacity=0.55))
+    s.add(path("M%s Q%s %s Q%s %s Q%s %s" % (P(297, 190), P(293, 205), P(296, 209), P(300, 212), P(305, 208), P(305, 208),
+                                            P(305, 208)), fill="none", stroke=line, stroke_width=2.2, opacity=0.55))
+    nk = NECKLINES[neck]
+    top = [(p[0], p[1]) + tuple(p[2:]) for p in nk] + [(60, shoulder_y(60) - 3), (93, 316), (108, 340), (115, 372),
+                                                       (ex + 2, ey + 1, True)]
+    pts = [(CX - p[0], p[1]) + tuple(p[2:]) for p in reversed(top[1:])] + [(CX + p[0], p[1]) + tuple(p[2:]) for p in top]
+    d = spline(pts, closed=False)
+    d += ("A%d %d 0 0 1 %sZ" % (R, R, P(CX - ex - 2, ey + 1))) if round_frame else "L%s L%sZ" % (P(CX + ex + 2, 480),
+                                                                                                  P(CX - ex - 2, 480))
+    s.add(path(d, fill=fabric(s, outfit), stroke=line_of(outfit), stroke_width=3))
+
+
+PEOPLE = [  # tone, hair style, hair colour, outfit, neckline, lips, background, earring
+    (2, "own", "#4a2a22", MAGENTA, "round", "#d7263d", "#ffd6e8", 4),
+    (4, "bob", "#2a2130", TEAL, "v", "#ff5c9a", "#d8f4ee", 2),
+    (1, "bun", "#e9c26e", "#7a4bc2", "sweetheart", "#ff7a5c", "#ece4ff", 5),
+    (5, "curls", "#2a1a14", GOLD, "boat", "#9c1a4b", "#fff0c8", 3),
+    (3, "braid", "#a5432a", "#1e9e6a", "square", "#d7263d", "#e0f6e8", 6),
+    (6, "pixie", "#1f1a24", "#ff7eb6", "round", "#c98a78", "#ffe0ec", 1),
+    (2, "ponytail", "#f28ab8", "#2f5fb3", "v", "#ff9cc7", "#dce8ff", 9),
+    (3, "twinbuns", "#b59ce0", "#ffc857", "round", "#ff5c9a", "#fff4d8", 8),
+    (4, "waves", "#1f7f86", "#d6338a", "boat", "#6a2050", "#d8f4f8", 10),
+    (1, "flip", "#c9683a", "#22b5a8", "keyhole", "#e8432f", "#ffe8dc", 7),
+    (5, "straight", "#3b2418", "#c9184a", "square", "#d7263d", "#f4e0ff", 4),
+    (6, "bun", "#2a1a14", "#f4b942", "sweetheart", "#9c1a4b", "#fff0e0", 6),
+    (3, "pixie", "#8a4b2a", "#5b2a86", "v", "#ff7a5c", "#e8e0ff", 2),
+    (2, "curls", "#e9c26e", "#ff8a70", "round", "#ff5c9a", "#fff0e8", 3),
+    (4, "straight", "#2a2130", "#0d7f86", "boat", "#d7263d", "#e0f8f4", 5),
+]
+
+
+def portrait_svg(idx, round_frame, variant=0):
+    tone, style, hc, outfit, neck, lip, bg, ear = PEOPLE[idx % len(PEOPLE)]
+    if variant:
+        r = random.Random(idx * 7 + variant)
+        outfit = r.choice(FABRICS)
+        bg = light(r.choice([PINK, TEAL, GOLD, LAVENDER, SKY, MINT]), 0.6)
+    s = Svg(256, 256)
+    if round_frame:
+        s.add(circle(128, 128, 126, fill=s.lin([(0, light(bg, 0.3)), (100, bg)])))
+    else:
+        s.add(rect(0, 0, 256, 256, 28, fill=s.lin([(0, light(bg, 0.3)), (100, bg)])))
+    inner = Svg(*FRAME)
+    bust(inner, tone, outfit, neck, round_frame)
+    tip = 392 if round_frame else 440
+    for layer in (inner, hair_svg(style, hc, None, tip), eyes_default(), lips_svg(lip, 0.4), earring_svg(ear),
+                  blush_svg("#ff7eb6")):
+        embed(s, layer, PORTRAIT_T)
+    if round_frame:
+        s.add(circle(128, 128, 124, fill="none", stroke=WHITE, stroke_width=8))
+    return s
+
+
+FLAGS = [
+    ("h3", ["#d7263d", WHITE, "#2f5fb3"]), ("v3", [TEAL, WHITE, MAGENTA]), ("h2", [GOLD, "#1e9e6a"]),
+    ("circle", ["#fff5ea", "#d7263d"]), ("star", ["#2f5fb3", LIGHT_GOLD]), ("cross", ["#1e9e6a", WHITE]),
+    ("diag", [MAGENTA, GOLD]), ("h3", ["#5b2a86", LIGHT_GOLD, "#5b2a86"]), ("v3", ["#e85d2f", WHITE, "#1e9e6a"]),
+    ("tri", [WHITE, "#d7263d", "#2f5fb3"]), ("circle", [TEAL, LIGHT_GOLD]), ("stars", ["#2a2a5a", WHITE]),
+    ("h2", ["#ff7eb6", WHITE]), ("cross", ["#d7263d", GOLD]), ("sun", ["#9ad8f5", GOLD]),
+]
+
+
+def flag_svg(i):
+    kind, c = FLAGS[i - 1]
+    s = Svg(160, 100)
+    if kind == "h3":
+        for k in range(3):
+            s.add(rect(0, k * 100 / 3, 160, 100 / 3 + 0.5, fill=c[k]))
+    elif kind == "v3":
+        for k in range(3):
+            s.add(rect(k * 160 / 3, 0, 160 / 3 + 0.5, 100, fill=c[k]))
+    elif kind == "h2":
+        s.add(rect(0, 0, 160, 50, fill=c[0]), rect(0, 50, 160, 50, fill=c[1]))
+    elif kind == "circle":
+        s.add(rect(0, 0, 160, 100, fill=c[0]), circle(80, 50, 28, fill=c[1]))
+    elif kind == "star":
+        s.add(rect(0, 0, 160, 100, fill=c[0]), poly(star_pts(80, 52, 32), fill=c[1]))
+    elif kind == "cross":
+        s.add(rect(0, 0, 160, 100, fill=c[0]), rect(44, 0, 20, 100, fill=c[1]), rect(0, 40, 160, 20, fill=c[1]))
+    elif kind == "diag":
+        s.add(rect(0, 0, 160, 100, fill=c[0]), poly([(0, 100), (160, 0), (160, 100)], fill=c[1]))
+    elif kind == "tri":
+        s.add(rect(0, 0, 160, 50, fill=c[0]), rect(0, 50, 160, 50, fill=c[1]), poly([(0, 0), (70, 50), (0, 100)], fill=c[2]))
+    elif kind == "stars":
+        s.add(rect(0, 0, 160, 100, fill=c[0]))
+        for k in range(5):
+            a = math.radians(k * 72)
+            s.add(poly(star_pts(80 + math.sin(a) * 28, 50 - math.cos(a) * 28, 10), fill=c[1]))
+    else:
+        s.add(rect(0, 0, 160, 100, fill=c[0]), circle(80, 100, 40, fill=c[1]))
+        for k in range(7):
+            a = math.radians(-90 + k * 30)
+            s.add(path("M%s L%s" % (P(80 + math.sin(a) * 48, 100 - math.cos(a) * 48), P(80 + math.sin(a) * 70,
+                                                                                       100 - math.cos(a) * 70)),
+                       stroke=c[1], stroke_width=6, stroke_linecap="round"))
+    s.add(rect(1, 1, 158, 98, 4, fill="none", stroke=INK, stroke_width=2, opacity=0.35))
+    return s
+
+
+def emoji_svg(mood, frame):
+    s = Svg(128, 128)
+    bob = [0, -4, -6, -3][frame] if mood == "happy" else [0, 2, 3, 1][frame]
+    face = {"happy": ("#ffd23f", "#f4a020"), "sad": ("#9ad0f5", "#5a90c8"), "angry": ("#ff7a5c", "#d7263d")}[mood]
+    cy = 68 + bob
+    s.add(ellipse(64, 122, 34 - abs(bob), 5, fill=INK, opacity=0.2))
+    s.add(circle(64, cy, 52, fill=s.rad([(0, light(face[0], 0.35)), (70, face[0]), (100, face[1])], 40, 35, 70),
+                 stroke=dark(face[1], 0.3), stroke_width=3))
+    eye = "#3a1435"
+    if mood == "happy":
+        blink = frame == 2
+        for x in (44, 84):
+            if blink:
+                s.add(path("M%s Q%s %s" % (P(x - 9, cy - 8), P(x, cy - 18), P(x + 9, cy - 8)), fill="none", stroke=eye,
+                           stroke_width=5, stroke_linecap="round"))
+            else:
+                s.add(ellipse(x, cy - 10, 6, 8, fill=eye), circle(x + 2, cy - 13, 2.4, fill=WHITE))
+        s.add(path("M%s Q%s %sZ" % (P(38, cy + 10), P(64, cy + 44 + frame * 2), P(90, cy + 10)), fill="#9c1a4b"))
+        s.add(ellipse(64, cy + 28 + frame, 12, 5, fill="#ff7eb6"))
+        for x in (30, 98):
+            s.add(ellipse(x, cy + 8, 9, 5, fill="#ff7eb6", opacity=0.6))
+    elif mood == "sad":
+        for x in (44, 84):
+            s.add(ellipse(x, cy - 6, 6, 7, fill=eye), path("M%s L%s" % (P(x - 10, cy - 22 + (3 if x < 64 else -3)),
+                                                                       P(x + 10, cy - 22 + (-3 if x < 64 else 3))),
+                                                           stroke=eye, stroke_width=4, stroke_linecap="round"))
+        s.add(path("M%s Q%s %s" % (P(44, cy + 28), P(64, cy + 14), P(84, cy + 28)), fill="none", stroke=eye, stroke_width=5,
+                   stroke_linecap="round"))
+        ty = cy + 4 + frame * 9
+        s.add(path("M%s Q%s %s Q%s %sZ" % (P(40, ty - 10), P(33, ty + 2), P(40, ty + 5), P(47, ty + 2), P(40, ty - 10)),
+                   fill="#4aa8f0", stroke=WHITE, stroke_width=1.5))
+    else:
+        for x in (44, 84):
+            s.add(ellipse(x, cy - 4, 6, 6, fill=eye), path("M%s L%s" % (P(x - 12, cy - 22 + (-6 if x < 64 else 6)),
+                                                                       P(x + 12, cy - 22 + (6 if x < 64 else -6))),
+                                                           stroke=eye, stroke_width=6, stroke_linecap="round"))
+        s.add(path("M%s Q%s %s" % (P(44, cy + 30), P(64, cy + 18), P(84, cy + 30)), fill="none", stroke=eye, stroke_width=6,
+                   stroke_linecap="round"))
+        for k, x in enumerate((22, 106)):
+            puff = 6 + ((frame + k) % 4) * 3
+            s.add(circle(x, 24 - ((frame + k) % 4) * 3, puff, fill=WHITE, opacity=0.8))
+    return s
+
+
+def fx_confetti(i):
+    s = Svg(32, 32)
+    c = [PINK, GOLD, TEAL, MAGENTA, LAVENDER, CORAL][i - 1]
+    shape = [rect(6, 11, 20, 10, 2, fill=c, transform="rotate(25 16 16)"), circle(16, 16, 9, fill=c),
+             poly(star_pts(16, 17, 14), fill=c), poly([(16, 3), (29, 28), (3, 28)], fill=c),
+             path("M4 20 Q10 6 16 16 T28 12", fill="none", stroke=c, stroke_width=5, stroke_linecap="round"),
+             path(heart_d(16, 16, 12), fill=c)][i - 1]
+    s.add(shape)
+    return s
+
+
+def event_card(k):
+    """600 x 360 event card: a landscape crop of the matching scene inside a gold frame."""
+    scene = {1: 7, 2: 24, 3: 17, 4: 18, 5: 5, 6: 3, 7: 6, 8: 4}[k]
+    s = Svg(600, 360)
+    embed(s, bg_scene(scene), "translate(12 -361) scale(0.5333)")
+    # the crop spills past the frame; plain bands cover it, no clip path needed
+    s.add(rect(0, -1200, 600, 1212, fill=DEEP_MAGENTA), rect(0, 348, 600, 800, fill=DEEP_MAGENTA),
+          rect(-100, 0, 112, 360, fill=DEEP_MAGENTA), rect(588, 0, 112, 360, fill=DEEP_MAGENTA))
+    s.add(rect(12, 280, 576, 68, fill=s.lin([(0, DEEP_MAGENTA, 0), (100, DEEP_MAGENTA, 0.75)])))
+    s.add(rect(9, 9, 582, 342, 0, fill="none", stroke=GOLD, stroke_width=6))
+    for x, y in ((12, 12), (588, 12), (12, 348), (588, 348)):
+        s.add(poly(star_pts(x, y, 16, 6, 4), fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=1.5))
+    return s
+
+
+def build_misc():
+    for i in range(1, 8):
+        emit("badge/%d" % i, badge_svg(i))
+    for i in range(1, 13):
+        emit("profile/%d" % i, portrait_svg(i - 1, True))
+    for i in range(1, 16):
+        emit("opponent/square/%d" % i, portrait_svg(i + 2, False, 1))
+        emit("opponent/round/%d" % i, portrait_svg(i + 2, True, 1))
+        emit("flag/%d" % i, flag_svg(i))
+    for mood in ("happy", "sad", "angry"):
+        for f in range(4):
+            emit("emoji/%s/%d" % (mood, f + 1), emoji_svg(mood, f))
+    for i in range(1, 7):
+        emit("fx/confetti/%d" % i, fx_confetti(i))
+    s = Svg(64, 64)
+    s.add(circle(32, 32, 20, fill=s.rad([(0, LIGHT_GOLD, 0.8), (100, LIGHT_GOLD, 0)])),
+          poly(star_pts(32, 32, 30, 6, 4), fill=WHITE), poly(star_pts(32, 32, 16, 4, 4, 45), fill=LIGHT_GOLD))
+    emit("fx/sparkle", s)
+    s = Svg(32, 32)
+    s.add(circle(16, 16, 15, fill=s.rad([(0, WHITE, 1), (40, WHITE, 0.7), (100, WHITE, 0)])))
+    emit("fx/particle", s)
+    s = Svg(64, 64)
+    s.add(path(heart_d(32, 32, 28), fill=s.lin([(0, PINK), (100, MAGENTA)]), stroke=DEEP_MAGENTA, stroke_width=2.5),
+          ellipse(20, 22, 6, 4, fill=WHITE, opacity=0.6, transform="rotate(-30 20 22)"))
+    emit("fx/heart", s)
+    for k in range(1, 9):
+        emit("event/%d" % k, event_card(k))
+
+
+# ---------------------------------------------------------------- output registry
+SPRITES = {}
+
+
+def emit(name, svg):
+    SPRITES[name] = svg
+
+
+def build_character_base():
+    for n in range(1, 7):
+        emit("skin/%d" % n, body_svg(n))
+        emit("hands/ch%d" % n, hand_layer(n, -1, "hand"))
+        emit("handleft/ch%d" % n, hand_layer(n, 1, "hand"))
+        emit("frontRight/%d" % n, hand_layer(n, -1, "front"))
+        emit("frontLeft/%d" % n, hand_layer(n, 1, "front"))
+        emit("handpart/right/%d" % n, hand_layer(n, -1, "wrist"))
+        emit("handpart/left/%d" % n, hand_layer(n, 1, "wrist"))
+    emit("face/eye_default", eyes_default())
+    emit("face/lips_default", lips_svg("#c8606a", 0.25))
+    emit("hair/own", hair_svg(*OWN_HAIR))
+    for i, h in enumerate(HAIRS, 1):
+        emit("hair/%d" % i, hair_svg(*h))
+
+
+def build_garments():
+    for i in range(1, 23):
+        emit("dress/%d" % i, lehenga_svg(i))
+    for i in range(1, 17):
+        emit("sari/%d" % i, sari_svg(i))
+    for i in range(1, 13):
+        emit("short/%d" % i, short_svg(i))
+    for i in range(1, 11):
+        emit("top/%d" % i, top_svg(i))
+    emit("back/dress5", back_svg("train", LEHENGAS[4][0], LEHENGAS[4][2]))
+    emit("back/dress7", back_svg("cape", LEHENGAS[6][0], LEHENGAS[6][2]))
+    emit("back/dress10", back_svg("highlow", LEHENGAS[9][0], LEHENGAS[9][2]))
+    emit("back/dress13", back_svg("royal", LEHENGAS[12][0], LEHENGAS[12][2]))
+    emit("back/sari14", back_svg("pallu", SARIS[13][1], SARIS[13][2]))
+    emit("back/lehnga_dopata", back_svg("veil", "#fff1d6", GOLD))
+    emit("back/sari_dopata", back_svg("veil_side", "#fff1d6", GOLD))
+    emit("back/dpta8", back_svg("veil", LEHENGA_DUPATTA_OF[8], LEHENGAS[7][2]))
+    emit("back/dpta9", back_svg("veil", LEHENGA_DUPATTA_OF[9], LEHENGAS[8][2]))
+    for i, (c, t) in enumerate(LEHNGA_DUPATTAS, 1):
+        emit("dopata/lehnga/%d" % i, dupatta_svg(c, t, "u"))
+    for i, (c, t) in enumerate(SARI_DUPATTAS, 1):
+        emit("dopata/sari/%d" % i, dupatta_svg(c, t, "side"))
+
+
+def build_accessories():
+    emit("default/dress", default_dress())
+    emit("default/blouse", default_blouse())
+    for i in range(1, 9):
+        emit("eyeshade/%d" % i, eyeshade_svg(*EYESHADES[i - 1]))
+        emit("lips/%d" % i, lips_svg(*LIPS[i - 1]))
+    for i in range(1, 7):
+        emit("blush/%d" % i, blush_svg(*BLUSHES[i - 1]))
+        emit("gloves/%d" % i, gloves_svg(i))
+        emit("mala/%d" % i, mala_svg(i))
+        emit("bouquet/%d" % i, bouquet_svg(i))
+    for i in range(1, 11):
+        emit("mangal/%d" % i, mangal_svg(i))
+        emit("necklace/%d" % i, necklace_svg(i))
+        emit("earring/%d" % i, earring_svg(i))
+    for i in range(1, 9):
+        emit("bracelet/%d" % i, bracelet_svg(i))
+        emit("crown/%d" % i, crown_svg(i))
+        emit("shoes/%d" % i, shoes_svg(i))
+        emit("handbag/%d" % i, handbag_svg(i))
+
+
+EYESHADES = [(PINK, LAVENDER), (GOLD, LIGHT_GOLD, False, True), (TEAL, MINT), ("#7a4bc2", "#d9c8ff", True),
+             ("#4a3a48", "#9a8a98", True), ("#b8733a", "#f0c090", False, True), ("#2f5fb3", SKY), ("#1e9e6a", "#bff0c8")]
+LIPS = [("#d7263d", 0.5), ("#ff5c9a", 0.5), ("#ff7a5c", 0.45), ("#9c1a4b", 0.4), ("#c98a78", 0.35),
+        ("#6a2050", 0.4), ("#ff9cc7", 0.7), ("#e8432f", 0.5)]
+BLUSHES = [("#ff7eb6",), ("#ff8a70",), ("#e8336e", 24, 12, -2), ("#ffb3c8", 26, 15, 0, True), ("#d95b5b", 20, 11, 2),
+           ("#f4a0ff", 22, 13, 0, True)]
+
+
+def build_backgrounds():
+    for k in range(25):
+        emit("bag/%d" % k, bg_scene(k))
+
+
+BUILDERS = [build_character_base, build_garments, build_accessories, build_backgrounds, build_ui, build_misc]
+
+
+def manifest():
+    return {"sprites": {name: {"w": svg.w, "h": svg.h} for name, svg in sorted(SPRITES.items())}}
+
+
+CHARACTER_DIRS = ("skin/", "hands/", "handleft/", "frontRight/", "frontLeft/", "handpart/", "face/", "eyeshade/",
+                  "lips/", "blush/", "hair/", "default/", "dress/", "sari/", "short/", "top/", "back/", "dopata/",
+                  "gloves/", "mala/", "mangal/", "necklace/", "bracelet/", "earring/", "crown/", "shoes/", "handbag/",
+                  "bouquet/")
+FORBIDDEN = ("text", "filter", "mask", "clipPath", "image", "pattern", "feGaussianBlur", "foreignObject")
+
+
+def self_check(dest):
+    """Catches what would silently break in the game: bad XML, missing files, things nanosvg cannot draw."""
+    problems = []
+    man = json.loads((dest / "manifest.json").read_text())["sprites"]
+    on_disk = {str(p.relative_to(dest))[:-4] for p in dest.rglob("*.svg")}
+    if set(man) != on_disk:
+        problems.append("manifest and files differ: %s" % sorted(set(man) ^ on_disk)[:10])
+    total = 0
+    for name in sorted(on_disk):
+        raw = (dest / (name + ".svg")).read_text()
+        total += len(raw)
+        try:
+            root = ET.fromstring(raw)
+        except ET.ParseError as e:
+            problems.append("%s: %s" % (name, e))
+            continue
+        w, h = root.get("width"), root.get("height")
+        if name in man and (str(man[name]["w"]), str(man[name]["h"])) != (w, h):
+            problems.append("%s: size %sx%s differs from the manifest" % (name, w, h))
+        if name.startswith(CHARACTER_DIRS) and (root.get("viewBox"), w, h) != ("0 0 600 1200", "600", "1200"):
+            problems.append("%s: not in the shared character frame" % name)
+        for el in root.iter():
+            tag = el.tag.split("}")[-1]
+            if tag in FORBIDDEN:
+                problems.append("%s: uses <%s>" % (name, tag))
+            if tag in ("linearGradient", "radialGradient"):
+                if el.get("gradientUnits") != "userSpaceOnUse":
+                    for a in ("x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy"):
+                        v = el.get(a)
+                        if v is not None and not v.endswith("%"):
+                            problems.append("%s: unitless bounding-box gradient %s=%s" % (name, a, v))
+                if el.get("gradientTransform") or el.get("spreadMethod"):
+                    problems.append("%s: gradientTransform/spreadMethod" % name)
+            for a in ("fill", "stroke"):
+                v = el.get(a, "")
+                if v.startswith("url(#") and root.find(".//*[@id='%s']" % v[5:-1]) is None:
+                    problems.append("%s: dangling %s" % (name, v))
+        if len(raw) > 60000:
+            problems.append("%s: %d bytes, too big" % (name, len(raw)))
+    if total > 6 * 1024 * 1024:
+        problems.append("content/art is %d bytes" % total)
+    return problems
+
+
+def main():
+    only = [a for a in sys.argv[1:] if not a.startswith("-")]
+    for b in BUILDERS:
+        b()
+    dest = Path(os.environ.get("ART_OUT", OUT))
+    dest.mkdir(parents=True, exist_ok=True)
+    if not only:
+        # the folder is ours alone: clear old output so renamed sprites leave no strays behind
+        for p in dest.rglob("*.svg"):
+            p.unlink()
+    for name, svg in SPRITES.items():
+        if only and not any(name.startswith(o) for o in only):
+            continue
+        p = dest / (name + ".svg")
+        p.parent.mkdir(parents=True, exist_ok=True)
+        p.write_text(svg.render())
+    (dest / "manifest.json").write_text(json.dumps(manifest(), indent=1, sort_keys=True) + "\n")
+    if only:
+        return 0
+    problems = self_check(dest)
+    for p in problems:
+        print("art check:", p, file=sys.stderr)
+    print("%d sprites written to %s%s" % (len(SPRITES), dest, ", check failed" if problems else ", check passed"))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
