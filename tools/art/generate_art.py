@@ -1103,9 +1103,9 @@ def dupatta_drape(s, col, trim, sheer=0.6, style="u"):
     out = []
     if style == "u":
         # from the viewer's-left shoulder, sagging across the hips, up to the right forearm, then a hanging tail
-        pts = [(CX - 92, 312), (CX - 70, 420), (CX - 20, 560), (CX + 60, 590), (CX + 128, 540, True), (CX + 142, 610),
-               (CX + 150, 760, True), (CX + 178, 770, True), (CX + 166, 600), (CX + 140, 500, True), (CX + 70, 530),
-               (CX + 10, 505), (CX - 50, 400), (CX - 74, 300, True)]
+        pts = [(CX - 100, 316), (CX - 84, 430), (CX - 30, 600), (CX + 60, 636), (CX + 136, 560, True), (CX + 146, 630),
+               (CX + 150, 780, True), (CX + 186, 790, True), (CX + 172, 600), (CX + 146, 470, True), (CX + 70, 520),
+               (CX + 0, 500), (CX - 48, 400), (CX - 66, 300, True)]
     else:
         # over one shoulder, falling straight down in front of the arm
         pts = [(CX + 50, 292, True), (CX + 104, 304), (CX + 132, 380), (CX + 146, 560), (CX + 160, 820, True),
@@ -1724,11 +1724,12 @@ def earring_svg(i):
             s.add(circle(x, y, 3, fill=GOLD), path("M%s L%s" % (P(x, y), P(x, y + 14)), stroke=GOLD, stroke_width=1.6),
                   circle(x, y + 19, 6, fill="#fbf7f2", stroke="#bfb2a8", stroke_width=1))
         elif i == 6:  # chandbali
-            s.add(path("M%s A16 16 0 0 0 %s A11 11 0 0 1 %s Z" % (P(x - 16, y + 8), P(x + 16, y + 8), P(x - 16, y + 8)),
-                       fill=GOLD, stroke=DARK_GOLD, stroke_width=1.4), circle(x, y + 4, 3, fill="#d7263d"))
+            s.add(path("M%s L%s" % (P(x, y), P(x, y + 10)), stroke=GOLD, stroke_width=1.6),
+                  path("M%s A16 16 0 0 0 %s A24 24 0 0 1 %s Z" % (P(x - 16, y + 10), P(x + 16, y + 10), P(x - 16, y + 10)),
+                       fill=GOLD, stroke=DARK_GOLD, stroke_width=1.4), circle(x, y, 3, fill="#d7263d"))
             for k in range(7):
                 a = math.radians(-70 + k * 23.3)
-                s.add(circle(x + math.sin(a) * 17, y + 8 + math.cos(a) * 17 + 2, 2.2, fill="#fbf7f2"))
+                s.add(circle(x + math.sin(a) * 17, y + 10 + math.cos(a) * 17 + 2, 2.2, fill="#fbf7f2"))
         elif i == 7:  # tassel
             s.add(circle(x, y, 3.5, fill=GOLD))
             for k in range(5):
@@ -3019,9 +3020,22 @@ def fx_confetti(i):
 
 def event_card(k):
     """600 x 360 event card: a landscape crop of the matching scene inside a gold frame."""
-    scene = {1: 7, 2: 24, 3: 17, 4: 18, 5: 5, 6: 3, 7: 6, 8: 4}[k]
+    scene, top = {1: (7, 260), 2: (24, 180), 3: (17, 60), 4: (18, 820), 5: (5, 620), 6: (3, 380), 7: (6, 560),
+                  8: (4, 300)}[k]
     s = Svg(600, 360)
-    embed(s, bg_scene(scene), "translate(12 -361) scale(0.5333)")
+    embed(s, bg_scene(scene), "translate(12 %s) scale(0.5333)" % fmt(12 - top * 0.5333))
+    r = random.Random(k)
+    if k == 3:  # party: balloons
+        for x in (90, 160, 450, 520):
+            c = r.choice([PINK, TEAL, GOLD, LAVENDER])
+            s.add(path("M%s Q%s %s" % (P(x, 150), P(x - 14, 220), P(x + 4, 300)), fill="none", stroke=WHITE, stroke_width=2),
+                  ellipse(x, 110, 34, 42, fill=c), ellipse(x - 12, 94, 8, 12, fill=WHITE, opacity=0.5))
+    elif k == 8:  # royal: a crown over the hall
+        s.add(poly([(260, 150), (252, 80), (280, 110), (300, 60), (320, 110), (348, 80), (340, 150)], fill=LIGHT_GOLD,
+                   stroke=DARK_GOLD, stroke_width=4, stroke_linejoin="round"), gem(300, 132, 9, MAGENTA))
+    elif k == 1:  # wedding: two hearts
+        s.add(path(heart_d(280, 180, 30), fill=PINK, stroke=WHITE, stroke_width=4),
+              path(heart_d(324, 196, 26), fill=LIGHT_GOLD, stroke=WHITE, stroke_width=4))
     # the crop spills past the frame; plain bands cover it, no clip path needed
     s.add(rect(0, -1200, 600, 1212, fill=DEEP_MAGENTA), rect(0, 348, 600, 800, fill=DEEP_MAGENTA),
           rect(-100, 0, 112, 360, fill=DEEP_MAGENTA), rect(588, 0, 112, 360, fill=DEEP_MAGENTA))
