@@ -1,0 +1,106 @@
+// SDL_mixer playback of AudioSources.
+#include "platform/desktop/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/desktop/content_files.h"
+
+namespace vel::desktop {
+
+namespace {
+constexpr int kChannels = 32;
+}
+
+MixerAudio::MixerAudio(Engine& engine) : engine_(engine), master_(engine.masterVolume()) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    engine_.log.Write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
+    return;
+  }
+  // 44.1 kHz first; some devices only take 22.05 kHz.
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0 && Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    engine_.log.Write(std::string("Audio: no sound device (") + Mix_GetError() + "); playing silently");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  open_ = true;
+  Mix_AllocateChannels(kChannels);
+  channels_.resize(kChannels);
+}
+
+MixerAudio::~MixerAudio() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (AudioClip* c : loaded_) {
+    Mix_FreeChunk(static_cast<Mix_Chunk*>(c->native));
+    c->native = nullptr;
+  }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void* MixerAudio::Load(AudioClip& clip) {
+  if (clip.native) return clip.native;
+  if (std::find(missing_.begin(), missing_.end(), clip.path) != missing_.end()) return nullptr;
+  std::string file = FindContentFile(engine_.resources.roots, "sounds", clip.path, {".wav"});
+  Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
+  if (!chunk) {
+    missing_.push_back(clip.path);
+    engine_.log.Write("Audio: no sound \"" + clip.path + "\"" + (file.empty() ? "" : std::string(": ") + Mix_GetError()),
+                      LogLevel::Warning);
+    return nullptr;
+  }
+  clip.native = chunk;
+  loaded_.push_back(&clip);
+  return chunk;
+}
+
+void MixerAudio::Release(AudioClip& clip) {
+  if (!open_ || !clip.native) return;
+  auto* chunk = static_cast<Mix_Chunk*>(clip.native);
+  for (int c = 0; c < kChannels; ++c)
+    if (Mix_GetChunk(c) == chunk) Mix_HaltChannel(c);
+  Mix_FreeChunk(chunk);
+  clip.native = nullptr;
+  std::erase(loaded_, &clip);
+}
+
+void MixerAudio::ApplyVolume(int channel) {
+  float v = std::clamp(channels_[channel].volume * master_, 0.f, 1.f);
+  Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+}
+
+void MixerAudio::Play(AudioSource& src, AudioClip& clip, bool loop, float volume) {
+  if (!open_) return;
+  auto* chunk = static_cast<Mix_Chunk*>(Load(clip));
+  if (!chunk) return;
+  if (loop) Stop(src);  // a source has one looping clip at a time; one-shots may overlap
+  // Set the volume before the first sample plays: pick the channel, then start it.
+  int channel = -1;
+  for (int c = 0; c < kChannels && channel < 0; ++c)
+    if (!Mix_Playing(c)) channel = c;
+  if (channel < 0) return;  // every channel busy: drop this sound rather than cut another
+  channels_[channel] = {&src, volume};
+  ApplyVolume(channel);
+  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) channels_[channel] = {};
+}
+
+void MixerAudio::Stop(AudioSource& src) {
+  if (!open_) return;
+  for (int c = 0; c < kChannels; ++c)
+    if (channels_[c].owner == &src) {
+      Mix_HaltChannel(c);
+      channels_[c] = {};
+    }
+}
+
+void MixerAudio::SetMasterVolume(float v) {
+  master_ = std::clamp(v, 0.f, 1.f);
+  if (!open_) return;
+  for (int c = 0; c < kChannels; ++c) ApplyVolume(c);
+}
+
+}  // namespace vel::desktop

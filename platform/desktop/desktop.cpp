@@ -1,0 +1,286 @@
+// The desktop program's window and frame loop: SDL start-up (video, audio and
+// events only; controller and haptic cost up to a second), the letterboxed
+// portrait window, input from SDL events into the engine, the vsync'd loop and
+// the deterministic --screenshot run.
+#include "platform/desktop/desktop.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/desktop/audio.h"
+#include "platform/desktop/capture.h"
+#include "platform/desktop/device.h"
+#include "platform/desktop/renderer.h"
+
+namespace vel {
+
+namespace {
+
+using desktop::kDesignHeight;
+using desktop::kDesignWidth;
+
+constexpr double kMaxFrameDelta = 0.1;  // a stall (drag, breakpoint) is not a time jump
+constexpr double kScreenshotStep = 1.0 / 60.0;
+
+double TicksToSeconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+bool EnvIs(const char* name, const char* value) {
+  const char* v = std::getenv(name);
+  return v && std::strcmp(v, value) == 0;
+}
+
+// Screenshots use one fixed size, so pictures do not depend on the display;
+// otherwise 90% of the usable display height, in the design's aspect.
+void InitialWindowSize(bool screenshot, int& w, int& h) {
+  if (const char* s = std::getenv("VELMIRA_WINDOW_SIZE"); s && std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+    return;
+  w = 540;
+  h = 960;
+  if (screenshot) return;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
+  h = std::min(kDesignHeight, static_cast<int>(usable.h * 0.9));
+  w = h * kDesignWidth / kDesignHeight;
+  if (w > usable.w * 0.9) {
+    w = static_cast<int>(usable.w * 0.9);
+    h = w * kDesignHeight / kDesignWidth;
+  }
+  w = std::max(w, 90);
+  h = std::max(h, 160);
+}
+
+// Prefers an accelerated renderer; software when asked ($VELMIRA_RENDERER=software,
+// pixel-stable for screenshots) or when nothing else starts.
+SDL_Renderer* CreateRenderer(SDL_Window* win, bool software) {
+  SDL_Renderer* r = nullptr;
+  if (!software) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) {
+    // Without this SDL backs the software framebuffer with GL anyway (+60 ms, +90 MB).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return r;
+}
+
+// Pointer and key events into the engine, and which button looks pressed.
+class InputFeed {
+ public:
+  InputFeed(Engine& e, SDL_Window* w, desktop::Renderer& r) : engine_(e), window_(w), renderer_(r) {}
+
+  // False when the window asks to close.
+  bool Handle(const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.button == SDL_BUTTON_LEFT) Down(ToWorld(ev.button.x, ev.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        Move(ToWorld(ev.motion.x, ev.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button == SDL_BUTTON_LEFT && held_) Up(ToWorld(ev.button.x, ev.button.y));
+        break;
+      case SDL_KEYDOWN:
+        if (!ev.key.repeat && IsBack(ev.key.keysym)) engine_.Dispatch([&] { engine_.input.KeyDown(Key::Escape); });
+        break;
+      case SDL_KEYUP:
+        if (IsBack(ev.key.keysym)) engine_.Dispatch([&] { engine_.input.KeyUp(Key::Escape); });
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+ private:
+  static bool IsBack(const SDL_Keysym& k) {
+    return k.sym == SDLK_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK;
+  }
+  // Mouse positions are window points; drawing is in output pixels (they differ on HiDPI).
+  Vec2 ToWorld(int x, int y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_.sdl(), &ow, &oh);
+    float px = x * static_cast<float>(ow) / std::max(ww, 1), py = y * static_cast<float>(oh) / std::max(wh, 1);
+    return renderer_.CurrentView().OutputToWorld(px, py);
+  }
+  const Button* ButtonAt(Vec2 world) const {
+    for (GameObject* g = engine_.input.HitTest(world); g; g = g->parent())
+      if (auto* b = g->GetComponent<Button>()) return b;
+    return nullptr;
+  }
+  void Down(Vec2 world) {
+    held_ = true;
+    engine_.Dispatch([&] {
+      pressedButton_ = ButtonAt(world);
+      renderer_.SetPressed(pressedButton_);
+      engine_.input.PointerDown(world);
+    });
+  }
+  void Move(Vec2 world) {
+    engine_.Dispatch([&] {
+      engine_.input.PointerMove(world);
+      // The pressed look follows the pointer off and back onto the button.
+      if (held_ && pressedButton_) renderer_.SetPressed(ButtonAt(world) == pressedButton_ ? pressedButton_ : nullptr);
+    });
+  }
+  void Up(Vec2 world) {
+    held_ = false;
+    pressedButton_ = nullptr;
+    renderer_.SetPressed(nullptr);
+    engine_.Dispatch([&] { engine_.input.PointerUp(world); });
+  }
+
+  Engine& engine_;
+  SDL_Window* window_;
+  desktop::Renderer& renderer_;
+  bool held_ = false;
+  const Button* pressedButton_ = nullptr;  // compared, never followed
+};
+
+// Frame CPU times for $VELMIRA_FRAME_STATS, printed when the loop ends.
+struct FrameStats {
+  bool on = std::getenv("VELMIRA_FRAME_STATS") != nullptr;
+  std::vector<double> stepMs;
+  double firstFrameMs = -1;
+  void Print() {
+    if (!on) return;
+    std::fprintf(stderr, "velmira: first frame shown %.1f ms after start-up began\n", firstFrameMs);
+    if (stepMs.empty()) return;
+    std::vector<double> s = stepMs;
+    std::sort(s.begin(), s.end());
+    double sum = 0;
+    for (double v : s) sum += v;
+    std::fprintf(stderr, "velmira: %zu frames, frame CPU mean %.3f ms, median %.3f ms, p95 %.3f ms\n", s.size(),
+                 sum / s.size(), s[s.size() / 2], s[std::min(s.size() - 1, s.size() * 95 / 100)]);
+  }
+};
+
+int RefreshRate(SDL_Window* win) {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(win);
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60;
+}
+
+}  // namespace
+
+int RunDesktop(Engine& engine, const DesktopOptions& options) {
+  const Uint64 startTicks = SDL_GetPerformanceCounter();
+  const bool screenshot = !options.screenshotFile.empty();
+  const bool software = EnvIs("VELMIRA_RENDERER", "software");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "velmira: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  auto device = std::make_unique<desktop::DesktopDevice>(engine.log);
+  std::string title = device->ProductName();
+  engine.device = std::move(device);
+
+  int winW, winH;
+  InitialWindowSize(screenshot, winW, winH);
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* sdlRenderer = window ? CreateRenderer(window, software) : nullptr;
+  if (!sdlRenderer) {
+    std::fprintf(stderr, "velmira: cannot open a window: %s\n", SDL_GetError());
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(window, 90, 160);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdlRenderer, &info);
+  engine.log.Write("Desktop: " + std::string(info.name ? info.name : "?") + " renderer, window " +
+                   std::to_string(winW) + "x" + std::to_string(winH));
+
+  int exitCode = 0;
+  FrameStats stats;
+  {
+    desktop::Renderer renderer(engine, sdlRenderer);
+    // A screenshot needs no sound; a device is opened only when one was named.
+    std::unique_ptr<desktop::MixerAudio> audio;
+    if (!screenshot || std::getenv("SDL_AUDIODRIVER")) {
+      audio = std::make_unique<desktop::MixerAudio>(engine);
+      audio->SetMasterVolume(engine.masterVolume());
+      engine.audio = audio.get();
+      engine.resources.releaseClip = [&](AudioClip& c) { audio->Release(c); };
+    }
+    engine.resources.releaseSprite = [&](Sprite& s) { renderer.sprites().Release(s); };
+    bool draw = true;
+    engine.onDraw = [&] {
+      if (draw) renderer.DrawFrame();
+    };
+    InputFeed input(engine, window, renderer);
+    engine.Dispatch([&] { engine.scenes.LoadScene(options.firstScene); });
+
+    if (screenshot) {
+      // Fixed steps of game time, drawn only at the end: the same picture on every run.
+      long steps = std::max(1L, std::lround(options.screenshotAfter / kScreenshotStep));
+      draw = false;
+      for (long i = 0; i + 1 < steps && !engine.quitRequested(); ++i) engine.Step(kScreenshotStep);
+      draw = true;
+      Uint64 t = SDL_GetPerformanceCounter();
+      engine.Step(kScreenshotStep);
+      if (stats.on) stats.stepMs.push_back(TicksToSeconds(SDL_GetPerformanceCounter() - t) * 1000);
+      std::vector<uint8_t> rgb;
+      int w = 0, h = 0;
+      if (!renderer.framePending()) renderer.DrawFrame();
+      if (!renderer.ReadPixels(rgb, w, h) || !desktop::WritePNG(options.screenshotFile, rgb, w, h)) {
+        std::fprintf(stderr, "velmira: cannot write the screenshot %s\n", options.screenshotFile.c_str());
+        exitCode = 1;
+      }
+      renderer.Present();
+      stats.firstFrameMs = TicksToSeconds(SDL_GetPerformanceCounter() - startTicks) * 1000;
+    } else {
+      const double target = 1.0 / RefreshRate(window);
+      Uint64 last = SDL_GetPerformanceCounter();
+      double dt = target;
+      bool running = true;
+      while (running && !engine.quitRequested()) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev))
+          if (!input.Handle(ev)) running = false;
+        if (!running) break;
+        engine.Step(dt);
+        if (stats.on) stats.stepMs.push_back(TicksToSeconds(SDL_GetPerformanceCounter() - frameStart) * 1000);
+        renderer.Present();
+        if (stats.firstFrameMs < 0) stats.firstFrameMs = TicksToSeconds(SDL_GetPerformanceCounter() - startTicks) * 1000;
+        // Without a real vsync (software renderer, Xvfb) present returns at once: pace the loop.
+        double spent = TicksToSeconds(SDL_GetPerformanceCounter() - frameStart);
+        if (spent < target * 0.8) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
+        Uint64 now = SDL_GetPerformanceCounter();
+        dt = std::clamp(TicksToSeconds(now - last), 0.0, kMaxFrameDelta);
+        last = now;
+      }
+    }
+
+    engine.onDraw = nullptr;
+    engine.resources.releaseSprite = nullptr;
+    engine.resources.releaseClip = nullptr;
+    engine.audio = nullptr;
+  }
+  stats.Print();
+  SDL_DestroyRenderer(sdlRenderer);
+  SDL_DestroyWindow(window);
+  IMG_Quit();
+  SDL_Quit();
+  return exitCode;
+}
+
+}  // namespace vel

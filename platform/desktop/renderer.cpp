@@ -1,0 +1,280 @@
+// Drawing of one frame. Sections: frame, components, primitives.
+#include "platform/desktop/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vel::desktop {
+
+namespace {
+
+Renderer* gActive = nullptr;  // SDL itself is one per process; so is the window drawing it
+
+constexpr float kPressedScale = 0.95f;
+constexpr Color kPressedTint{0.8f, 0.8f, 0.8f, 1};
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Uint8 Byte(float f) { return static_cast<Uint8>(std::lround(std::clamp(f, 0.f, 1.f) * 255)); }
+
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+// Screen pixels per local unit along the object's x and y axes.
+float ScaleX(const Affine2& q) { return std::hypot(q.a, q.b); }
+float ScaleY(const Affine2& q) { return std::hypot(q.c, q.d); }
+
+}  // namespace
+
+Renderer::Renderer(Engine& engine, SDL_Renderer* renderer)
+    : engine_(engine), renderer_(renderer), sprites_(engine, renderer), texts_(renderer, engine.log) {
+  gActive = this;
+}
+
+Renderer::~Renderer() {
+  if (gActive == this) gActive = nullptr;
+}
+
+Renderer* Renderer::Active() { return gActive; }
+
+// ---- frame ------------------------------------------------------------------------
+
+View Renderer::CurrentView() const {
+  View v;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  v.vp = Letterbox(std::max(w, 1), std::max(h, 1));
+  if (Engine::HasCurrent() && &Engine::Current() == &engine_)
+    if (Camera* cam = Camera::main(); cam && cam->orthographicSize > 0) {
+      Vec3 p = cam->gameObject()->transform.position();
+      v.camX = p.x;
+      v.camY = p.y;
+      v.halfHeight = cam->orthographicSize;
+    }
+  return v;
+}
+
+void Renderer::DrawFrame() {
+  view_ = CurrentView();
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
+  SDL_RenderSetViewport(renderer_, &vp);
+  Color bg = Camera{}.background;
+  if (Engine::HasCurrent() && &Engine::Current() == &engine_)
+    if (Camera* cam = Camera::main()) bg = cam->background;
+  SDL_Color b = ToSdl(bg);
+  SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
+  SDL_RenderFillRect(renderer_, nullptr);
+
+  const Affine2 toScreen = view_.WorldToScreen();
+  int pressDepth = -1;  // depth of the pressed button while walking its subtree
+  Affine2 press;
+  stack_.clear();
+  engine_.ForEachDrawn([&](GameObject* g, int depth) {
+    if (pressDepth >= 0 && depth <= pressDepth) pressDepth = -1;
+    Affine2 local = g->transform.LocalMatrix();
+    if (static_cast<int>(stack_.size()) <= depth) stack_.resize(depth + 1);
+    stack_[depth] = depth > 0 ? stack_[depth - 1] * local : local;
+    Affine2 world = stack_[depth];
+    if (pressed_ && pressDepth < 0)
+      if (const Button* btn = g->GetComponent<Button>(); btn && btn == pressed_ && btn->IsTappable()) {
+        pressDepth = depth;
+        Vec2 c = world.Apply({0, 0});  // shrink towards the button's centre
+        press = {kPressedScale, 0, 0, kPressedScale, c.x * (1 - kPressedScale), c.y * (1 - kPressedScale)};
+      }
+    Color tint{1, 1, 1, 1};
+    if (pressDepth >= 0) {
+      world = press * world;
+      tint = kPressedTint;
+    }
+    Affine2 q = toScreen * world;
+    if (auto* img = g->GetComponent<Image>()) DrawImage(*img, q, tint);
+    if (auto* raw = g->GetComponent<RawImage>()) DrawRawImage(*raw, q, tint);
+    if (auto* text = g->GetComponent<Text>()) DrawText(*text, q, tint);
+    if (auto* ps = g->GetComponent<ParticleSystem>()) DrawParticles(*ps, q, tint);
+  });
+  texts_.EndFrame();
+  framePending_ = true;
+}
+
+void Renderer::Present() {
+  SDL_RenderPresent(renderer_);
+  framePending_ = false;
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h) {
+  w = view_.vp.w;
+  h = view_.vp.h;
+  rgb.assign(static_cast<size_t>(w) * h * 3, 0);
+  // With the viewport set, a null rectangle reads the game area only.
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) {
+    engine_.log.Write(std::string("Desktop: cannot read the frame: ") + SDL_GetError(), LogLevel::Error);
+    return false;
+  }
+  return true;
+}
+
+// ---- components -------------------------------------------------------------------
+
+void Renderer::DrawImage(const Image& img, const Affine2& q, Color tint) {
+  if (!img.enabled()) return;
+  Color c = Mul(img.color, tint);
+  if (c.a <= 0) return;
+  float w = img.gameObject()->transform.size.x, h = img.gameObject()->transform.size.y;
+  if (img.preserveAspect && img.sprite && img.sprite->width > 0 && img.sprite->height > 0) {
+    float aspect = img.sprite->width / img.sprite->height;
+    if (w / std::max(h, 1e-6f) > aspect) w = h * aspect;
+    else h = w / aspect;
+  }
+  float pxW = w * ScaleX(q), pxH = h * ScaleY(q);
+  if (pxW < 0.5f || pxH < 0.5f) return;
+  SDL_Texture* tex = nullptr;
+  if (img.sprite) {
+    SpriteTexture* st = sprites_.Get(*img.sprite, pxW, pxH);
+    if (!st) return;
+    tex = st->texture;
+  }
+  switch (img.fillMethod) {
+    case FillMethod::None:
+      DrawQuad(tex, q, FullQuad(w, h), c);
+      break;
+    case FillMethod::Horizontal:
+    case FillMethod::Vertical:
+      if (img.fillAmount > 0) DrawQuad(tex, q, FillQuad(img.fillMethod, img.fillAmount, w, h), c);
+      break;
+    case FillMethod::Radial360:
+      if (img.fillAmount >= 1) DrawQuad(tex, q, FullQuad(w, h), c);
+      else if (img.fillAmount > 0) DrawFan(tex, q, w, h, img.fillAmount, c);
+      break;
+  }
+}
+
+void Renderer::DrawRawImage(const RawImage& img, const Affine2& q, Color tint) {
+  if (!img.enabled()) return;
+  Color c = Mul(img.color, tint);
+  if (c.a <= 0) return;
+  float w = img.gameObject()->transform.size.x, h = img.gameObject()->transform.size.y;
+  float pxW = w * ScaleX(q), pxH = h * ScaleY(q);
+  if (pxW < 0.5f || pxH < 0.5f) return;
+  SDL_Texture* tex = nullptr;
+  if (img.texture) {
+    SpriteTexture* st = sprites_.Get(*img.texture, pxW, pxH);
+    if (!st) return;
+    tex = st->texture;
+  }
+  DrawQuad(tex, q, FullQuad(w, h), c);
+}
+
+void Renderer::DrawText(const Text& t, const Affine2& q, Color tint) {
+  if (!t.enabled() || t.text.empty()) return;
+  Color c = Mul(t.color, tint);
+  if (c.a <= 0) return;
+  float sx = ScaleX(q), sy = ScaleY(q);
+  if (sx <= 0 || sy <= 0) return;
+  int px = static_cast<int>(std::lround(t.fontSize * sy));
+  if (px < 1) return;
+  float w = t.gameObject()->transform.size.x, h = t.gameObject()->transform.size.y;
+  int wrapPx = t.wrap ? std::max(1, static_cast<int>(std::floor(w * sx))) : 0;
+  int anchor = static_cast<int>(t.alignment);
+  int col = anchor % 3, row = anchor / 3;
+  const TextCache::Rendered* r = texts_.Get(t.text, px, wrapPx, t.bold, static_cast<TextCache::Align>(col));
+  if (!r) return;
+  float tw = r->width / sx, th = r->height / sy;  // the texture, in the object's units
+  float x0 = col == 0 ? -w / 2 : col == 1 ? -tw / 2 : w / 2 - tw;
+  float y1 = row == 0 ? h / 2 : row == 1 ? th / 2 : -h / 2 + th;
+  DrawQuad(r->texture, q, Quad{x0, y1 - th, x0 + tw, y1}, c, true);
+}
+
+void Renderer::DrawParticles(const ParticleSystem& p, const Affine2& q, Color tint) {
+  if (!p.enabled()) return;
+  float sx = ScaleX(q), sy = ScaleY(q);
+  ForEachParticle(p, [&](const Particle& pt) {
+    Color c = p.colors.empty() ? Color{} : p.colors[pt.color];
+    c.a *= pt.alpha;
+    c = Mul(c, tint);
+    if (c.a <= 0.004f) return;
+    float w = pt.size, h = pt.size;
+    SDL_Texture* tex = nullptr;
+    if (Sprite* s = p.sprites.empty() ? nullptr : p.sprites[pt.sprite]) {
+      if (s->width > 0) h = pt.size * s->height / s->width;
+      SpriteTexture* st = sprites_.Get(*s, w * sx, h * sy);
+      if (!st) return;
+      tex = st->texture;
+    } else {
+      tex = sprites_.Dot();
+    }
+    Affine2 at = q * Affine2{1, 0, 0, 1, pt.position.x, pt.position.y};
+    DrawQuad(tex, at, FullQuad(w, h), c);
+  });
+}
+
+// ---- primitives -------------------------------------------------------------------
+
+void Renderer::DrawQuad(SDL_Texture* tex, const Affine2& q, const Quad& quad, Color c, bool snap) {
+  SDL_Color col = ToSdl(c);
+  bool wholeTexture = quad.u0 == 0 && quad.v0 == 0 && quad.u1 == 1 && quad.v1 == 1;
+  float sx = ScaleX(q), sy = ScaleY(q);
+  // Columns at right angles: a rotated, scaled, maybe mirrored rectangle.
+  bool similar = std::abs(q.a * q.c + q.b * q.d) <= 1e-4f * sx * sy;
+  if (similar && sx > 0 && sy > 0 && (wholeTexture || !tex)) {
+    Vec2 centre = q.Apply({(quad.x0 + quad.x1) / 2, (quad.y0 + quad.y1) / 2});
+    float w = (quad.x1 - quad.x0) * sx, h = (quad.y1 - quad.y0) * sy;
+    double angle = std::atan2(q.b, q.a) * 180.0 / 3.14159265358979;
+    // Local y is up and screen y is down: an unmirrored object has a negative determinant.
+    bool mirrored = q.a * q.d - q.b * q.c > 0;
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    bool upright = std::abs(angle) < 1e-3 && !mirrored;
+    if (snap && upright) {
+      dst.x = std::round(dst.x);
+      dst.y = std::round(dst.y);
+      dst.w = std::round(dst.w);
+      dst.h = std::round(dst.h);
+    }
+    if (!tex && upright) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+      return;
+    }
+    if (tex) {
+      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(tex, col.a);
+      SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr,
+                        mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+      return;
+    }
+  }
+  // Anything else (partial textures, sheared rectangles, rotated plain colour) as two triangles.
+  const Vec2 corners[4] = {q.Apply({quad.x0, quad.y1}), q.Apply({quad.x1, quad.y1}), q.Apply({quad.x1, quad.y0}),
+                           q.Apply({quad.x0, quad.y0})};
+  const SDL_FPoint uv[4] = {{quad.u0, quad.v0}, {quad.u1, quad.v0}, {quad.u1, quad.v1}, {quad.u0, quad.v1}};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, col, uv[i]};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+}
+
+void Renderer::DrawFan(SDL_Texture* tex, const Affine2& q, float w, float h, float amount, Color c) {
+  std::vector<Vec2> outline = RadialFan(w, h, amount);
+  if (outline.size() < 2) return;
+  SDL_Color col = ToSdl(c);
+  std::vector<SDL_Vertex> v;
+  v.reserve(outline.size() + 1);
+  auto vertex = [&](Vec2 p) {
+    Vec2 s = q.Apply(p);
+    return SDL_Vertex{{s.x, s.y}, col, {p.x / w + 0.5f, 0.5f - p.y / h}};
+  };
+  v.push_back(vertex({0, 0}));
+  for (Vec2 p : outline) v.push_back(vertex(p));
+  std::vector<int> idx;
+  for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+  if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+}  // namespace vel::desktop

@@ -1,0 +1,65 @@
+// Draws the engine's objects into the letterboxed window, in the engine's drawing
+// order: images (tint, fills, rotation), raw images, texts, particles, and the
+// pressed look of the button under a held pointer. Everything is drawn in window
+// pixels (sprites rasterised at that size, text rendered at that size), never
+// drawn at design size and scaled.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/desktop/geometry.h"
+#include "platform/desktop/sprites.h"
+#include "platform/desktop/text.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace vel::desktop {
+
+class Renderer {
+ public:
+  Renderer(Engine& engine, SDL_Renderer* renderer);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  // The renderer of the running window (capture and sprite loading reach it here).
+  static Renderer* Active();
+
+  // Draws the whole frame into the back buffer (not shown until Present).
+  void DrawFrame();
+  void Present();
+  // True between DrawFrame and Present: the back buffer holds this frame.
+  bool framePending() const { return framePending_; }
+  // Letterbox and camera of the current window size.
+  View CurrentView() const;
+  // The game area of the back buffer as RGB rows.
+  bool ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h);
+
+  // The button drawn pressed (the pointer is held on it), or none.
+  void SetPressed(const Button* b) { pressed_ = b; }
+  SpriteCache& sprites() { return sprites_; }
+  TextCache& texts() { return texts_; }
+  SDL_Renderer* sdl() const { return renderer_; }
+
+ private:
+  void DrawImage(const Image& img, const Affine2& q, Color tint);
+  void DrawRawImage(const RawImage& img, const Affine2& q, Color tint);
+  void DrawText(const Text& t, const Affine2& q, Color tint);
+  void DrawParticles(const ParticleSystem& p, const Affine2& q, Color tint);
+  // A textured part of an object's rectangle (`q` maps its units to screen pixels).
+  // Axis-aligned quads of whole textures go through RenderCopy (filtered, fast); the
+  // rest through RenderGeometry. `snap` puts pixel-exact textures (text) on whole pixels.
+  void DrawQuad(SDL_Texture* tex, const Affine2& q, const Quad& quad, Color c, bool snap = false);
+  void DrawFan(SDL_Texture* tex, const Affine2& q, float w, float h, float amount, Color c);
+
+  Engine& engine_;
+  SDL_Renderer* renderer_;
+  SpriteCache sprites_;
+  TextCache texts_;
+  View view_;
+  const Button* pressed_ = nullptr;  // compared, never followed
+  bool framePending_ = false;
+  std::vector<Affine2> stack_;  // world matrices by depth of the walk
+};
+
+}  // namespace vel::desktop

@@ -1,0 +1,187 @@
+// Sprite textures: SVG rasterised at drawn size, PNG/JPEG decoded, placeholders.
+#include "platform/desktop/sprites.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/desktop/content_files.h"
+
+namespace vel::desktop {
+
+namespace {
+
+// Past this the raster is drawn upscaled rather than rebuilt: a scale tween on a
+// star or a pop-in should not rasterise every frame.
+constexpr float kGrowBeforeRebuild = 1.25f;
+constexpr int kMaxTextureSide = 4096;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+SDL_Texture* Upload(SDL_Renderer* r, SDL_Surface* s) {
+  if (!s) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_FreeSurface(s);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+}  // namespace
+
+std::string PlaceholderSvg(const std::string& path, float width, float height) {
+  // FNV-1a of the path picks a hue; saturation and value stay mid so it reads on any background.
+  uint32_t h = 2166136261u;
+  for (unsigned char c : path) h = (h ^ c) * 16777619u;
+  float hue = (h % 360) / 60.f, s = 0.55f, v = 0.85f;
+  float c = v * s, x = c * (1 - std::abs(std::fmod(hue, 2.f) - 1)), m = v - c;
+  float rgb[3] = {0, 0, 0};
+  int sector = static_cast<int>(hue) % 6;
+  const int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+  rgb[order[sector][0]] = c;
+  rgb[order[sector][1]] = x;
+  auto byte = [&](float f, float k) { return static_cast<int>(std::lround((f + m) * k * 255)); };
+  float w = std::max(width, 1.f), hgt = std::max(height, 1.f);
+  float line = std::max(2.f, std::min(w, hgt) * 0.04f), radius = std::min(w, hgt) * 0.18f;
+  char buf[640];
+  std::snprintf(buf, sizeof buf,
+                "<svg xmlns='http://www.w3.org/2000/svg' width='%g' height='%g' viewBox='0 0 %g %g'>"
+                "<rect x='%g' y='%g' width='%g' height='%g' rx='%g' fill='#%02x%02x%02x' fill-opacity='0.85' "
+                "stroke='#%02x%02x%02x' stroke-width='%g'/></svg>",
+                w, hgt, w, hgt, line / 2, line / 2, w - line, hgt - line, radius, byte(rgb[0], 1), byte(rgb[1], 1),
+                byte(rgb[2], 1), byte(rgb[0], 0.6f), byte(rgb[1], 0.6f), byte(rgb[2], 0.6f), line);
+  return buf;
+}
+
+SpriteCache::SpriteCache(Engine& engine, SDL_Renderer* renderer) : engine_(engine), renderer_(renderer) {}
+
+SpriteCache::~SpriteCache() {
+  for (auto& [sprite, t] : entries_) {
+    if (t->texture) SDL_DestroyTexture(t->texture);
+    const_cast<Sprite*>(sprite)->native = nullptr;
+  }
+  if (dot_) SDL_DestroyTexture(dot_);
+}
+
+void SpriteCache::Release(Sprite& s) {
+  auto it = entries_.find(&s);
+  if (it == entries_.end()) return;
+  if (it->second->texture) SDL_DestroyTexture(it->second->texture);
+  entries_.erase(it);
+  s.native = nullptr;
+}
+
+SpriteTexture* SpriteCache::Create(Sprite& s) {
+  auto t = std::make_unique<SpriteTexture>();
+  const std::vector<std::string>& roots = engine_.resources.roots;
+  std::string file = FindContentFile(roots, "art", s.path, {".svg"});
+  if (!file.empty()) {
+    t->svg = ReadFile(file);
+  } else {
+    file = FindContentFile(roots, "art", s.path, {".png", ".jpg"});
+    if (file.empty()) file = FindContentFile(roots, "", s.path, {".png", ".jpg"});
+    if (!file.empty()) {
+      t->kind = SpriteTexture::Kind::Raster;
+      t->texture = Upload(renderer_, IMG_Load(file.c_str()));
+      if (t->texture) SDL_QueryTexture(t->texture, nullptr, nullptr, &t->width, &t->height);
+      else engine_.log.Write("Desktop: cannot decode " + file + ": " + IMG_GetError(), LogLevel::Error);
+    }
+  }
+  if (t->svg.empty() && !t->texture) {
+    if (reported_.insert(s.path).second)
+      engine_.log.Write("Desktop: no picture for sprite \"" + s.path + "\"; drawing a placeholder",
+                        LogLevel::Warning);
+    t->kind = SpriteTexture::Kind::Placeholder;
+    t->svg = PlaceholderSvg(s.path, s.width, s.height);
+  }
+  SpriteTexture* raw = t.get();
+  entries_[&s] = std::move(t);
+  s.native = raw;
+  return raw;
+}
+
+bool SpriteCache::Rasterise(SpriteTexture& t, const Sprite& s, float scale) {
+  float w = std::max(s.width, 1.f), h = std::max(s.height, 1.f);
+  scale = std::min(scale, kMaxTextureSide / std::max(w, h));
+  int pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
+  int ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
+  SDL_RWops* rw = SDL_RWFromConstMem(t.svg.data(), static_cast<int>(t.svg.size()));
+  SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  SDL_Texture* tex = Upload(renderer_, surf);
+  if (!tex) {
+    if (reported_.insert("raster:" + s.path).second)
+      engine_.log.Write("Desktop: cannot rasterise sprite \"" + s.path + "\": " + SDL_GetError(), LogLevel::Error);
+    t.scale = std::max(t.scale, scale);  // do not retry every frame
+    return false;
+  }
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  t.texture = tex;
+  SDL_QueryTexture(tex, nullptr, nullptr, &t.width, &t.height);
+  t.scale = scale;
+  return true;
+}
+
+SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
+  auto* t = static_cast<SpriteTexture*>(s.native);
+  if (!t) t = Create(s);
+  if (t->kind != SpriteTexture::Kind::Raster) {
+    float need = std::max(pxW / std::max(s.width, 1.f), pxH / std::max(s.height, 1.f));
+    if (need > 0 && (!t->texture || need > t->scale * kGrowBeforeRebuild) && !t->svg.empty()) Rasterise(*t, s, need);
+  }
+  return t->texture ? t : nullptr;
+}
+
+Sprite* SpriteCache::AddFromFile(const std::string& path) {
+  SDL_Surface* surf = IMG_Load(path.c_str());
+  if (!surf) {
+    engine_.log.Write("Desktop: cannot read picture " + path + ": " + IMG_GetError(), LogLevel::Error);
+    return nullptr;
+  }
+  int w = surf->w, h = surf->h;
+  SDL_Texture* tex = Upload(renderer_, surf);
+  if (!tex) {
+    engine_.log.Write("Desktop: cannot upload picture " + path + ": " + SDL_GetError(), LogLevel::Error);
+    return nullptr;
+  }
+  engine_.resources.AddSpriteInfo(path, static_cast<float>(w), static_cast<float>(h));
+  Sprite* s = engine_.resources.LoadSprite(path);
+  Release(*s);
+  auto t = std::make_unique<SpriteTexture>();
+  t->kind = SpriteTexture::Kind::Raster;
+  t->texture = tex;
+  t->width = w;
+  t->height = h;
+  s->native = t.get();
+  entries_[s] = std::move(t);
+  return s;
+}
+
+SDL_Texture* SpriteCache::Dot() {
+  if (dot_) return dot_;
+  constexpr int kSide = 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
+      float d = std::sqrt(dx * dx + dy * dy);
+      float a = std::clamp((1 - d) * 1.6f, 0.f, 1.f);
+      auto* px = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<uint8_t>(a * a * (3 - 2 * a) * 255);
+    }
+  dot_ = Upload(renderer_, s);
+  return dot_;
+}
+
+}  // namespace vel::desktop

@@ -1,0 +1,59 @@
+// Textures behind the engine's sprites. SVG art is rasterised at the size it is
+// drawn on screen (so nothing is blurred by scaling up) and again only when it is
+// drawn clearly larger than the cached raster; PNG/JPEG files load as they are; a
+// missing picture becomes a placeholder rounded rectangle in a colour hashed from
+// its path, logged once. The cache owns the textures; Sprite::native points into it.
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "engine/engine.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace vel::desktop {
+
+struct SpriteTexture {
+  enum class Kind { Vector, Raster, Placeholder };
+  Kind kind = Kind::Vector;
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;  // of the texture, in pixels
+  float scale = 0;            // screen pixels per design unit of the raster (vector kinds)
+  std::string svg;            // the document, kept to rasterise again
+};
+
+class SpriteCache {
+ public:
+  SpriteCache(Engine& engine, SDL_Renderer* renderer);
+  ~SpriteCache();  // frees every texture and clears Sprite::native
+  SpriteCache(const SpriteCache&) = delete;
+
+  // The texture of `s` drawn `pxW` x `pxH` screen pixels large; null when it has no pixels.
+  SpriteTexture* Get(Sprite& s, float pxW, float pxH);
+  // Frees what `s` holds (Resources::releaseSprite).
+  void Release(Sprite& s);
+  // Decodes a PNG/JPEG file into the sprite registered under `path`, replacing an
+  // earlier picture of that path; null (logged) when it cannot be read.
+  Sprite* AddFromFile(const std::string& path);
+  // A soft white dot for particles that name no sprite.
+  SDL_Texture* Dot();
+  size_t size() const { return entries_.size(); }
+
+ private:
+  SpriteTexture* Create(Sprite& s);
+  bool Rasterise(SpriteTexture& t, const Sprite& s, float scale);
+
+  Engine& engine_;
+  SDL_Renderer* renderer_;
+  std::unordered_map<const Sprite*, std::unique_ptr<SpriteTexture>> entries_;
+  std::set<std::string> reported_;  // missing pictures already logged
+  SDL_Texture* dot_ = nullptr;
+};
+
+// The placeholder drawn for a missing picture: an SVG document of the sprite's size.
+std::string PlaceholderSvg(const std::string& path, float width, float height);
+
+}  // namespace vel::desktop
