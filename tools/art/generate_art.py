@@ -262,14 +262,16 @@ def ring_points(cx, cy, rx, ry, a0, a1, n):
     return out
 
 
+def dot_d(x, y, r):
+    """A circle as a path fragment, so many dots can share one element."""
+    return "M%s a%s %s 0 1 0 %s 0a%s %s 0 1 0 %s 0Z" % (P(x - r, y), fmt(r), fmt(r), fmt(2 * r), fmt(r), fmt(r),
+                                                     fmt(-2 * r))
+
+
 def petals(x, y, r, n, col, centre, rot=0, op=None):
-    els = []
-    for i in range(n):
-        a = math.radians(rot + 360 * i / n)
-        els.append(ellipse(x + math.sin(a) * r * 0.55, y - math.cos(a) * r * 0.55, r * 0.42, r * 0.42, fill=col,
-                           opacity=op))
-    els.append(circle(x, y, r * 0.3, fill=centre, opacity=op))
-    return "".join(els)
+    d = "".join(dot_d(x + math.sin(math.radians(rot + 360 * i / n)) * r * 0.55,
+                      y - math.cos(math.radians(rot + 360 * i / n)) * r * 0.55, r * 0.42) for i in range(n))
+    return path(d, fill=col, opacity=op) + circle(x, y, r * 0.3, fill=centre, opacity=op)
 
 
 def star_pts(x, y, r, r2=None, n=5, rot=0):
@@ -937,6 +939,30 @@ def motif(kind, x, y, r, col, col2):
     return ""
 
 
+def motif_batch(kind, pts, r, col, col2):
+    """Many motifs of one kind as a couple of shared paths, which keeps patterned garments small."""
+    if not pts:
+        return ""
+    if kind == "dot":
+        return path("".join(dot_d(x, y, r * 0.5) for x, y in pts), fill=col)
+    if kind == "flower":
+        d = "".join("M%s" % P(x, y) + "".join("l%s" % P(math.sin(math.radians(72 * i)) * r * 0.5,
+                                                       -math.cos(math.radians(72 * i)) * r * 0.5) + "M%s" % P(x, y)
+                                              for i in range(5)) for x, y in pts)
+        return (path(d, fill="none", stroke=col, stroke_width=r * 0.62, stroke_linecap="round") +
+                path("".join(dot_d(x, y, r * 0.26) for x, y in pts), fill=col2))
+    if kind == "mirror":
+        return path("".join(dot_d(x, y, r * 0.55) for x, y in pts), fill=col2, stroke=col, stroke_width=r * 0.25)
+    if kind in ("star", "diamond"):
+        d = ""
+        for x, y in pts:
+            sp = star_pts(x, y, r * 0.7) if kind == "star" else [(x, y - r * 0.8), (x + r * 0.5, y), (x, y + r * 0.8),
+                                                                  (x - r * 0.5, y)]
+            d += "M" + "L".join(P(*p) for p in sp) + "Z"
+        return path(d, fill=col)
+    return "".join(motif(kind, x, y, r, col, col2) for x, y in pts)
+
+
 def border_on_skirt(sk, kind, h, col, col2, motif_kind="dot"):
     """Embroidered band along a hem."""
     out = [path(spline(sk.band(0, h)), fill=col)]
@@ -1021,14 +1047,17 @@ def skirt_pattern(s, sk, pattern, col, trim, seed):
             y += 58
     elif pattern == "tiers":
         for k, y in enumerate((sk.top + (sk.hem - sk.top) * 0.33, sk.top + (sk.hem - sk.top) * 0.66)):
+            # each tier starts with a darker gathered band and ends in a scalloped frill over the next one
+            out.append(path(spline(sk.hband(y, y + 40)), fill=s.lin([(0, dark(col, 0.18)), (100, col, 0)])))
             n = 12 + k * 3
+            d = ""
             for i in range(n):
                 t0, t1 = -1 + 2 * i / n, -1 + 2 * (i + 1) / n
-                a, b = sk.xy(t0, y), sk.xy(t1, y)
-                mx, my = sk.xy((t0 + t1) / 2, y + 14)
-                out.append(path("M%s Q%s %s" % (P(*a), P(mx, my), P(*b)), fill="none", stroke=dark(col, 0.3),
-                                stroke_width=2.2))
-            out.append(path(spline(sk.hband(y - 9, y - 3)), fill=acc))
+                a, b = sk.xy(t0 * 0.985, y), sk.xy(t1 * 0.985, y)
+                mx, my = sk.xy((t0 + t1) / 2 * 0.985, y + 18)
+                d += "M%s Q%s %s" % (P(*a), P(mx, my), P(*b))
+            out.append(path(d, fill=light(col, 0.15), stroke=dark(col, 0.3), stroke_width=2.2))
+            out.append(path(spline(sk.hband(y - 10, y - 2)), fill=acc))
     elif pattern == "ombre":
         out.append(path(spline(sk.band(0, (sk.hem - sk.top) * 0.55, 10)), fill=s.lin([(0, light(col, 0.5), 0),
                                                                                          (100, light(col, 0.5), 0.85)])))
@@ -1037,8 +1066,7 @@ def skirt_pattern(s, sk, pattern, col, trim, seed):
     if kind:
         size = {"dot": 11, "flower": 14, "paisley": 12, "mirror": 10, "star": 13, "heart": 12}[kind]
         sp = {"dot": 30, "flower": 46, "paisley": 44, "mirror": 36, "star": 44, "heart": 40}[kind]
-        for x, y in sk.scatter(sp, size + 4, sk.top + 10, sk.hem - 42, seed, 3):
-            out.append(motif(kind, x, y, size, acc, col))
+        out.append(motif_batch(kind, sk.scatter(sp, size + 4, sk.top + 10, sk.hem - 42, seed, 3), size, acc, col))
     return "".join(out)
 
 
@@ -1188,14 +1216,12 @@ def sari_svg(i):
         t0, t1 = -0.2 + k * 0.05, -0.62 + k * 0.12
         s.add(path(spline([sk.xy(t0, 500), sk.xy((t0 + t1) / 2, 800), sk.xy(t1, sk.bottom(t1) - 2)], closed=False),
                    fill="none", stroke=dark(body, 0.25), stroke_width=1.8, opacity=0.6))
-    for x, y in sk.scatter(48, 18, 560, 1040, i, 2):
-        s.add(motif(mk, x, y, 10, light(border, 0.1), body))
+    s.add(motif_batch(mk, sk.scatter(48, 18, 560, 1040, i, 2), 10, light(border, 0.1), body))
     s.add(border_on_skirt(sk, "double" if i % 2 else "zigzag", 38, border, light(border, 0.5) if border != WHITE else GOLD))
     s.add(choli_svg_parts(s, blouse, border if border != blouse else light(border, 0.4), neck, sleeves, 428))
     s.add(outlined([("path", D(spline(PALLU)), s.lin([(0, light(pallu, 0.2)), (100, dark(pallu, 0.1))], 0, 0, 100, 100))],
                    line_of(pallu), 2.2))
-    for x, y in poly_scatter(PALLU, 26, 9, i):
-        s.add(motif(mk, x, y, 8, light(border, 0.15), pallu))
+    s.add(motif_batch(mk, poly_scatter(PALLU, 26, 9, i), 8, light(border, 0.15), pallu))
     s.add(path(spline(PALLU[:4], closed=False), fill="none", stroke=border, stroke_width=7, stroke_linecap="round"))
     s.add(path(spline(PALLU[6:], closed=False), fill="none", stroke=border, stroke_width=7, stroke_linecap="round"))
     for k in range(6):  # tassels at the hanging end
@@ -1327,8 +1353,7 @@ def short_svg(i):
             s2 = Skirt(WAIST_Y - 6, 690 - 20 * (k + 1), 175 * f, hip_hw=150 * f, hip_y=520, power=0.6, curve=10)
             s.add(path(spline(s2.outline()), fill=light(col, 0.3 + 0.2 * k), opacity=0.7))
     if pattern == "dots":
-        for x, y in sk.scatter(26, 8, None, None, i):
-            s.add(circle(x, y, 4.5, fill=acc))
+        s.add(motif_batch("dot", sk.scatter(26, 8, None, None, i), 9, acc, col))
     elif pattern == "stripes":
         y = sk.top + 30
         while y < sk.hem - 10:
@@ -1338,8 +1363,7 @@ def short_svg(i):
         s.add(checks(s, sk, acc))
     elif pattern in ("flowers", "hearts", "stars"):
         mk = {"flowers": "flower", "hearts": "heart", "stars": "star"}[pattern]
-        for x, y in sk.scatter(40, 14, None, None, i, 3):
-            s.add(motif(mk, x, y, 12, acc, col))
+        s.add(motif_batch(mk, sk.scatter(40, 14, None, None, i, 3), 12, acc, col))
     if kind == "shirt":
         s.add(path("M%s L%s" % (P(CX, 372), P(CX, sk.hem)), stroke=dark(col, 0.3), stroke_width=2, fill="none"))
         for y in range(400, int(sk.hem) - 20, 50):
@@ -1441,8 +1465,7 @@ def top_svg(i):
                    fill=light(col, 0.1)))
     elif kind == "kimono":
         for h in fronts:
-            for x, y in poly_scatter(h, 36, 10, i):
-                s.add(petals(x, y, 11, 5, acc, GOLD))
+            s.add(motif_batch("flower", poly_scatter(h, 36, 10, i), 20, acc, GOLD))
         for sd in (-1, 1):
             s.add(path(spline(side([(inner_w - 4, 292), (inner_w + 2, 460), (inner_w + 10, 700)], sd), closed=False),
                        fill="none", stroke=acc, stroke_width=8))
@@ -1968,8 +1991,7 @@ def handbag_svg(i):
         s.add(path(heart_d(fx, top + 48, 28), fill="none", stroke=light(col, 0.4), stroke_width=3,
                    stroke_dasharray="4 4"))
     elif kind == "box":
-        s.add(path("M%s C%s %s %s" % (P(fx - 26, top + 2), P(fx - 26, fy), P(fx + 26, fy), P(fx + 26, top + 2)),
-                   fill="none", stroke=line, stroke_width=6))
+        s.add(strap_to((fx - 26, top + 2), a, -16, line, 6), strap_to((fx + 26, top + 2), b, -16, line, 6))
         s.add(outlined([("path", D(spline([(fx - 50, top, True), (fx + 50, top, True), (fx + 50, top + 80, True),
                                            (fx - 50, top + 80, True)])), g)], line, 2))
         s.add(rect(fx - 50, top, 100, 30, 0, fill=dark(col, 0.12)), rect(fx - 8, top + 22, 16, 14, 3, fill=GOLD,
@@ -2147,13 +2169,13 @@ def stars_field(W, H, n, seed, h=0.6, col=WHITE):
 
 
 def garland(x0, y0, x1, y1, sag, cols, r, n):
-    out = []
+    by_col = {}
     for k in range(n + 1):
         t = k / n
         x = x0 + (x1 - x0) * t
         y = y0 + (y1 - y0) * t + sag * 4 * t * (1 - t)
-        out.append(circle(x, y, r, fill=cols[k % len(cols)]))
-    return "".join(out)
+        by_col.setdefault(cols[k % len(cols)], []).append(dot_d(x, y, r))
+    return "".join(path("".join(v), fill=c) for c, v in by_col.items())
 
 
 def string_lights(W, y, sag, seed, n=14):
@@ -2225,8 +2247,8 @@ def bg_scene(k, W=1080, H=1920):
         s.add(sparkles(W, H, 26, k, WHITE, 0, 0.7))
     elif k == 1:  # bedroom
         s.add(rect(0, 0, W, hz, fill=s.lin([(0, "#ffe3ef"), (100, "#ffc9df")])))
-        for x, y in [(x, y) for y in range(60, int(hz), 120) for x in range(60 if (y // 120) % 2 else 120, W, 120)]:
-            s.add(petals(x, y, 14, 5, WHITE, "#ffb3d0"))
+        s.add(motif_batch("flower", [(x, y) for y in range(60, int(hz), 120)
+                                     for x in range(60 if (y // 120) % 2 else 120, W, 120)], 26, WHITE, "#ffb3d0"))
         s.add(arch_window(W * 0.18, H * 0.16, 260, 480, WHITE, s.lin([(0, "#bfe8ff"), (100, "#e8f7ff")])))
         s.add(rect(W * 0.18 - 170, H * 0.14, 60, 560, 20, fill="#f28ab8", opacity=0.85),
               rect(W * 0.18 + 110, H * 0.14, 60, 560, 20, fill="#f28ab8", opacity=0.85))
@@ -2597,8 +2619,9 @@ def icon_glyph(name, c=WHITE, sc=1.0):
                  path("M12 50 Q48 46 84 50 Q68 78 48 78 Q28 78 12 50Z", **F)],
         "blush": [circle(48, 48, 36, **S), circle(34, 52, 9, **F), circle(62, 52, 9, **F), circle(48, 32, 6, **F)],
         "skin": [path("M48 10 Q80 50 76 64 A28 28 0 0 1 20 64 Q16 50 48 10Z", **F)],
-        "hair": [path(spline([(48, 10), (78, 26), (84, 60), (86, 88, True), (66, 88, True), (64, 50), (48, 38), (32, 50),
-                              (30, 88, True), (10, 88, True), (12, 60), (18, 26)]), **F)],
+        "hair": [path(spline([(48, 8), (80, 24), (86, 60), (90, 90, True), (6, 90, True), (10, 60), (16, 24)]) +
+                      "M48 34 C62 34 66 46 66 56 C66 70 58 80 48 80 C38 80 30 70 30 56 C30 46 34 34 48 34Z",
+                      fill_rule="evenodd", **F)],
         "necklace": [path("M18 16 Q48 80 78 16", **S), path(heart_d(48, 70, 12), **F)],
         "bracelet": [ellipse(48, 48, 34, 22, **dict(S, stroke_width=10)), circle(48, 70, 7, **F)],
         "earrings": [circle(30, 24, 6, **F), circle(66, 24, 6, **F), path("M30 28 L30 48", **S),
