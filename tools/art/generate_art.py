@@ -443,10 +443,6 @@ def body_svg(n):
     return s
 
 
-def palm_shapes(s_, col, grad=None):
-    return [("path", D(spline(hand_pts(PALM, s_))), grad or col)]
-
-
 def hand_layer(n, s_, part):
     """part: 'hand' (whole hand), 'front' (fingers and thumb over held things), 'wrist' (covers a bracelet's back)."""
     base, shade, line = skin_colours(n)
@@ -813,10 +809,10 @@ SLEEVES = {  # t0, t1, extra width, flare
 
 
 def sleeve_shapes(kind, fill):
-    spec = SLEEVES.get(kind)
-    if not spec:
+    cut = SLEEVES.get(kind)
+    if not cut:
         return []
-    t0, t1, extra, flare = spec
+    t0, t1, extra, flare = cut
     out = []
     for sd in (-1, 1):
         out.append(("path", D(spline(side(tube(arm_part(t0, t1, extra, flare)), sd))), fill))
@@ -824,10 +820,10 @@ def sleeve_shapes(kind, fill):
 
 
 def sleeve_cuffs(kind, col, w=5):
-    spec = SLEEVES.get(kind)
-    if not spec:
+    cut = SLEEVES.get(kind)
+    if not cut:
         return ""
-    t0, t1, extra, flare = spec
+    t0, t1, extra, flare = cut
     x, y, hw = arm_at(t1)
     hw += extra + flare
     x0, y0, _ = arm_at(t1 - 0.02)
@@ -1144,7 +1140,7 @@ def dupatta_drape(s, col, trim, sheer=0.6, style="u"):
     edge = [pts[0]] + pts[1:4] if style == "u" else pts[:5]
     out.append(path(spline(edge, closed=False), fill="none", stroke=trim, stroke_width=5, stroke_linecap="round"))
     r = random.Random(len(pts))
-    for k in range(9):
+    for _ in range(9):
         a, b = pts[r.randrange(len(pts))], pts[r.randrange(len(pts))]
         cx_, cy_ = (a[0] * 0.5 + b[0] * 0.5), (a[1] * 0.5 + b[1] * 0.5)
         out.append(circle(cx_, cy_, 3, fill=trim, opacity=0.9))
@@ -1306,7 +1302,6 @@ def short_svg(i):
     line = line_of(col)
     g = fabric(s, col)
     if kind.startswith("suit"):
-        shirt = WHITE if col != WHITE else PINK
         # under-shirt, then the bottom, then the jacket
         s.add(outlined([("path", D(spline(mirror(bodice_half("round", 470)))), s.lin([(0, WHITE), (100, "#efe8f4")]))],
                        line_of("#efe8f4"), 2))
@@ -2021,7 +2016,6 @@ def bouquet_svg(i):
     s = Svg(*FRAME)
     sd = 1
     leaf = "#2f9e5a"
-    stems_top = hand_pt(0, 74, sd)
     for k in range(-3, 4):
         tx, ty = hand_pt(k * 1.6, 74, sd)
         bx, by = hand_pt(k * 4.5, 150 - abs(k) * 4, sd)
@@ -2081,8 +2075,6 @@ def shoes_svg(i):
     line = line_of(col) if col != WHITE else "#9a9ab0"
     g = s.lin([(0, light(col, 0.25)), (100, col)])
     for sd in (-1, 1):
-        foot = side(FOOT, sd)
-        big = side([(p[0] + (p[0] - 37) * 0.1, p[1] + (p[1] - 1064) * 0.04) for p in FOOT], sd)
         if kind in ("pump", "flat", "jutti", "wedge", "sneaker"):
             top_y = {"pump": 1100, "flat": 1108, "jutti": 1102, "wedge": 1096, "sneaker": 1086}[kind]
             half = [(20.5, top_y, True), (23, 1128), (28, 1152), (40, 1160 if kind != "pump" else 1164), (52, 1152),
