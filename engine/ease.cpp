@@ -45,65 +45,181 @@ std::string Fold(std::string_view s) {
   if (out.rfind("ease", 0) == 0) out = out.substr(4);
   return out;
 }
-}  // namespace
+float OutQuadCurve(float t) {
+  return 1 - (1 - t) * (1 - t);
+}
 
-float Evaluate(Ease e, float t) {
-  t = std::clamp(t, 0.f, 1.f);
-  if (t <= 0) return 0;
-  if (t >= 1) return 1;
-  switch (e) {
-    case Ease::NotUsed:
-    case Ease::Linear:
-    case Ease::Count: return t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InQuad: return t * t;
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.f);
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.f) / 2;
-    case Ease::InQuart: return std::pow(t, 4.f);
-    case Ease::OutQuart: return 1 - std::pow(1 - t, 4.f);
-    case Ease::InOutQuart: return t < 0.5f ? 8 * std::pow(t, 4.f) : 1 - std::pow(-2 * t + 2, 4.f) / 2;
-    case Ease::InQuint: return std::pow(t, 5.f);
-    case Ease::OutQuint: return 1 - std::pow(1 - t, 5.f);
-    case Ease::InOutQuint: return t < 0.5f ? 16 * std::pow(t, 5.f) : 1 - std::pow(-2 * t + 2, 5.f) / 2;
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::InExpo: return std::pow(2.f, 10 * t - 10);
-    case Ease::OutExpo: return 1 - std::pow(2.f, -10 * t);
-    case Ease::InOutExpo: return t < 0.5f ? std::pow(2.f, 20 * t - 10) / 2 : (2 - std::pow(2.f, -20 * t + 10)) / 2;
-    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
-    case Ease::InOutCirc:
-      return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - std::pow(-2 * t + 2, 2.f)) + 1) / 2;
-    case Ease::InBounce: return 1 - OutBounce(1 - t);
-    case Ease::OutBounce: return OutBounce(t);
-    case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
-    case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
-    case Ease::OutBack: {
-      float u = t - 1;
+float InQuadCurve(float t) {
+  return t * t;
+}
+
+float InOutQuadCurve(float t) {
+  return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
+}
+
+float InCubicCurve(float t) {
+  return t * t * t;
+}
+
+float OutCubicCurve(float t) {
+  return 1 - std::pow(1 - t, 3.f);
+}
+
+float InOutCubicCurve(float t) {
+  return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.f) / 2;
+}
+
+float InQuartCurve(float t) {
+  return std::pow(t, 4.f);
+}
+
+float OutQuartCurve(float t) {
+  return 1 - std::pow(1 - t, 4.f);
+}
+
+float InOutQuartCurve(float t) {
+  return t < 0.5f ? 8 * std::pow(t, 4.f) : 1 - std::pow(-2 * t + 2, 4.f) / 2;
+}
+
+float InQuintCurve(float t) {
+  return std::pow(t, 5.f);
+}
+
+float OutQuintCurve(float t) {
+  return 1 - std::pow(1 - t, 5.f);
+}
+
+float InOutQuintCurve(float t) {
+  return t < 0.5f ? 16 * std::pow(t, 5.f) : 1 - std::pow(-2 * t + 2, 5.f) / 2;
+}
+
+float InSineCurve(float t) {
+  return 1 - std::cos(t * kPi / 2);
+}
+
+float OutSineCurve(float t) {
+  return std::sin(t * kPi / 2);
+}
+
+float InOutSineCurve(float t) {
+  return -(std::cos(kPi * t) - 1) / 2;
+}
+
+float InExpoCurve(float t) {
+  return std::pow(2.f, 10 * t - 10);
+}
+
+float OutExpoCurve(float t) {
+  return 1 - std::pow(2.f, -10 * t);
+}
+
+float InOutExpoCurve(float t) {
+  return t < 0.5f ? std::pow(2.f, 20 * t - 10) / 2 : (2 - std::pow(2.f, -20 * t + 10)) / 2;
+}
+
+float InCircCurve(float t) {
+  return 1 - std::sqrt(1 - t * t);
+}
+
+float OutCircCurve(float t) {
+  return std::sqrt(1 - (t - 1) * (t - 1));
+}
+
+float InOutCircCurve(float t) {
+  return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - std::pow(-2 * t + 2, 2.f)) + 1) / 2;
+}
+
+float InBounceCurve(float t) {
+  return 1 - OutBounce(1 - t);
+}
+
+float OutBounceCurve(float t) {
+  return OutBounce(t);
+}
+
+float InOutBounceCurve(float t) {
+  return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+}
+
+float InBackCurve(float t) {
+  return (kBack + 1) * t * t * t - kBack * t * t;
+}
+
+float OutBackCurve(float t) {
+  float u = t - 1;
       return 1 + (kBack + 1) * u * u * u + kBack * u * u;
-    }
-    case Ease::InOutBack: {
-      float c = kBack * 1.525f;
+}
+
+float InOutBackCurve(float t) {
+  float c = kBack * 1.525f;
       return t < 0.5f ? (std::pow(2 * t, 2.f) * ((c + 1) * 2 * t - c)) / 2
                       : (std::pow(2 * t - 2, 2.f) * ((c + 1) * (t * 2 - 2) + c) + 2) / 2;
-    }
-    case Ease::InElastic:
-      return -std::pow(2.f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * (2 * kPi / 3));
-    case Ease::OutElastic: return std::pow(2.f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
-    case Ease::InOutElastic: {
-      float c = 2 * kPi / 4.5f;
+}
+
+float InElasticCurve(float t) {
+  return -std::pow(2.f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * (2 * kPi / 3));
+}
+
+float OutElasticCurve(float t) {
+  return std::pow(2.f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
+}
+
+float InOutElasticCurve(float t) {
+  float c = 2 * kPi / 4.5f;
       return t < 0.5f ? -(std::pow(2.f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c)) / 2
                       : (std::pow(2.f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c)) / 2 + 1;
-    }
-    case Ease::Spring: {
-      float v = (std::sin(t * kPi * (0.2f + 2.5f * t * t * t)) * std::pow(1 - t, 2.2f) + t) * (1 + 1.2f * (1 - t));
+}
+
+float SpringCurve(float t) {
+  float v = (std::sin(t * kPi * (0.2f + 2.5f * t * t * t)) * std::pow(1 - t, 2.2f) + t) * (1 + 1.2f * (1 - t));
       return v;
-    }
+}
+
+float LinearCurve(float t) { return t; }
+
+}  // namespace
+
+EaseCurve CurveOf(Ease e) {
+  switch (e) {
+    case Ease::OutQuad: return &OutQuadCurve;
+    case Ease::InQuad: return &InQuadCurve;
+    case Ease::InOutQuad: return &InOutQuadCurve;
+    case Ease::InCubic: return &InCubicCurve;
+    case Ease::OutCubic: return &OutCubicCurve;
+    case Ease::InOutCubic: return &InOutCubicCurve;
+    case Ease::InQuart: return &InQuartCurve;
+    case Ease::OutQuart: return &OutQuartCurve;
+    case Ease::InOutQuart: return &InOutQuartCurve;
+    case Ease::InQuint: return &InQuintCurve;
+    case Ease::OutQuint: return &OutQuintCurve;
+    case Ease::InOutQuint: return &InOutQuintCurve;
+    case Ease::InSine: return &InSineCurve;
+    case Ease::OutSine: return &OutSineCurve;
+    case Ease::InOutSine: return &InOutSineCurve;
+    case Ease::InExpo: return &InExpoCurve;
+    case Ease::OutExpo: return &OutExpoCurve;
+    case Ease::InOutExpo: return &InOutExpoCurve;
+    case Ease::InCirc: return &InCircCurve;
+    case Ease::OutCirc: return &OutCircCurve;
+    case Ease::InOutCirc: return &InOutCircCurve;
+    case Ease::InBounce: return &InBounceCurve;
+    case Ease::OutBounce: return &OutBounceCurve;
+    case Ease::InOutBounce: return &InOutBounceCurve;
+    case Ease::InBack: return &InBackCurve;
+    case Ease::OutBack: return &OutBackCurve;
+    case Ease::InOutBack: return &InOutBackCurve;
+    case Ease::InElastic: return &InElasticCurve;
+    case Ease::OutElastic: return &OutElasticCurve;
+    case Ease::InOutElastic: return &InOutElasticCurve;
+    case Ease::Spring: return &SpringCurve;
+    default: return &LinearCurve;
   }
-  return t;
+}
+
+float Evaluate(Ease e, float t) {
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
+  return CurveOf(e)(t);
 }
 
 Ease EaseFromNumber(int n) {

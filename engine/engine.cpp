@@ -193,6 +193,7 @@ void Engine::RunFor(double seconds) {
 // ---- destruction --------------------------------------------------------------
 
 void Engine::Forget(GameObject* g) {
+  g->destroyPending_ = true;
   for (auto& c : g->components()) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
       if (b->live_) {
@@ -216,21 +217,26 @@ void Engine::Forget(GameObject* g) {
     }
     c->OnDetach(*this);
   }
-  tweens.Cancel(g);
   input.Forget(g);
   if (selectedObject == g) selectedObject = nullptr;
 }
 
-void Engine::DestroyNow(GameObject* g) {
-  g->destroyPending_ = true;
-  Forget(g);
-  std::erase(pendingStart_, nullptr);
+void Engine::DestroyNow(GameObject* g) { DestroyMany({g}); }
+
+void Engine::DestroyMany(const std::vector<GameObject*>& tops) {
+  // Callbacks first, for every object, while all of them still exist.
+  for (GameObject* g : tops) Forget(g);
+  tweens.CancelDestroyed();
   std::erase_if(pendingStart_, [](Behaviour* b) { return b->destroyed_; });
-  auto& list = g->parent_ ? g->parent_->children_ : g->scene_->roots_;
-  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == g; });
-  if (it != list.end()) {
-    std::unique_ptr<GameObject> dead = std::move(*it);
-    list.erase(it);
+  for (GameObject* g : tops) {
+    auto& list = g->parent_ ? g->parent_->children_ : g->scene_->roots_;
+    // From the back: scenes unload their roots last to first.
+    for (size_t i = list.size(); i-- > 0;)
+      if (list[i].get() == g) {
+        std::unique_ptr<GameObject> dead = std::move(list[i]);
+        list.erase(list.begin() + static_cast<long>(i));
+        break;
+      }
   }
 }
 
@@ -245,10 +251,7 @@ void Engine::FlushDestroyed() {
     for (GameObject* p = g->parent_; p && !covered; p = p->parent_) covered = p->destroyPending_;
     if (!covered && std::find(tops.begin(), tops.end(), g) == tops.end()) tops.push_back(g);
   }
-  for (GameObject* g : tops) {
-    // Deactivate first so OnDisable runs in tree order.
-    DestroyNow(g);
-  }
+  DestroyMany(tops);
 }
 
 // ---- scenes ---------------------------------------------------------------------

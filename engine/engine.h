@@ -120,6 +120,8 @@ class Engine {
   void Track(Collider2D* c, bool on);
   void ActivateScene(Scene& s);
   void DestroyNow(GameObject* obj);
+  // Destroys several subtrees at once (a scene unloading): one pass over the tweens.
+  void DestroyMany(const std::vector<GameObject*>& tops);
   void QueueDestroy(GameObject* obj) { destroyQueue_.push_back(obj); }
   bool inFrame() const { return inFrame_; }
   void BehaviourActivity(Behaviour* b);  // enabled or activity changed: deliver callbacks

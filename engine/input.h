@@ -29,7 +29,8 @@ class PointerHandler {
   virtual void OnPointerUp(PointerEventData&) {}
 };
 
-enum class Key { Escape, Count };
+// Escape is the back key; the letters and Space serve debug hooks.
+enum class Key { Escape, Space, A, S, Count };
 
 class Input {
  public:

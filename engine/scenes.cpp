@@ -97,7 +97,9 @@ void SceneManager::Replace(std::unique_ptr<Scene> scene) {
 
 void SceneManager::UnloadAll() {
   for (auto& s : loaded_) {
-    while (!s->roots_.empty()) engine_.DestroyNow(s->roots_.back().get());
+    std::vector<GameObject*> roots;
+    for (size_t i = s->roots_.size(); i-- > 0;) roots.push_back(s->roots_[i].get());
+    engine_.DestroyMany(roots);
   }
   loaded_.clear();
   active_ = nullptr;
@@ -124,7 +126,9 @@ void SceneManager::ProcessPending() {
       for (size_t i = 0; i < loaded_.size(); ++i)
         if (loaded_[i]->name == n) {
           Scene* s = loaded_[i].get();
-          while (!s->roots_.empty()) engine_.DestroyNow(s->roots_.back().get());
+          std::vector<GameObject*> roots;
+          for (size_t r = s->roots_.size(); r-- > 0;) roots.push_back(s->roots_[r].get());
+          engine_.DestroyMany(roots);
           if (active_ == s) active_ = nullptr;
           loaded_.erase(loaded_.begin() + static_cast<long>(i));
           if (!active_ && !loaded_.empty()) active_ = loaded_.front().get();

@@ -24,7 +24,10 @@ Vec3 CatmullRom(const std::vector<Vec3>& p, float t) {
 }  // namespace
 
 TweenHandle& TweenHandle::SetEase(Ease e) {
-  if (auto* t = Engine::Current().tweens.Get(id_)) t->ease = e;
+  if (auto* t = Engine::Current().tweens.Get(id_)) {
+    t->ease = e;
+    t->curve = CurveOf(e);
+  }
   return *this;
 }
 TweenHandle& TweenHandle::SetDelay(float s) {
@@ -32,11 +35,11 @@ TweenHandle& TweenHandle::SetDelay(float s) {
   return *this;
 }
 TweenHandle& TweenHandle::SetLoopPingPong(int n) {
-  if (auto* t = Engine::Current().tweens.Get(id_)) t->loops = n <= 0 ? -1 : n;
+  if (auto* t = Engine::Current().tweens.Get(id_)) t->loops = static_cast<int16_t>(n <= 0 || n > 30000 ? -1 : n);
   return *this;
 }
 TweenHandle& TweenHandle::SetOnComplete(std::function<void()> fn) {
-  if (auto* t = Engine::Current().tweens.Get(id_)) t->onComplete = std::move(fn);
+  if (auto* t = Engine::Current().tweens.Get(id_)) t->More().onComplete = std::move(fn);
   return *this;
 }
 TweenHandle& TweenHandle::SetIgnoreTimeScale(bool on) {
@@ -89,17 +92,17 @@ TweenHandle Tweens::RotateZ(GameObject* obj, float deg, float d) {
 }
 TweenHandle Tweens::Fill(Image* image, float to, float d) {
   if (!image) return {};
-  Tween t; t.kind = TweenKind::Fill; t.obj = image->gameObject(); t.image = image; t.to = {to, 0, 0}; t.duration = d;
+  Tween t; t.kind = TweenKind::Fill; t.obj = image->gameObject(); t.More().image = image; t.to = {to, 0, 0}; t.duration = d;
   return Add(std::move(t));
 }
 TweenHandle Tweens::Value(GameObject* owner, float from, float to, float d, std::function<void(float)> fn) {
   Tween t; t.kind = TweenKind::Value; t.obj = owner; t.from = {from, 0, 0}; t.to = {to, 0, 0};
-  t.duration = d; t.onUpdate = std::move(fn);
+  t.duration = d; t.More().onUpdate = std::move(fn);
   return Add(std::move(t));
 }
 TweenHandle Tweens::MovePath(GameObject* obj, const std::vector<Vec3>& path, float d) {
   if (!obj || path.empty()) return {};
-  Tween t; t.kind = TweenKind::Path; t.obj = obj; t.path = path; t.duration = d;
+  Tween t; t.kind = TweenKind::Path; t.obj = obj; t.More().path = path; t.duration = d;
   return Add(std::move(t));
 }
 TweenHandle Tweens::MovePath(GameObject* obj, const std::string& name, float d) {
@@ -125,6 +128,11 @@ void Tweens::Cancel(GameObject* obj) {
   for (auto& t : live_)
     if (t.obj == obj) t.obj = nullptr, t.id = 0;
 }
+void Tweens::CancelDestroyed() {
+  for (auto& t : live_)
+    if (t.obj && t.obj->destroyed()) t.obj = nullptr, t.id = 0;
+}
+
 void Tweens::Cancel(TweenHandle h) {
   if (auto* t = Get(h.id())) t->obj = nullptr, t->id = 0;
 }
@@ -150,32 +158,33 @@ void Tweens::Begin(Tween& t) {
     case TweenKind::MoveLocal: t.from = tr.localPosition; break;
     case TweenKind::Scale: t.from = tr.localScale; break;
     case TweenKind::RotateZ: t.from = {0, 0, tr.localEulerZ}; break;
-    case TweenKind::Fill: t.from = {t.image->fillAmount, 0, 0}; break;
+    case TweenKind::Fill: t.from = {t.extra->image->fillAmount, 0, 0}; break;
     case TweenKind::Value: break;
     case TweenKind::Path: t.from = tr.position(); break;
   }
 }
 
-void Tweens::Apply(Tween& t, float k) {
+inline void Tweens::Apply(Tween& t, float k) {
   Transform& tr = t.obj->transform;
   switch (t.kind) {
     case TweenKind::Move: tr.SetPosition(Vec3::Lerp(t.from, t.to, k)); break;
-    case TweenKind::MoveLocal: {
-      Vec3 v = Vec3::Lerp(t.from, t.to, k);
-      if (t.axes & 1) tr.localPosition.x = v.x;
-      if (t.axes & 2) tr.localPosition.y = v.y;
-      if (t.axes & 4) tr.localPosition.z = v.z;
+    case TweenKind::MoveLocal:
+      if (t.axes == 7) {
+        tr.localPosition = Vec3::Lerp(t.from, t.to, k);
+        break;
+      }
+      if (t.axes & 1) tr.localPosition.x = t.from.x + (t.to.x - t.from.x) * k;
+      if (t.axes & 2) tr.localPosition.y = t.from.y + (t.to.y - t.from.y) * k;
       break;
-    }
     case TweenKind::Scale: tr.localScale = Vec3::Lerp(t.from, t.to, k); break;
     case TweenKind::RotateZ: tr.localEulerZ = t.from.z + (t.to.z - t.from.z) * k; break;
     case TweenKind::Fill:
-      t.image->fillAmount = std::clamp(t.from.x + (t.to.x - t.from.x) * k, 0.f, 1.f);
+      t.extra->image->fillAmount = std::clamp(t.from.x + (t.to.x - t.from.x) * k, 0.f, 1.f);
       break;
     case TweenKind::Value:
-      if (t.onUpdate) t.onUpdate(t.from.x + (t.to.x - t.from.x) * k);
+      if (t.extra && t.extra->onUpdate) t.extra->onUpdate(t.from.x + (t.to.x - t.from.x) * k);
       break;
-    case TweenKind::Path: tr.SetPosition(CatmullRom(t.path, std::clamp(k, 0.f, 1.f))); break;
+    case TweenKind::Path: tr.SetPosition(CatmullRom(t.extra->path, std::clamp(k, 0.f, 1.f))); break;
   }
 }
 
@@ -184,24 +193,33 @@ void Tweens::Step(float scaledDelta, float realDelta) {
   bool dead = false;
   for (size_t i = 0; i < n; ++i) {
     Tween* t = &live_[i];
-    if (!t->id || !t->obj) { dead = true; continue; }
-    if (t->paused) continue;
-    float dt = t->ignoreTimeScale ? realDelta : scaledDelta;
-    if (t->delay > 0) {
-      t->delay -= dt;
-      if (t->delay > 0) continue;
-      dt = -t->delay;
-      t->delay = 0;
+    if (!t->obj) {
+      dead = true;
+      continue;
     }
-    if (!t->started) Begin(*t);
+    float dt = t->ignoreTimeScale ? realDelta : scaledDelta;
+    if (!t->started || t->paused || t->delay > 0) {  // rare: keep the common path short
+      if (t->paused) continue;
+      if (t->delay > 0) {
+        t->delay -= dt;
+        if (t->delay > 0) continue;
+        dt = -t->delay;
+        t->delay = 0;
+      }
+      if (!t->started) Begin(*t);
+    }
     t->elapsed += dt;
-    bool legDone = t->duration <= 0 || t->elapsed >= t->duration;
-    float p = legDone ? 1.f : t->elapsed / t->duration;
-    float k = Evaluate(t->ease, t->backwards ? 1 - p : p);
-    if (legDone) k = t->backwards ? 0.f : 1.f;  // land exactly on the end of the leg
+    bool legDone = t->elapsed >= t->duration;
+    float k;
+    if (legDone) {
+      k = t->backwards ? 0.f : 1.f;  // land exactly on the end of the leg
+    } else {
+      float p = t->elapsed / t->duration;
+      k = t->curve(t->backwards ? 1 - p : p);
+    }
     Apply(*t, k);
-    t = &live_[i];  // an update callback may have added tweens
     if (!legDone) continue;
+    t = &live_[i];  // an update callback may have added tweens
     if (t->loops != 0) {
       float over = t->duration > 0 ? t->elapsed - t->duration : 0;
       t->elapsed = std::max(0.f, over);
@@ -217,7 +235,7 @@ void Tweens::Step(float scaledDelta, float realDelta) {
         continue;
       }
     }
-    if (t->onComplete) completed_.push_back(std::move(t->onComplete));
+    if (t->extra && t->extra->onComplete) completed_.push_back(std::move(t->extra->onComplete));
     t->id = 0;
     t->obj = nullptr;
     dead = true;

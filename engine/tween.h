@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class Tweens {
 
   void Cancel(GameObject* obj);
   void Cancel(TweenHandle h);
+  // Ends the tweens of every object marked for destruction (one pass for a whole scene).
+  void CancelDestroyed();
   bool IsTweening(const GameObject* obj) const;
   bool IsMovingOnPath(const GameObject* obj) const;
   // Pause and resume every tween of an object (path movement is resumed this way).
@@ -72,20 +75,30 @@ class Tweens {
 
  private:
   friend class TweenHandle;
+  // What few tweens need lives apart, so the per-frame walk stays small.
+  // What few tweens need lives apart, so the per-frame walk stays small.
+  struct Extra {
+    Image* image = nullptr;
+    std::vector<Vec3> path;
+    std::function<void(float)> onUpdate;
+    std::function<void()> onComplete;
+  };
   struct Tween {
+    GameObject* obj = nullptr;  // null once finished or cancelled
+    EaseCurve curve = CurveOf(kDefaultEase);
+    std::unique_ptr<Extra> extra;
+    Vec3 from, to;
+    float duration = 0, delay = 0, elapsed = 0;
     uint32_t id = 0;
+    int16_t loops = 0;  // round trips left; -1 for ever; 0 no ping-pong
     TweenKind kind = TweenKind::Move;
     Ease ease = kDefaultEase;
     bool started = false, paused = false, ignoreTimeScale = false, backwards = false;
     uint8_t axes = 7;  // local moves: which of x, y, z move
-    int loops = 0;  // round trips left; -1 for ever; 0 no ping-pong
-    GameObject* obj = nullptr;
-    Image* image = nullptr;
-    float duration = 0, delay = 0, elapsed = 0;
-    Vec3 from, to;
-    std::vector<Vec3> path;
-    std::function<void(float)> onUpdate;
-    std::function<void()> onComplete;
+    Extra& More() {
+      if (!extra) extra = std::make_unique<Extra>();
+      return *extra;
+    }
   };
   Tween* Get(uint32_t id);
   TweenHandle Add(Tween t);
