@@ -13,7 +13,9 @@ bool TakesPointer(GameObject* g) {
 }
 
 bool Contains(GameObject* g, Vec2 world) {
-  Vec2 l = g->transform.WorldMatrix().Inverse().Apply(world);
+  Affine2 m = g->transform.WorldMatrix();
+  if (m.a * m.d - m.b * m.c == 0) return false;  // scaled to nothing: covers no point
+  Vec2 l = m.Inverse().Apply(world);
   return std::abs(l.x) <= g->transform.size.x / 2 && std::abs(l.y) <= g->transform.size.y / 2;
 }
 
