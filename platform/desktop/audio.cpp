@@ -15,7 +15,13 @@ namespace {
 constexpr int kChannels = 32;
 }
 
-MixerAudio::MixerAudio(Engine& engine) : engine_(engine), master_(engine.masterVolume()) {
+MixerAudio::MixerAudio(Engine& engine) : engine_(engine), master_(engine.masterVolume()) {}
+
+void MixerAudio::Open() {
+  if (tried_) return;
+  tried_ = true;
+  std::vector<Pending> pending = std::move(pending_);
+  pending_.clear();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine_.log.Write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
     return;
@@ -29,6 +35,7 @@ MixerAudio::MixerAudio(Engine& engine) : engine_(engine), master_(engine.masterV
   open_ = true;
   Mix_AllocateChannels(kChannels);
   channels_.resize(kChannels);
+  for (const Pending& p : pending) Play(*p.src, *p.clip, p.loop, p.volume);
 }
 
 MixerAudio::~MixerAudio() {
@@ -74,6 +81,11 @@ void MixerAudio::ApplyVolume(int channel) {
 }
 
 void MixerAudio::Play(AudioSource& src, AudioClip& clip, bool loop, float volume) {
+  if (!tried_) {
+    if (loop) Stop(src);
+    pending_.push_back({&src, &clip, loop, volume});
+    return;
+  }
   if (!open_) return;
   auto* chunk = static_cast<Mix_Chunk*>(Load(clip));
   if (!chunk) return;
@@ -89,6 +101,7 @@ void MixerAudio::Play(AudioSource& src, AudioClip& clip, bool loop, float volume
 }
 
 void MixerAudio::Stop(AudioSource& src) {
+  std::erase_if(pending_, [&](const Pending& p) { return p.src == &src; });
   if (!open_) return;
   for (int c = 0; c < kChannels; ++c)
     if (channels_[c].owner == &src) {

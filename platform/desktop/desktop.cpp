@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -149,21 +150,34 @@ class InputFeed {
   const Button* pressedButton_ = nullptr;  // compared, never followed
 };
 
-// Frame CPU times for $VELMIRA_FRAME_STATS, printed when the loop ends.
+// Frame times for $VELMIRA_FRAME_STATS, printed when the loop ends. The software
+// renderer runs its queued drawing inside Present, so a frame is Step + Present.
 struct FrameStats {
   bool on = std::getenv("VELMIRA_FRAME_STATS") != nullptr;
-  std::vector<double> stepMs;
+  std::vector<double> stepMs, frameMs;
   double firstFrameMs = -1;
-  void Print() {
-    if (!on) return;
-    std::fprintf(stderr, "velmira: first frame shown %.1f ms after start-up began\n", firstFrameMs);
-    if (stepMs.empty()) return;
-    std::vector<double> s = stepMs;
+  int64_t firstFrameUnixNs = 0;
+  void FirstFrame(Uint64 startTicks) {
+    firstFrameMs = TicksToSeconds(SDL_GetPerformanceCounter() - startTicks) * 1000;
+    firstFrameUnixNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+  }
+  static void Line(const char* what, std::vector<double> s) {
+    if (s.empty()) return;
     std::sort(s.begin(), s.end());
     double sum = 0;
     for (double v : s) sum += v;
-    std::fprintf(stderr, "velmira: %zu frames, frame CPU mean %.3f ms, median %.3f ms, p95 %.3f ms\n", s.size(),
-                 sum / s.size(), s[s.size() / 2], s[std::min(s.size() - 1, s.size() * 95 / 100)]);
+    std::fprintf(stderr, "velmira: %s over %zu frames: mean %.3f ms, median %.3f ms, p95 %.3f ms, max %.3f ms\n",
+                 what, s.size(), sum / s.size(), s[s.size() / 2], s[std::min(s.size() - 1, s.size() * 95 / 100)],
+                 s.back());
+  }
+  void Print() const {
+    if (!on) return;
+    // The wall-clock stamp lets a launcher measure from its own exec.
+    std::fprintf(stderr, "velmira: first frame shown %.1f ms after the backend started (unix time %lld ns)\n",
+                 firstFrameMs, static_cast<long long>(firstFrameUnixNs));
+    Line("Step (game + draw calls)", stepMs);
+    Line("Step + Present", frameMs);
   }
 };
 
@@ -217,6 +231,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     if (!screenshot || std::getenv("SDL_AUDIODRIVER")) {
       audio = std::make_unique<desktop::MixerAudio>(engine);
       audio->SetMasterVolume(engine.masterVolume());
+      if (screenshot) audio->Open();
       engine.audio = audio.get();
       engine.resources.releaseClip = [&](AudioClip& c) { audio->Release(c); };
     }
@@ -240,27 +255,43 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
       std::vector<uint8_t> rgb;
       int w = 0, h = 0;
       if (!renderer.framePending()) renderer.DrawFrame();
-      if (!renderer.ReadPixels(rgb, w, h) || !desktop::WritePNG(options.screenshotFile, rgb, w, h)) {
+      bool ok = renderer.ReadPixels(rgb, w, h);  // runs the queued drawing: the frame is done here
+      stats.FirstFrame(startTicks);
+      if (!ok || !desktop::WritePNG(options.screenshotFile, rgb, w, h)) {
         std::fprintf(stderr, "velmira: cannot write the screenshot %s\n", options.screenshotFile.c_str());
         exitCode = 1;
       }
       renderer.Present();
-      stats.firstFrameMs = TicksToSeconds(SDL_GetPerformanceCounter() - startTicks) * 1000;
     } else {
       const double target = 1.0 / RefreshRate(window);
       Uint64 last = SDL_GetPerformanceCounter();
       double dt = target;
-      bool running = true;
+      bool running = true, shown = false;
       while (running && !engine.quitRequested()) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event ev;
         while (SDL_PollEvent(&ev))
           if (!input.Handle(ev)) running = false;
         if (!running) break;
+        Uint64 stepStart = SDL_GetPerformanceCounter();
         engine.Step(dt);
-        if (stats.on) stats.stepMs.push_back(TicksToSeconds(SDL_GetPerformanceCounter() - frameStart) * 1000);
+        Uint64 stepEnd = SDL_GetPerformanceCounter();
         renderer.Present();
-        if (stats.firstFrameMs < 0) stats.firstFrameMs = TicksToSeconds(SDL_GetPerformanceCounter() - startTicks) * 1000;
+        if (stats.on) {
+          stats.stepMs.push_back(TicksToSeconds(stepEnd - stepStart) * 1000);
+          stats.frameMs.push_back(TicksToSeconds(SDL_GetPerformanceCounter() - stepStart) * 1000);
+        }
+        if (!shown) {
+          shown = true;
+          stats.FirstFrame(startTicks);
+          if (audio) {
+            // After the first picture, since probing sound servers is slow; the time
+            // it takes is not game time.
+            Uint64 before = SDL_GetPerformanceCounter();
+            audio->Open();
+            last += SDL_GetPerformanceCounter() - before;
+          }
+        }
         // Without a real vsync (software renderer, Xvfb) present returns at once: pace the loop.
         double spent = TicksToSeconds(SDL_GetPerformanceCounter() - frameStart);
         if (spent < target * 0.8) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));

@@ -119,6 +119,8 @@ struct Particle {
   float alpha = 1;  // fades from 1 at birth to 0 at the end of its lifetime
   int sprite = 0;   // index into sprites (when any)
   int color = 0;    // index into colors (when any)
+  int index = 0;    // which of the `count` particles of its cycle
+  int cycle = 0;    // which emission cycle (loops only; 0 otherwise)
 };
 
 namespace detail {
@@ -162,6 +164,8 @@ template <class Fn> void ForEachParticle(const ParticleSystem& p, Fn&& fn) {
       q.alpha = 1 - age / p.lifetime;
       q.sprite = nSprites ? static_cast<int>(h2 % nSprites) : 0;
       q.color = nColors ? static_cast<int>(h3 % nColors) : 0;
+      q.index = i;
+      q.cycle = k;
       fn(q);
     }
 }

@@ -41,6 +41,8 @@ bool FindFont(std::string& file, long& index) {
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pat);
   }
+  // Nothing else here uses fontconfig: drop its configuration and caches (a few MB).
+  FcFini();
   return found;
 }
 

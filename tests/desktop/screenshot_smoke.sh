@@ -22,7 +22,9 @@ out=${3:-$work/screenshot.png}
 shift $(( $# < 3 ? $# : 3 ))
 
 rm -f "$out"
-run=(env VELMIRA_RENDERER=software SDL_AUDIODRIVER=dummy
+# Sanitizer builds: ignore what system libraries leak (see lsan.supp).
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+run=(env VELMIRA_RENDERER=software
      "$binary" --screenshot "$out" --scene "$scene" --after "${SMOKE_AFTER:-1}" --data-dir "$work/data")
 if command -v xvfb-run >/dev/null 2>&1; then
   xvfb-run -a -s "-screen 0 1280x2000x24" "${run[@]}"
