@@ -225,6 +225,17 @@ std::string ScriptRunner::RunCommand(const std::vector<std::string>& w) {
           return "expected " + Quote(w[2]) + " between " + w[4] + " and " + w[5] + ", found " + ShowPref(it->second);
         return {};
       }
+      if (w.size() == 5 && w[3] == "divisible-by") {
+        long long n;
+        if (!ParseInt(w[4], n) || n == 0) return "divisible-by takes a whole number other than 0";
+        const auto& all = e.prefs.all();
+        auto it = all.find(w[2]);
+        if (it == all.end()) return "expected " + Quote(w[2]) + " divisible by " + w[4] + ", found no such key";
+        const int* v = std::get_if<int>(&it->second);
+        if (!v || *v % n != 0)
+          return "expected " + Quote(w[2]) + " divisible by " + w[4] + ", found " + ShowPref(it->second);
+        return {};
+      }
       if (w.size() != 4) return "usage: expect pref KEY VALUE";
       const auto& all = e.prefs.all();
       auto it = all.find(w[2]);

@@ -3,7 +3,7 @@
 //   seed N | load SCENE | frames N | wait SECONDS
 //   tap NAME-OR-PATH | call TYPE.OPERATION [ARG]
 //   pref set int|float|string KEY VALUE
-//   expect pref KEY VALUE | expect pref KEY between MIN MAX
+//   expect pref KEY VALUE | expect pref KEY between MIN MAX | expect pref KEY divisible-by N
 //   expect active NAME-OR-PATH true|false | expect scene NAME
 //   expect text NAME-OR-PATH "TEXT" | expect log "TEXT"
 //   dump prefs | dump tree

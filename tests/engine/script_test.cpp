@@ -87,5 +87,23 @@ TEST_F(ScriptTest, DumpsAreJson) {
   EXPECT_NE(out.find("\"name\": \"Off\""), std::string::npos);
 }
 
+TEST_F(ScriptTest, DivisibleByChecksWholeNumbersOnly) {
+  EXPECT_EQ(Script("pref set int Coins 63\nexpect pref Coins divisible-by 3\n"), "");
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"pref set int Coins 64\nexpect pref Coins divisible-by 3", "expected \"Coins\" divisible by 3, found 64"},
+      {"pref set float Coins 63\nexpect pref Coins divisible-by 3", "expected \"Coins\" divisible by 3, found 63"},
+      {"expect pref Missing divisible-by 3", "found no such key"},
+      {"pref set int Coins 6\nexpect pref Coins divisible-by 0", "divisible-by takes a whole number other than 0"},
+  };
+  for (const Case& c : cases) {
+    std::string got = Script(c.script);
+    EXPECT_NE(got.find(c.message), std::string::npos) << c.script << "\n got: " << got;
+  }
+}
+
 }  // namespace
 }  // namespace vel
