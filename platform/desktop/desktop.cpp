@@ -114,7 +114,7 @@ class InputFeed {
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_.sdl(), &ow, &oh);
     float px = x * static_cast<float>(ow) / std::max(ww, 1), py = y * static_cast<float>(oh) / std::max(wh, 1);
-    return renderer_.CurrentView().OutputToWorld(px, py);
+    return renderer_.drawnView().OutputToWorld(px, py);
   }
   const Button* ButtonAt(Vec2 world) const {
     for (GameObject* g = engine_.input.HitTest(world); g; g = g->parent())

@@ -28,7 +28,7 @@ void DesktopDevice::ReapChildren() {
 void DesktopDevice::OpenURL(const std::string& url) {
   ReapChildren();
   if (!IsOpenableUrl(url)) {
-    log_.Write("Device: refused to open \"" + url + "\" (only http and https links)", LogLevel::Warning);
+    log_.Write("Device: refused to open \"" + url + "\" (only http(s) links with a host, no spaces)", LogLevel::Warning);
     return;
   }
   openedUrls.push_back(url);

@@ -30,6 +30,7 @@ float ScaleY(const Affine2& q) { return std::hypot(q.c, q.d); }
 Renderer::Renderer(Engine& engine, SDL_Renderer* renderer)
     : engine_(engine), renderer_(renderer), sprites_(engine, renderer), texts_(renderer, engine.log) {
   gActive = this;
+  view_ = CurrentView();  // events before the first frame still map through the letterbox
 }
 
 Renderer::~Renderer() {
@@ -40,18 +41,24 @@ Renderer* Renderer::Active() { return gActive; }
 
 // ---- frame ------------------------------------------------------------------------
 
+namespace {
+// Camera::main looks objects up through Engine::Current, which is only set in a frame.
+Camera* MainCamera(Engine& e) {
+  return Engine::HasCurrent() && &Engine::Current() == &e ? Camera::main() : nullptr;
+}
+}  // namespace
+
 View Renderer::CurrentView() const {
   View v;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   v.vp = Letterbox(std::max(w, 1), std::max(h, 1));
-  if (Engine::HasCurrent() && &Engine::Current() == &engine_)
-    if (Camera* cam = Camera::main(); cam && cam->orthographicSize > 0) {
-      Vec3 p = cam->gameObject()->transform.position();
-      v.camX = p.x;
-      v.camY = p.y;
-      v.halfHeight = cam->orthographicSize;
-    }
+  if (Camera* cam = MainCamera(engine_); cam && cam->orthographicSize > 0) {
+    Vec3 p = cam->gameObject()->transform.position();
+    v.camX = p.x;
+    v.camY = p.y;
+    v.halfHeight = cam->orthographicSize;
+  }
   return v;
 }
 
@@ -63,10 +70,8 @@ void Renderer::DrawFrame() {
   SDL_RenderClear(renderer_);
   SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
   SDL_RenderSetViewport(renderer_, &vp);
-  Color bg = Camera{}.background;
-  if (Engine::HasCurrent() && &Engine::Current() == &engine_)
-    if (Camera* cam = Camera::main()) bg = cam->background;
-  SDL_Color b = ToSdl(bg);
+  Camera* cam = MainCamera(engine_);
+  SDL_Color b = ToSdl(cam ? cam->background : Camera{}.background);
   SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
   SDL_RenderFillRect(renderer_, nullptr);
 

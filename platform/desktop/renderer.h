@@ -32,6 +32,8 @@ class Renderer {
   bool framePending() const { return framePending_; }
   // Letterbox and camera of the current window size.
   View CurrentView() const;
+  // What the last drawn frame showed: pointer positions are read against it.
+  const View& drawnView() const { return view_; }
   // The game area of the back buffer as RGB rows.
   bool ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h);
 
