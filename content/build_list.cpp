@@ -1,7 +1,11 @@
 #include "content/build_list.h"
 
 #include "content/demo/demo_scene.h"
+#include "content/dressup/dressup_scene.h"
 #include "game/ads/ad_hub.h"
+#include "game/dressup/dress_up.h"
+#include "game/photo/general_script.h"
+#include "game/progress/emojie_handler.h"
 
 namespace vel::content {
 
@@ -9,9 +13,15 @@ void RegisterAllBehaviours(Registry& r) {
   RegisterEngineTypes(r);
   RegisterDemoBehaviours(r);
   game::RegisterAdBehaviours(r);
+  game::RegisterDressUpBehaviours(r);
+  game::RegisterEmojiBehaviours(r);
+  game::RegisterPhotoBehaviours(r);
 }
 
-void AddScenes(SceneManager& scenes) { scenes.AddToBuild("Demo", BuildDemoScene); }
+void AddScenes(SceneManager& scenes) {
+  scenes.AddToBuild("Velmira", BuildVelmiraScene);
+  scenes.AddToBuild("Demo", BuildDemoScene);
+}
 
 const char* FirstScene() { return "Demo"; }
 

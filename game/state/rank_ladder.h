@@ -10,4 +10,14 @@ inline const std::array<std::string, 7>& RankLadder() {
   return ladder;
 }
 
+// The title after `stored`: one step up the ladder. The top title stays where it is
+// (both modes advance the one shared title, so it can be pushed past the top); any
+// value outside the ladder, the empty string included, starts at the first title.
+inline std::string NextTitle(const std::string& stored) {
+  const auto& l = RankLadder();
+  for (size_t i = 0; i < l.size(); ++i)
+    if (l[i] == stored) return i + 1 < l.size() ? l[i + 1] : l[i];
+  return l[0];
+}
+
 }  // namespace vel::game

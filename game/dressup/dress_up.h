@@ -1,0 +1,273 @@
+// DressUp: the controller of a dress-up scene. One class, split by concern:
+//   wardrobe.cpp      layers, item lists, glows, wear/remove/plain-all operations,
+//                     back layers, skin tone, background and mangalsutra cycles,
+//                     tab bar and half switch, interface sounds
+//   flow.cpp          scene start, per-frame work, description panels, confirm,
+//                     review, done, photo actions, navigation, interstitial pacing
+//   scoring.cpp       free-mode judgement, coins, style score, best score, titles
+//   results.cpp       congratulation and failure panels, the character copy
+//   multi_hooks.cpp   the multi-mode branches of shared operations (challenge mode)
+// Every field is scene content, set by the scene builder; the controller never
+// creates objects. Missing objects are tolerated (nothing happens for them).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace vel::game {
+
+class DressUp : public Behaviour {
+ public:
+  // The scene's controller, set when the scene starts; null when there is none.
+  static DressUp* instance() { return Engine::Current().InstanceSlot<DressUp>(); }
+
+  // ---- wardrobe: character layers --------------------------------------------------
+  GameObject *Char = nullptr, *DefaultDress = nullptr, *DefaultBlouse = nullptr;
+  GameObject *Dress = nullptr, *Mexi = nullptr, *ShortFroks = nullptr, *Top = nullptr;
+  GameObject *Gloves = nullptr, *Mala = nullptr, *Bouquet = nullptr, *Bag = nullptr, *Shoes = nullptr;
+  GameObject *Crown = nullptr, *Necklace = nullptr, *Braclet = nullptr, *Earings = nullptr;
+  GameObject* Maglsutr = nullptr;  // shared by the shrug and the mangalsutra
+  GameObject *OldHair = nullptr, *HairNew = nullptr, *Blush = nullptr;
+  GameObject *eyeShade = nullptr, *Lips = nullptr;  // never hidden, only re-sprited
+  GameObject *RightHand = nullptr, *LeftHand = nullptr, *HandRightFront = nullptr, *HandLeftFront = nullptr;
+  GameObject *HandRightPart = nullptr, *HandLeftPart = nullptr;
+  GameObject *LehngaDopata = nullptr, *SariDopata = nullptr, *Dpta8Part = nullptr, *Dpta9Part = nullptr;
+  GameObject *DressPart5 = nullptr, *DressPart7 = nullptr, *DressPart10 = nullptr, *DressPart13 = nullptr;
+  GameObject* Sari14part = nullptr;
+  GameObject* Bg = nullptr;
+
+  // ---- wardrobe: item sprites (index = item number - 1) ------------------------------
+  std::vector<Sprite*> DressesAssign, MexiAssign, ShortFrokAssign, TopAssign, GlovesAssign, Malas;
+  std::vector<Sprite*> MaglsutrRange, HairsAssign, NeclaceAssign, BracletAssign, EaringAssign;
+  std::vector<Sprite*> CrownAssign, ShoesAssign, BagsAssign, BouquetsAssign, SkinToneAssign;
+  std::vector<Sprite*> HandRightParts, HandLeftParts, BlushAssign, EyeshadeAssign, LipsAssign;
+  std::vector<Sprite*> LehngaDopatas, SariDopatas;  // the opponent's dupattas
+  Sprite *DefaultEye = nullptr, *DefaultLips = nullptr;
+
+  // ---- wardrobe: selection glows (each glow's first child is the plain frame) --------
+  std::vector<Image*> DressGlow, MexiGlow, ShortFrokGlow, TopGlow, GloveGlow, SkirtGlow, ShrugGlow;
+  std::vector<Image*> HairsGlow, NecklaceGlow, BracletGlow, EaringsGlow, CrownGlow, ShoesGlow;
+  std::vector<Image*> BagsGlow, Bouquetglow, SkinToneGlow, BlushGlow, EyeShadeGlow, LipsGlow;
+
+  // ---- wardrobe: worn flags (set by a wear, cleared only by its own removal) ---------
+  bool DressTrue = false, MexiTrue = false, ShortFrokTrue = false, Toptrue = false, Wigcheck = false;
+  bool NeclaceCheck = false, BracletCheck = false, EaringCheck = false, CrownCheck = false;
+  bool ShoesCheck = false, BagCheck = false, SkinCheck = false, BlushCheck = false;
+  bool EyeShadecheck = false, LipsCheck = false;
+
+  int DressNo = 0, SariNo = 0, manglNo = 0, BGcounter = 0, SwitchCount = 0;
+
+  // ---- category bar ---------------------------------------------------------------
+  GameObject* MainGrid = nullptr;
+  std::vector<Image*> MainGridGlows;       // one per tab; the tab number is the index
+  std::vector<GameObject*> AllSubScrollers;  // the item grid of each tab (none for button tabs)
+  GameObject* Scroller = nullptr;
+  GameObject *DressItem = nullptr, *MakeUpItems = nullptr, *AccessoriesItem = nullptr;
+  bool DressGridCheck = true, Makeupcheck = false;
+
+  // ---- sounds and effects -----------------------------------------------------------
+  std::vector<AudioSource*> SoundsArray;   // click sounds, at least 4
+  std::vector<AudioSource*> TaskArray;     // item sounds, at least 5
+  std::vector<AudioSource*> Appreciation;  // at least 10
+  std::vector<ParticleSystem*> TaskParticles;  // at least 3
+  AudioSource *SelectionMusic = nullptr, *GameMusic = nullptr, *ConfettiSound = nullptr;
+  AudioSource *CelebrationSound = nullptr, *CloseSound = nullptr, *Camerasound = nullptr;
+  ParticleSystem* confettiParticle = nullptr;
+
+  // ---- game flow ---------------------------------------------------------------------
+  int minute = 1, second = 60;  // the multi-mode clock
+  Text *Min = nullptr, *sec = nullptr, *WaitMin = nullptr, *WaitSec = nullptr;
+  bool mb = true, TimeStart = false, AlreadyGetTime = false, TimesUpPanelShow = false;
+  bool SubmitTrue = false, Undressed = true, DesrcriptionTrue = true;
+  int gameplaycount = 0;  // the free description has scheduled its own close
+  bool FortySecondBool = false;  // the interstitial waiting period has passed
+  int StaticAdCounter = 0;
+  std::string NextLevel;  // preference key of the event this free scene unlocks
+  Text* CoinsAre = nullptr;
+  GameObject *DescriptionPanel = nullptr, *SimpleDescription = nullptr;
+  GameObject *CoinsPanel = nullptr, *Homebtn = nullptr, *SemiFinalGrid = nullptr, *Flying = nullptr;
+  GameObject *TimerObj = nullptr, *TimesUpPanel = nullptr, *UndressedPanel = nullptr;
+  GameObject *FailedPopUpAfterTime = nullptr, *WantToSubmitPanelBeforeTime = nullptr;
+  GameObject *SubmittingPanel = nullptr, *PanelForWait = nullptr, *PanelForImage = nullptr;
+  GameObject *WaitOtherIcon = nullptr, *WaitOtherFlag = nullptr, *WaitLoading = nullptr;
+  GameObject *character = nullptr, *MainCharacter = nullptr, *MainObj = nullptr;
+  Image *MyIcon = nullptr, *OtherIcon = nullptr;
+  std::vector<Sprite*> MyIcon_ArrayRound, Icon_ArrayRound, CountryIcon_Array;
+  GameObject* PanelForCapture = nullptr;  // the photo preview (used by the photo component)
+  Image* CaptureImage = nullptr;
+
+  // ---- opponent state the shared steps touch (the match itself is challenge mode) ----
+  bool Winner = false, winingtrue = false, GamePlay = true;
+  int iconchangcounter = 0;
+  GameObject* SceneOtherIcon = nullptr;
+
+  // ---- free-mode scoring and results ---------------------------------------------------
+  int Score1 = 0, StyleScore = 0, countscoring = 0;
+  Text *Score1Text = nullptr, *EarningCoins = nullptr, *StyleScoreTxt = nullptr;
+  std::string Tag;
+  GameObject *Congo = nullptr, *FailedPanel = nullptr, *MyChar = nullptr, *TempChar = nullptr;
+
+  // ---- lifecycle -------------------------------------------------------------------
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // ---- wardrobe operations (wear: item number, 1-based) ------------------------------
+  void DressChange(int num);
+  void DeleteDress();
+  void MexiChange(int num);
+  void DeleteMexi();
+  void ShortDressesChange(int num);
+  void DeleteShortDresses();
+  void TopChange(int num);
+  void DeleteTop();
+  void GlovesChange(int num);
+  void DeleteGloves();
+  void ShrugChange(int num);
+  void DeleteShrug();
+  void MalaChange(int num);
+  void DeleteMala();
+  void MagalsutrChange();
+  void HairChange(int num);
+  void Deletewig();
+  void NecklaceChange(int num);
+  void DeleteNeclace();
+  void BracletChange(int num);
+  void DeleteBraclet();
+  void EaringChange(int num);
+  void DeleteEaring();
+  void CrownChange(int num);
+  void DeleteCROWN();
+  void ShoesChange(int num);
+  void DeleteShoes();
+  void BagsChange(int num);
+  void DeleteBags();
+  void BouqeutChange(int num);
+  void DeleteBpuquet();
+  void SkinToneChange(int num);
+  void DeleteSkin();
+  void BlushChange(int num);
+  void DeleteBlush();
+  void EyeChange(int num);
+  void DeleteEyeShade();
+  void LipsStickChange(int num);
+  void DeleteLips();
+  void BgChanger();
+
+  void FalseOtherDress();
+  void FalseOtherMexi();
+  void FalseOtherShortFrok();
+  void FalseOtherTop();
+  void FalseOtherGloves();
+  void FalseOtherShrug();
+  void FalseOtherMala();
+  void FalseOtherHair();
+  void FalseOtherNeclace();
+  void FalseOtherBraclet();
+  void FalseOtherEarings();
+  void FalseOtherCrown();
+  void FalseOthershoes();
+  void FalseOtherBags();
+  void FalseOtherBouquets();
+  void FalseOtherSkin();
+  void FalseOtherBlush();
+  void FalseOthereye();
+  void FalseOtherLips();
+
+  void RemoveAllBacks();
+  // End events of the wear animations: show the back piece of the dress or sari worn.
+  void DressPartOnAfterWearing();
+  void SariPartAfterWearing();
+
+  void MainSelectionButton(int num);
+  void FalseOtherMainScroller();
+  void SwitchMaingrid();
+  void DressItemBtnClicked();
+  void AccessoriesBtnClicked();
+  void MakeUpItemBtnClicked();
+
+  void SoundsPlay();  // one of the first four click sounds
+  void TaskPlay();    // one of the first five item sounds
+
+  // The look counts as dressed: dress, top, sari or short dress worn (flags, not layers).
+  bool Dressed() const { return DressTrue || Toptrue || MexiTrue || ShortFrokTrue; }
+
+  // ---- game flow operations --------------------------------------------------------
+  void DescriptionOpen();
+  void DescriptionCross();
+  void SimpleDescriptionOpen();
+  void SimpleDescriptionCross();
+  void DoneMyChar();
+  void OkBtnClickCameraOn();
+  void CameraZoomingOfchar();
+  void BackBtnClicked();
+  void DoneBtn();
+  void ScoringBoardOn();
+  void GoForSS();
+  void PicTake();
+  void ShareScreen();
+  void ShareAutoImage();
+  void SaveImage() {}  // the gallery shot is not offered from this screen
+  void CrossScreenShot();
+  void Next();
+  void NextForAds();
+  void NextSelection();
+  void NextSelectionForAds();
+  void GoMultiAds();
+  void MainSelectionGo();
+  void MainSelectionGoForAds();
+  void GoToMultiEventsSelection();
+  // Counts a tab selection toward the next interstitial (after the waiting period).
+  void CallAdAfterFive();
+
+  // ---- free-mode scoring -----------------------------------------------------------
+  // Judges the look 0.01 s after it starts; game time.
+  Routine Scoring();
+  void StyleScoreAddSave();
+  void CongratesPanelOn();
+  void FailedPanelOn();
+  void ShowChar();
+
+ private:
+  // 30 s of game time, then FortySecondBool.
+  Routine WaitingForAd();
+
+  // Wardrobe helpers: the common wear and remove patterns.
+  void Plain(std::vector<Image*>& glows);
+  void Highlight(std::vector<Image*>& glows, int num);
+  bool PutOn(GameObject* layer, const std::vector<Sprite*>& sprites, int num, const char* what, bool show = true);
+  // show false: the layer is only re-sprited (eye shade, lips).
+  void Wear(std::vector<Image*>& glows, GameObject* layer, const std::vector<Sprite*>& sprites, int num,
+            bool* flag, const char* what, bool show = true);
+  void TakeOff(GameObject* layer, bool* flag, std::vector<Image*>& glows);
+  void Repaint(GameObject* layer, Sprite* bare, bool* flag, std::vector<Image*>& glows);
+  void HideRivalsAndDefault(GameObject* keep);
+  void ShowDefaultOutfit();
+  void PlayWear(GameObject* layer, const std::string& state);
+  void ApplySkin(int num);
+  void UnselectTabs();
+  void SelectTab(int num);
+  void PlayCharacter(const std::string& state);
+  void Happy();
+  static void PlayOneOf(const std::vector<AudioSource*>& list, int first);
+
+  // Flow helpers.
+  bool IsMulti() const;
+  void LoadInBackground(const std::string& scene);
+
+  // Multi-mode branches of shared operations, filled in by the challenge mode.
+  void MultiSceneStart();
+  void MultiDescriptionClosed();
+  void MultiUpdate();
+};
+
+void RegisterDressUpBehaviours(Registry& r);
+
+// Shows or hides an object; a missing one is skipped.
+inline void Show(GameObject* g, bool on) {
+  if (g) g->SetActive(on);
+}
+
+}  // namespace vel::game
