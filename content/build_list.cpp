@@ -2,6 +2,7 @@
 
 #include "content/demo/demo_scene.h"
 #include "content/dressup/dressup_scene.h"
+#include "content/navigation/navigation_scenes.h"
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
 #include "game/photo/general_script.h"
@@ -16,13 +17,16 @@ void RegisterAllBehaviours(Registry& r) {
   game::RegisterDressUpBehaviours(r);
   game::RegisterEmojiBehaviours(r);
   game::RegisterPhotoBehaviours(r);
+  RegisterNavigationContent(r);
 }
 
 void AddScenes(SceneManager& scenes) {
+  scenes.AddToBuild(kSplashScene, BuildSplashScene);
+  AddNavigationScenes(scenes);
   scenes.AddToBuild("Velmira", BuildVelmiraScene);
   scenes.AddToBuild("Demo", BuildDemoScene);
 }
 
-const char* FirstScene() { return "Demo"; }
+const char* FirstScene() { return kSplashScene; }
 
 }  // namespace vel::content

@@ -1,0 +1,146 @@
+#include "content/navigation/nav_kit.h"
+#include "content/navigation/navigation_scenes.h"
+#include "content/settings.h"
+#include "game/navigation/flying_star.h"
+#include "game/navigation/main_menu.h"
+
+namespace vel::content {
+
+namespace {
+
+// The star bar: six slots at the top; five stars to find around the menu and one
+// that flies across on "star_path1".
+void BuildStarBar(SceneKit& kit, GameObject* canvas) {
+  GameObject* bar = kit.Button(canvas, "star_bar", "ui/panel_small", {0, 800}, {760, 150});
+  std::vector<GameObject*> slots;
+  for (int i = 0; i < 6; ++i) {
+    Vec2 at{-300.f + 120.f * static_cast<float>(i), 0};
+    kit.Image(bar, "Slot" + std::to_string(i + 1), "ui/star_empty", at, {100, 100});
+    GameObject* lit = kit.Image(bar, "StarSlot" + std::to_string(i + 1), "ui/star", at, {100, 100});
+    lit->transform.localScale = {0, 0, 0};
+    slots.push_back(lit);
+  }
+  kit.Sound(canvas, "star_press", "star");
+  kit.Sound(canvas, "star_submit", "coins");
+
+  GameObject* sparkle = kit.Image(canvas, "SparkleTemplate", "fx/sparkle", {0, 0}, {90, 90});
+  auto* fx = sparkle->AddComponent<ParticleSystem>();
+  fx->sprites = {Engine::Current().resources.LoadSprite("fx/particle")};
+  fx->count = 14;
+  fx->lifetime = 0.5f;
+  fx->speed = 200;
+  sparkle->SetActive(false);
+  GameObject* target = kit.Object(bar, "StarTarget", {0, 0});
+
+  auto place = [&](GameObject* star) {
+    auto* g = star->AddComponent<game::star_gotopos>();
+    g->pos = &kit.Object(canvas, star->name + "Spawn")->transform;
+    g->posx = &target->transform;
+    g->prefab = sparkle;
+    g->stars = slots;
+    return g;
+  };
+  const Vec2 hidden[] = {{-420, 420}, {430, 300}, {-380, -520}, {410, -640}, {-60, -880}};
+  for (int i = 0; i < 5; ++i) {
+    GameObject* s = kit.Button(canvas, "Star" + std::to_string(i + 1), "ui/star", hidden[i], {90, 90});
+    s->tag = "stars";
+    nav::Pulse(s, 0.8f, 1.2f);
+    kit.Bind(s, place(s), "star_press");
+  }
+  GameObject* fly = kit.Button(canvas, "FlyingStar", "ui/star", {-1624, 300}, {110, 110});
+  fly->tag = "flying_star";
+  auto* trail = fly->AddComponent<ParticleSystem>();
+  trail->sprites = {Engine::Current().resources.LoadSprite("fx/sparkle")};
+  trail->loop = true;
+  trail->count = 10;
+  trail->speed = 60;
+  trail->gravity = 0;
+  kit.Bind(fly, place(fly), "flyingstar_press");
+  fly->AddComponent<game::flying_star>();
+  // World units: the screen is 10 tall and 5.625 wide.
+  Tween().RegisterPath("star_path1", {{-3.4f, 1.0f, 0}, {-1.2f, 2.2f, 0}, {1.2f, 1.4f, 0}, {3.4f, 2.6f, 0}});
+}
+
+}  // namespace
+
+void BuildMainMenuScene(Scene& s) {
+  SceneKit kit(s);
+  nav::AddHubSettings(s);
+  GameObject* canvas = kit.Canvas("Canvas", 0);
+  nav::Backdrop(kit, canvas, "bag/10");
+  GameObject* ctl = s.CreateObject("MainMenu");
+  auto* menu = ctl->AddComponent<game::MainMenu>();
+  menu->links = Settings().links;
+  menu->SoundsArray = nav::ClickSounds(kit, ctl);
+
+  GameObject* logo = kit.Image(canvas, "Logo", "ui/logo", {0, 460}, {800, 410});
+  logo->AddComponent<game::moveobj>();
+
+  GameObject* play = nav::TextButton(kit, canvas, "PlayBtn", "ui/button", {0, 20}, {640, 200}, "Play", 76);
+  kit.Image(play, "Icon", "ui/play", {-230, 0}, {110, 110});
+  nav::Pulse(play, 0.95f, 1.4f);
+  kit.Bind(play, menu, "Play");
+  menu->Playbtn = play->GetComponent<vel::Button>();
+  menu->Bar = nav::FillBar(kit, canvas, "PlayBar", {0, -160}, {640, 56});
+
+  struct Small {
+    const char* name;
+    const char* sprite;
+    const char* op;
+  };
+  const Small row[] = {{"PrivacyBtn", "ui/question", "PrivacyClick"},
+                       {"RateBtn", "ui/star", "YesRateApp"},
+                       {"MoreGamesBtn", "ui/next", "MoreGm"}};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* b = kit.Button(canvas, row[i].name, "ui/button_round", {-300.f + 200.f * static_cast<float>(i), -560},
+                               {160, 160});
+    kit.Image(b, "Icon", row[i].sprite, {0, 0}, {100, 100})->GetComponent<vel::Image>()->raycastTarget = false;
+    kit.Bind(b, menu, row[i].op);
+  }
+  GameObject* settingsBtn = kit.Button(canvas, "SettingsBtn", "ui/button_round", {300, -560}, {160, 160});
+  kit.Image(settingsBtn, "Icon", "ui/settings", {0, 0}, {100, 100})->GetComponent<vel::Image>()->raycastTarget = false;
+
+  // Settings: the sound switch lives here.
+  GameObject* body = nullptr;
+  Vec2 ssize{820, 700};
+  GameObject* settings = nav::Popup(kit, canvas, "SettingsPanel", ssize, "Settings", &body);
+  body->AddComponent<game::SettingPanel>();
+  vel::Text* st = kit.Label(body, "SoundCaption", "Sound", {-120, 40}, {300, 90}, 52);
+  st->color = nav::kInk;
+  kit.Bind(kit.Button(body, "sound", "bag/On", {160, 40}, {160, 160}), menu, "SoundOnOff");
+  kit.Bind(nav::TextButton(kit, body, "SettingsPrivacy", "ui/button", {0, -180}, {520, 120}, "Privacy policy", 44), menu,
+           "VisitSite");
+  Component* hideSettings = nav::Switch(body, settings);
+  kit.Bind(nav::CloseCross(kit, body, "SettingsClose", ssize), hideSettings, "Hide");
+  kit.Bind(settingsBtn, menu, "SoundsPlay");
+  kit.Bind(settingsBtn, nav::Switch(settingsBtn, settings), "Show");
+
+  // Pop-up 0: the privacy notice, shown until accepted.
+  Vec2 psize{920, 980};
+  GameObject* privacy = nav::Popup(kit, canvas, "PrivacyPanel", psize, "Privacy policy", &body, true);
+  privacy->AddComponent<game::PrivacyPanel_Vek>();
+  auto* pv = privacy->GetComponent<game::PrivacyPanel_Vek>();
+  vel::Text* pt = kit.Label(body, "Text",
+                            "Velmira stores your progress on this device and shows ads from our partners. "
+                            "Please read and accept our privacy policy.",
+                            {0, 100}, {780, 360}, 42);
+  pt->color = nav::kInk;
+  kit.Bind(nav::TextButton(kit, body, "ReadPolicy", "ui/button", {0, -180}, {520, 120}, "Read policy", 46), pv,
+           "VisitWebsite");
+  GameObject* accept = nav::TextButton(kit, body, "AcceptPrivacy", "ui/button", {0, -340}, {520, 130}, "Accept", 54);
+  kit.Bind(accept, pv, "AcceptOurPrivacyPolicy");
+  kit.Bind(accept, menu, "AcceptPrivacy");
+
+  // Pop-up 1: the exit dialog of the back key.
+  Vec2 esize{880, 760};
+  GameObject* exit = nav::Popup(kit, canvas, "ExitDialog", esize, "Leaving so soon?", &body);
+  menu->sad = kit.Image(body, "sad", "emoji/sad/1", {-150, 70}, {200, 200});
+  menu->happy = kit.Image(body, "happy", "emoji/happy/1", {150, 70}, {200, 200});
+  kit.Bind(nav::TextButton(kit, body, "YesExit", "ui/button", {-200, -220}, {340, 130}, "Quit", 52), menu, "YesExit");
+  kit.Bind(nav::TextButton(kit, body, "NoExit", "ui/button", {200, -220}, {340, 130}, "Stay", 52), menu, "NoExit");
+  menu->PopUps = {privacy, exit};
+
+  BuildStarBar(kit, canvas);
+}
+
+}  // namespace vel::content

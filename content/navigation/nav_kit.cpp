@@ -1,0 +1,106 @@
+#include "content/navigation/nav_kit.h"
+
+#include <memory>
+
+#include "content/settings.h"
+#include "game/navigation/scene_glue.h"
+
+namespace vel::content {
+
+const std::vector<EventEntry>& Events() {
+  static const std::vector<EventEntry> events{
+      {1, "Royal Wedding", "Velmira-Wedding", "Velmira-Wedding", "event/1", "bag/7"},
+      {2, "Festival of Lights", "Velmira-Festival", "Velmira-Festival", "event/2", "bag/24"},
+      {3, "Birthday Party", "Velmira-Party", "Velmira-Party", "event/3", "bag/17"},
+      {4, "Red Carpet", "Velmira-RedCarpet", "Velmira-RedCarpet", "event/4", "bag/18"},
+      {5, "Beach Holiday", "Velmira-Beach", "Velmira-Beach", "event/5", "bag/5"},
+      {6, "Garden Tea", "Velmira-Garden", "Velmira-Garden", "event/6", "bag/3"},
+      {7, "City Nights", "Velmira-NightCity", "Velmira-NightCity", "event/7", "bag/6"},
+      {8, "Palace Ball", "Velmira-Palace", "Velmira-Palace", "event/8", "bag/4"},
+  };
+  return events;
+}
+
+const std::string& FreeSceneNextLevel() { return Events()[1].key; }
+
+namespace nav {
+
+std::vector<AudioSource*> ClickSounds(SceneKit& kit, GameObject* parent) {
+  std::vector<AudioSource*> out;
+  for (int i = 1; i <= 3; ++i) out.push_back(kit.Sound(parent, "Click" + std::to_string(i), "click" + std::to_string(i)));
+  return out;
+}
+
+GameObject* Backdrop(SceneKit& kit, GameObject* canvas, const std::string& sprite) {
+  GameObject* g = kit.Image(canvas, "Background", sprite, {0, 0}, {1080, 1920});
+  g->GetComponent<vel::Image>()->raycastTarget = false;
+  return g;
+}
+
+GameObject* TextButton(SceneKit& kit, GameObject* parent, const std::string& name, const std::string& sprite,
+                       Vec2 pos, Vec2 size, const std::string& label, int fontSize) {
+  GameObject* b = kit.Button(parent, name, sprite, pos, size);
+  vel::Text* t = kit.Label(b, "Label", label, {0, 4}, {size.x - 40, size.y - 20}, fontSize);
+  t->color = kWhite;
+  t->bold = true;
+  return b;
+}
+
+vel::Text* CoinCounter(SceneKit& kit, GameObject* parent, Vec2 pos) {
+  GameObject* bar = kit.Image(parent, "CoinsBar", "ui/coins_bar", pos, {330, 100});
+  kit.Image(bar, "CoinIcon", "ui/coin", {-125, 0}, {90, 90});
+  vel::Text* t = kit.Label(bar, "CoinsText", "00", {35, 0}, {220, 80}, 52);
+  t->color = kWhite;
+  t->bold = true;
+  return t;
+}
+
+GameObject* Popup(SceneKit& kit, GameObject* canvas, const std::string& name, Vec2 size, const std::string& title,
+                  GameObject** body, bool active) {
+  GameObject* root = kit.Image(canvas, name, "", {0, 0}, {1080, 1920}, kDim);
+  GameObject* panel = kit.Image(root, "Panel", "ui/panel", {0, 0}, size);
+  if (!title.empty()) {
+    vel::Text* t = kit.Label(panel, "Title", title, {0, size.y / 2 - 110}, {size.x - 120, 110}, 64);
+    t->color = kInk;
+    t->bold = true;
+  }
+  if (body) *body = panel;
+  root->SetActive(active);
+  return root;
+}
+
+GameObject* CloseCross(SceneKit& kit, GameObject* body, const std::string& name, Vec2 panelSize) {
+  return kit.Button(body, name, "ui/close", {panelSize.x / 2 - 50, panelSize.y / 2 - 50}, {110, 110});
+}
+
+Component* Switch(GameObject* host, GameObject* target) {
+  auto* s = host->AddComponent<game::PanelSwitch>();
+  s->target = target;
+  return s;
+}
+
+void AddHubSettings(Scene& s) { s.CreateObject("AdHubSettings")->AddComponent<AdHubSettings>(); }
+
+vel::Image* FillBar(SceneKit& kit, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, float fill) {
+  GameObject* bg = kit.Image(parent, name, "ui/bar_bg", pos, size);
+  GameObject* f = kit.Image(bg, "Fill", "ui/bar_fill", {0, 0}, {size.x - 16, size.y - 16});
+  auto* img = f->GetComponent<vel::Image>();
+  img->fillMethod = FillMethod::Horizontal;
+  img->fillAmount = fill;
+  return img;
+}
+
+void Pulse(GameObject* g, float low, float period) {
+  auto c = std::make_shared<AnimatorController>();
+  AnimState st;
+  st.name = "Pulse";
+  st.length = period;
+  st.loop = true;
+  st.tracks.push_back({"", AnimProperty::ScaleXY, {{0, 1}, {period / 2, low}, {period, 1}}});
+  c->states.push_back(st);
+  c->defaultState = "Pulse";
+  g->AddComponent<Animator>()->controller = c;
+}
+
+}  // namespace nav
+}  // namespace vel::content

@@ -1,0 +1,47 @@
+#include "game/navigation/common.h"
+
+#include "game/photo/general_script.h"
+#include "game/state/game_manager.h"
+
+namespace vel::game {
+
+bool OpenWebAddress(const std::string& url) {
+  bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+  bool clean = true;
+  for (unsigned char c : url) clean = clean && c > ' ' && c != 0x7f;
+  if (!web || !clean) {
+    Debug::LogWarning("Links: refused to open \"" + url + "\"");
+    return false;
+  }
+  Engine::Current().device->OpenURL(url);
+  return true;
+}
+
+void PlayClickSound(const std::vector<AudioSource*>& sounds) {
+  int i = Random::Range(0, 2);
+  Debug::Log(" Sound Played is = " + std::to_string(i));
+  if (i < static_cast<int>(sounds.size()) && sounds[static_cast<size_t>(i)])
+    sounds[static_cast<size_t>(i)]->Play();
+}
+
+void ShowSoundIcon() {
+  Engine& e = Engine::Current();
+  GameObject* icon = e.FindAny("sound", false);
+  if (!icon) icon = e.FindAny("sound", true);  // a panel that is opening right now
+  Image* img = icon ? icon->GetComponent<Image>() : nullptr;
+  if (img) img->sprite = Engine::Current().resources.LoadSprite(GameManager::Instance().SoundOn ? "bag/On" : "bag/Off");
+}
+
+void ToggleSound() {
+  GameManager& gm = GameManager::Instance();
+  gm.SoundOn = !gm.SoundOn;
+  Engine::Current().SetMasterVolume(gm.SoundOn ? 1.f : 0.f);
+  ShowSoundIcon();
+}
+
+void ReportException(const std::string& error, const std::string& context) {
+  Debug::LogError(error + " (" + context + ")");
+  if (GeneralScript* g = GeneralScript::_instance()) g->SendExceptionEmail(error, context);
+}
+
+}  // namespace vel::game

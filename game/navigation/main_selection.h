@@ -1,0 +1,49 @@
+// The mode selection hub "MainSelection": free or multi mode, the main menu, the
+// links, the coin balance and the player's picture. Multi mode stays locked until
+// the first won free game.
+#pragma once
+#include <vector>
+
+#include "engine/engine.h"
+#include "game/navigation/common.h"
+
+namespace vel::game {
+
+class MainSelection : public Behaviour {
+ public:
+  static MainSelection*& Instance() { return Engine::Current().InstanceSlot<MainSelection>(); }
+
+  std::vector<AudioSource*> SoundsArray;
+  Text* CoinsAre = nullptr;
+  std::vector<Sprite*> Photos;  // picture n is element n - 1
+  Image* MyPic = nullptr;
+  GameObject* MultiBtn = nullptr;
+  GameObject* MultiLockbtn = nullptr;
+  GameObject* congoUnlockPanel = nullptr;
+  StoreLinks links;
+
+  void Start() override;
+  void Update() override;  // the coin balance, at least two digits
+  void OnDestroy() override;
+  // 1: free mode, 2: multi mode; the loading screen follows one frame later.
+  void SceneSelection(int mode);
+  void LoadButton();
+  void Home();
+  void soundsclick() { ToggleSound(); }
+  void YesRateApp();
+  void VisitSite();
+  void VistSite();
+  void MoreGames();
+  void SoundsPlay() { PlayClickSound(SoundsArray); }
+
+ private:
+  Routine LoadingSequence();
+};
+
+// "{0:00}": at least two digits, zero-padded.
+std::string TwoDigits(int value);
+
+// The picture a display of the player shows: "PicNo" - 1 once a picture was chosen, else 0.
+int PictureIndex();
+
+}  // namespace vel::game

@@ -1,0 +1,9 @@
+// Registration of the navigation behaviours and their operations.
+#pragma once
+#include "engine/engine.h"
+
+namespace vel::game {
+
+void RegisterNavigationBehaviours(Registry& r);
+
+}  // namespace vel::game
