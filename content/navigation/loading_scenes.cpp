@@ -9,10 +9,8 @@ namespace {
 
 void BuildLoading(Scene& s, const std::string& tip) {
   SceneKit kit(s);
-  nav::AddHubSettings(s);
-  GameObject* canvas = kit.Canvas("Canvas", 0);
+  GameObject* canvas = nav::MenuCanvas(kit, "ui/loading_bg");
   canvas->AddComponent<game::Dont_Destroy>();
-  nav::Backdrop(kit, canvas, "ui/loading_bg");
   kit.Image(canvas, "Logo", "ui/logo", {0, 420}, {720, 370});
   GameObject* sparkle = kit.Image(canvas, "Sparkle", "fx/sparkle", {300, 560}, {120, 120});
   nav::Pulse(sparkle, 0.6f, 1.6f);

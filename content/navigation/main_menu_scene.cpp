@@ -65,9 +65,7 @@ void BuildStarBar(SceneKit& kit, GameObject* canvas) {
 
 void BuildMainMenuScene(Scene& s) {
   SceneKit kit(s);
-  nav::AddHubSettings(s);
-  GameObject* canvas = kit.Canvas("Canvas", 0);
-  nav::Backdrop(kit, canvas, "bag/10");
+  GameObject* canvas = nav::MenuCanvas(kit, "bag/10");
   GameObject* ctl = s.CreateObject("MainMenu");
   auto* menu = ctl->AddComponent<game::MainMenu>();
   menu->links = Settings().links;
@@ -91,14 +89,10 @@ void BuildMainMenuScene(Scene& s) {
   const Small row[] = {{"PrivacyBtn", "ui/question", "PrivacyClick"},
                        {"RateBtn", "ui/star", "YesRateApp"},
                        {"MoreGamesBtn", "ui/next", "MoreGm"}};
-  for (int i = 0; i < 3; ++i) {
-    GameObject* b = kit.Button(canvas, row[i].name, "ui/button_round", {-300.f + 200.f * static_cast<float>(i), -560},
-                               {160, 160});
-    kit.Image(b, "Icon", row[i].sprite, {0, 0}, {100, 100})->GetComponent<vel::Image>()->raycastTarget = false;
-    kit.Bind(b, menu, row[i].op);
-  }
-  GameObject* settingsBtn = kit.Button(canvas, "SettingsBtn", "ui/button_round", {300, -560}, {160, 160});
-  kit.Image(settingsBtn, "Icon", "ui/settings", {0, 0}, {100, 100})->GetComponent<vel::Image>()->raycastTarget = false;
+  for (int i = 0; i < 3; ++i)
+    kit.Bind(nav::RoundButton(kit, canvas, row[i].name, row[i].sprite, {-300.f + 200.f * static_cast<float>(i), -560}),
+             menu, row[i].op);
+  GameObject* settingsBtn = nav::RoundButton(kit, canvas, "SettingsBtn", "ui/settings", {300, -560});
 
   // Settings: the sound switch lives here.
   GameObject* body = nullptr;

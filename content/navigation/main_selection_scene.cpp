@@ -140,9 +140,7 @@ void BuildProfilePanels(SceneKit& kit, GameObject* canvas, GameObject* avatarBut
 
 void BuildMainSelectionScene(Scene& s) {
   SceneKit kit(s);
-  nav::AddHubSettings(s);
-  GameObject* canvas = kit.Canvas("Canvas", 0);
-  nav::Backdrop(kit, canvas, "bag/0");
+  GameObject* canvas = nav::MenuCanvas(kit, "bag/0");
   GameObject* ctl = s.CreateObject("MainSelection");
   auto* hub = ctl->AddComponent<game::MainSelection>();
   hub->links = Settings().links;
@@ -188,14 +186,11 @@ void BuildMainSelectionScene(Scene& s) {
                        {"RateBtn", "ui/star", "YesRateApp"}, {"PrivacyBtn", "ui/question", "VisitSite"},
                        {"MoreGamesBtn", "ui/play", "MoreGames"}};
   for (int i = 0; i < 5; ++i) {
-    float x = -400.f + 200.f * static_cast<float>(i);
-    GameObject* b = kit.Button(canvas, row[i].name, "ui/button_round", {x, -800}, {160, 160});
-    if (std::string(row[i].name) == "sound") {
-      // The icon is the button itself, so the switch can swap it.
-      b->GetComponent<vel::Image>()->sprite = Engine::Current().resources.LoadSprite(row[i].sprite);
-    } else {
-      kit.Image(b, "Icon", row[i].sprite, {0, 0}, {100, 100})->GetComponent<vel::Image>()->raycastTarget = false;
-    }
+    Vec2 at{-400.f + 200.f * static_cast<float>(i), -800};
+    bool sound = std::string(row[i].name) == "sound";
+    // The sound icon is the button itself, so the switch can swap it.
+    GameObject* b = sound ? kit.Button(canvas, row[i].name, row[i].sprite, at, {160, 160})
+                          : nav::RoundButton(kit, canvas, row[i].name, row[i].sprite, at);
     kit.Bind(b, hub, row[i].op);
   }
 

@@ -37,6 +37,20 @@ GameObject* Backdrop(SceneKit& kit, GameObject* canvas, const std::string& sprit
   return g;
 }
 
+GameObject* MenuCanvas(SceneKit& kit, const std::string& backdrop) {
+  AddHubSettings(kit.scene());
+  GameObject* canvas = kit.Canvas("Canvas", 0);
+  Backdrop(kit, canvas, backdrop);
+  return canvas;
+}
+
+GameObject* RoundButton(SceneKit& kit, GameObject* parent, const std::string& name, const std::string& icon, Vec2 pos,
+                        float size) {
+  GameObject* b = kit.Button(parent, name, "ui/button_round", pos, {size, size});
+  kit.Image(b, "Icon", icon, {0, 0}, {size * 0.62f, size * 0.62f})->GetComponent<vel::Image>()->raycastTarget = false;
+  return b;
+}
+
 GameObject* TextButton(SceneKit& kit, GameObject* parent, const std::string& name, const std::string& sprite,
                        Vec2 pos, Vec2 size, const std::string& label, int fontSize) {
   GameObject* b = kit.Button(parent, name, sprite, pos, size);

@@ -32,6 +32,11 @@ constexpr Color kDim{0, 0, 0, 0.55f};
 std::vector<AudioSource*> ClickSounds(SceneKit& kit, GameObject* parent);
 // A full-screen background picture.
 GameObject* Backdrop(SceneKit& kit, GameObject* canvas, const std::string& sprite);
+// The start of every menu scene: the hub's links, a canvas and its background.
+GameObject* MenuCanvas(SceneKit& kit, const std::string& backdrop);
+// A round button with an icon on it that lets taps through to the button.
+GameObject* RoundButton(SceneKit& kit, GameObject* parent, const std::string& name, const std::string& icon, Vec2 pos,
+                        float size = 160);
 // A button with a text on it.
 GameObject* TextButton(SceneKit& kit, GameObject* parent, const std::string& name, const std::string& sprite,
                        Vec2 pos, Vec2 size, const std::string& label, int fontSize = 56);

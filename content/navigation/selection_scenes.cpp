@@ -21,9 +21,7 @@ struct Card {
 
 void BuildSelection(Scene& s, bool freeMode) {
   SceneKit kit(s);
-  nav::AddHubSettings(s);
-  GameObject* canvas = kit.Canvas("Canvas", 0);
-  nav::Backdrop(kit, canvas, freeMode ? "bag/24" : "bag/2");
+  GameObject* canvas = nav::MenuCanvas(kit, freeMode ? "bag/24" : "bag/2");
   GameObject* ctl = s.CreateObject("SelectionScene");
   auto* sel = ctl->AddComponent<game::SelectionScene>();
   sel->links = Settings().links;
@@ -111,10 +109,8 @@ void BuildSelection(Scene& s, bool freeMode) {
     kit.Bind(back, sel, "SoundsPlay");
     kit.Bind(back, back->AddComponent<game::SceneOpener>(), "OpenScene", std::string("SelectionFreeMode"));
   }
-  GameObject* info = kit.Button(canvas, "InfoBtn", "ui/button_round", {-300, -860}, {130, 130});
-  kit.Image(info, "Icon", "ui/question", {0, 0}, {80, 80})->GetComponent<vel::Image>()->raycastTarget = false;
-  GameObject* rate = kit.Button(canvas, "RateBtn", "ui/button_round", {300, -860}, {130, 130});
-  kit.Image(rate, "Icon", "ui/star", {0, 0}, {80, 80})->GetComponent<vel::Image>()->raycastTarget = false;
+  GameObject* info = nav::RoundButton(kit, canvas, "InfoBtn", "ui/question", {-300, -860}, 130);
+  GameObject* rate = nav::RoundButton(kit, canvas, "RateBtn", "ui/star", {300, -860}, 130);
   kit.Bind(rate, sel, "YesRateApp");
 
   // Pop-up 0: how the events open.

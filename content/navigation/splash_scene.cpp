@@ -26,9 +26,7 @@ std::shared_ptr<AnimatorController> SplashIntro() {
 
 void BuildSplashScene(Scene& s) {
   SceneKit kit(s);
-  nav::AddHubSettings(s);
-  GameObject* canvas = kit.Canvas("Canvas", 0);
-  nav::Backdrop(kit, canvas, "ui/splash_bg");
+  GameObject* canvas = nav::MenuCanvas(kit, "ui/splash_bg");
   GameObject* logo = kit.Image(canvas, "Logo", "ui/logo", {0, 280}, {820, 420});
   logo->AddComponent<Animator>()->controller = SplashIntro();
   logo->AddComponent<game::SplashAnmation>();

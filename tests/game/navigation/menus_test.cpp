@@ -20,6 +20,11 @@ class HubTest : public GameTest {
  protected:
   MainSelection* Hub() { return MainSelection::Instance(); }
   bool Tappable(const std::string& name) { return engine.FindTappable(name) != nullptr; }
+  void Back() {
+    engine.input.KeyDown(Key::Escape);
+    engine.input.KeyUp(Key::Escape);
+    Frames(1);
+  }
   int Count(const std::string& text) {
     auto& l = engine.log.lines();
     return static_cast<int>(std::count_if(l.begin(), l.end(), [&](auto& s) { return s.find(text) != std::string::npos; }));
@@ -187,19 +192,14 @@ TEST_F(HubTest, BackKeyAfterConsentFirstClearsThenOpensTheRatePanel) {
   Frames(1);
   Tap("GDPRAccept");
   EXPECT_EQ(PlayerPrefs::GetInt("privacy"), 1);
-  auto back = [&] {
-    engine.input.KeyDown(Key::Escape);
-    engine.input.KeyUp(Key::Escape);
-    Frames(1);
-  };
-  back();
+  Back();
   EXPECT_FALSE(Find("RateUsPanel")->activeSelf());
-  back();
+  Back();
   EXPECT_TRUE(Find("RateUsPanel")->activeSelf());
-  back();
+  Back();
   EXPECT_FALSE(Find("RateUsPanel")->activeSelf());
   PlayerPrefs::SetInt("rateus", 1);
-  back();
+  Back();
   EXPECT_TRUE(Find("ExitPanel")->activeSelf());
 }
 
@@ -211,14 +211,9 @@ TEST_F(HubTest, MainMenuPlayBarBackKeyAndPrivacy) {
   EXPECT_EQ(PlayerPrefs::GetInt("PrivacyPolicy"), 1);
   EXPECT_FALSE(Find("PrivacyPanel")->activeSelf());
 
-  auto back = [&] {
-    engine.input.KeyDown(Key::Escape);
-    engine.input.KeyUp(Key::Escape);
-    Frames(1);
-  };
-  back();
+  Back();
   EXPECT_TRUE(Find("ExitDialog")->activeSelf());
-  back();
+  Back();
   EXPECT_TRUE(Find("ExitDialog")->activeSelf());
   Tap("NoExit");
   EXPECT_FALSE(Find("ExitDialog")->activeSelf());
