@@ -75,33 +75,47 @@ void Renderer::DrawFrame() {
   SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
   SDL_RenderFillRect(renderer_, nullptr);
 
+  // Walk once to place everything, rasterise what is missing (in parallel), then draw.
   const Affine2 toScreen = view_.WorldToScreen();
   int pressDepth = -1;  // depth of the pressed button while walking its subtree
   Affine2 press;
   stack_.clear();
+  items_.clear();
   engine_.ForEachDrawn([&](GameObject* g, int depth) {
     if (pressDepth >= 0 && depth <= pressDepth) pressDepth = -1;
     Affine2 local = g->transform.LocalMatrix();
     if (static_cast<int>(stack_.size()) <= depth) stack_.resize(depth + 1);
     stack_[depth] = depth > 0 ? stack_[depth - 1] * local : local;
-    Affine2 world = stack_[depth];
+    Item item{g, {}, {}, g->GetComponent<Image>(), g->GetComponent<RawImage>(), g->GetComponent<Text>(),
+              g->GetComponent<ParticleSystem>()};
     if (pressed_ && pressDepth < 0)
       if (const Button* btn = g->GetComponent<Button>(); btn && btn == pressed_ && btn->IsTappable()) {
         pressDepth = depth;
-        Vec2 c = world.Apply({0, 0});  // shrink towards the button's centre
+        Vec2 c = stack_[depth].Apply({0, 0});  // shrink towards the button's centre
         press = {kPressedScale, 0, 0, kPressedScale, c.x * (1 - kPressedScale), c.y * (1 - kPressedScale)};
       }
-    Color tint{1, 1, 1, 1};
-    if (pressDepth >= 0) {
-      world = press * world;
-      tint = kPressedTint;
-    }
-    Affine2 q = toScreen * world;
-    if (auto* img = g->GetComponent<Image>()) DrawImage(*img, q, tint);
-    if (auto* raw = g->GetComponent<RawImage>()) DrawRawImage(*raw, q, tint);
-    if (auto* text = g->GetComponent<Text>()) DrawText(*text, q, tint);
-    if (auto* ps = g->GetComponent<ParticleSystem>()) DrawParticles(*ps, q, tint);
+    if (!item.image && !item.raw && !item.text && !item.particles) return;
+    item.q = toScreen * (pressDepth >= 0 ? press * stack_[depth] : stack_[depth]);
+    item.tint = pressDepth >= 0 ? kPressedTint : Color{1, 1, 1, 1};
+    items_.push_back(item);
   });
+  wants_.clear();
+  for (const Item& it : items_) {
+    float w, h;
+    if (it.image && it.image->enabled() && it.image->sprite && ImageRect(*it.image, w, h))
+      wants_.push_back({it.image->sprite, w * ScaleX(it.q), h * ScaleY(it.q)});
+    if (it.raw && it.raw->enabled() && it.raw->texture) {
+      Vec2 size = it.object->transform.size;
+      wants_.push_back({it.raw->texture, size.x * ScaleX(it.q), size.y * ScaleY(it.q)});
+    }
+  }
+  sprites_.Prefetch(wants_);
+  for (const Item& it : items_) {
+    if (it.image) DrawImage(*it.image, it.q, it.tint);
+    if (it.raw) DrawRawImage(*it.raw, it.q, it.tint);
+    if (it.text) DrawText(*it.text, it.q, it.tint);
+    if (it.particles) DrawParticles(*it.particles, it.q, it.tint);
+  }
   texts_.EndFrame();
   framePending_ = true;
 }
@@ -125,16 +139,23 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h) {
 
 // ---- components -------------------------------------------------------------------
 
-void Renderer::DrawImage(const Image& img, const Affine2& q, Color tint) {
-  if (!img.enabled()) return;
-  Color c = Mul(img.color, tint);
-  if (c.a <= 0) return;
-  float w = img.gameObject()->transform.size.x, h = img.gameObject()->transform.size.y;
+bool Renderer::ImageRect(const Image& img, float& w, float& h) {
+  w = img.gameObject()->transform.size.x;
+  h = img.gameObject()->transform.size.y;
   if (img.preserveAspect && img.sprite && img.sprite->width > 0 && img.sprite->height > 0) {
     float aspect = img.sprite->width / img.sprite->height;
     if (w / std::max(h, 1e-6f) > aspect) w = h * aspect;
     else h = w / aspect;
   }
+  return w > 0 && h > 0;
+}
+
+void Renderer::DrawImage(const Image& img, const Affine2& q, Color tint) {
+  if (!img.enabled()) return;
+  Color c = Mul(img.color, tint);
+  if (c.a <= 0) return;
+  float w, h;
+  if (!ImageRect(img, w, h)) return;
   float pxW = w * ScaleX(q), pxH = h * ScaleY(q);
   if (pxW < 0.5f || pxH < 0.5f) return;
   SDL_Texture* tex = nullptr;

@@ -44,6 +44,18 @@ class Renderer {
   SDL_Renderer* sdl() const { return renderer_; }
 
  private:
+  // What one object draws, placed: `q` maps its units to screen pixels.
+  struct Item {
+    GameObject* object;
+    Affine2 q;
+    Color tint;
+    const Image* image;
+    const RawImage* raw;
+    const Text* text;
+    const ParticleSystem* particles;
+  };
+  // The rectangle an image fills in its object's units (preserveAspect applied).
+  static bool ImageRect(const Image& img, float& w, float& h);
   void DrawImage(const Image& img, const Affine2& q, Color tint);
   void DrawRawImage(const RawImage& img, const Affine2& q, Color tint);
   void DrawText(const Text& t, const Affine2& q, Color tint);
@@ -62,6 +74,8 @@ class Renderer {
   const Button* pressed_ = nullptr;  // compared, never followed
   bool framePending_ = false;
   std::vector<Affine2> stack_;  // world matrices by depth of the walk
+  std::vector<Item> items_;
+  std::vector<SpriteCache::Want> wants_;
 };
 
 }  // namespace vel::desktop

@@ -5,10 +5,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/desktop/content_files.h"
 
@@ -20,6 +22,8 @@ namespace {
 // star or a pop-in should not rasterise every frame.
 constexpr float kGrowBeforeRebuild = 1.25f;
 constexpr int kMaxTextureSide = 4096;
+// A scene's first frame can need dozens of rasters (58 for the dress-up scene).
+constexpr size_t kMaxWorkers = 8;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,36 +113,96 @@ SpriteTexture* SpriteCache::Create(Sprite& s) {
   return raw;
 }
 
-bool SpriteCache::Rasterise(SpriteTexture& t, const Sprite& s, float scale) {
-  float w = std::max(s.width, 1.f), h = std::max(s.height, 1.f);
-  scale = std::min(scale, kMaxTextureSide / std::max(w, h));
-  int pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
-  int ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
-  SDL_RWops* rw = SDL_RWFromConstMem(t.svg.data(), static_cast<int>(t.svg.size()));
-  SDL_Surface* surf = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  SDL_Texture* tex = Upload(renderer_, surf);
+namespace {
+
+// One raster to make: fills `surface` (or `error`) and touches nothing shared, so
+// jobs run on worker threads.
+struct RasterJob {
+  SpriteTexture* texture;
+  const Sprite* sprite;
+  float scale;
+  SDL_Surface* surface = nullptr;
+  std::string error;
+
+  void Run() {
+    float w = std::max(sprite->width, 1.f), h = std::max(sprite->height, 1.f);
+    scale = std::min(scale, kMaxTextureSide / std::max(w, h));
+    int pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
+    int ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
+    SDL_RWops* rw = SDL_RWFromConstMem(texture->svg.data(), static_cast<int>(texture->svg.size()));
+    surface = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!surface) error = SDL_GetError();  // kept per thread: read it here
+  }
+};
+
+float NeededScale(const Sprite& s, float pxW, float pxH) {
+  return std::max(pxW / std::max(s.width, 1.f), pxH / std::max(s.height, 1.f));
+}
+
+bool NeedsRaster(const SpriteTexture& t, float need) {
+  return t.kind != SpriteTexture::Kind::Raster && !t.svg.empty() && need > 0 &&
+         (!t.texture || need > t.scale * kGrowBeforeRebuild);
+}
+
+}  // namespace
+
+void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, SDL_Surface* surface,
+                          const std::string& error) {
+  SDL_Texture* tex = Upload(renderer_, surface);
   if (!tex) {
     if (reported_.insert("raster:" + s.path).second)
-      engine_.log.Write("Desktop: cannot rasterise sprite \"" + s.path + "\": " + SDL_GetError(), LogLevel::Error);
+      engine_.log.Write("Desktop: cannot rasterise sprite \"" + s.path + "\": " +
+                            (error.empty() ? std::string(SDL_GetError()) : error),
+                        LogLevel::Error);
     t.scale = std::max(t.scale, scale);  // do not retry every frame
-    return false;
+    return;
   }
   if (t.texture) SDL_DestroyTexture(t.texture);
   t.texture = tex;
   SDL_QueryTexture(tex, nullptr, nullptr, &t.width, &t.height);
   t.scale = scale;
-  return true;
 }
 
 SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
   auto* t = static_cast<SpriteTexture*>(s.native);
   if (!t) t = Create(s);
-  if (t->kind != SpriteTexture::Kind::Raster) {
-    float need = std::max(pxW / std::max(s.width, 1.f), pxH / std::max(s.height, 1.f));
-    if (need > 0 && (!t->texture || need > t->scale * kGrowBeforeRebuild) && !t->svg.empty()) Rasterise(*t, s, need);
+  float need = NeededScale(s, pxW, pxH);
+  if (NeedsRaster(*t, need)) {
+    RasterJob job{t, &s, need, nullptr, {}};
+    job.Run();
+    Install(*t, s, job.scale, job.surface, job.error);
   }
   return t->texture ? t : nullptr;
+}
+
+void SpriteCache::Prefetch(const std::vector<Want>& wants) {
+  std::vector<RasterJob> jobs;
+  for (const Want& w : wants) {
+    auto* t = static_cast<SpriteTexture*>(w.sprite->native);
+    if (!t) t = Create(*w.sprite);
+    float need = NeededScale(*w.sprite, w.pxW, w.pxH);
+    if (!NeedsRaster(*t, need)) continue;
+    auto same = std::find_if(jobs.begin(), jobs.end(), [&](const RasterJob& j) { return j.texture == t; });
+    if (same == jobs.end()) jobs.push_back({t, w.sprite, need, nullptr, {}});
+    else same->scale = std::max(same->scale, need);
+  }
+  if (jobs.empty()) return;
+  size_t workers = std::min<size_t>({jobs.size(), kMaxWorkers, std::max(1u, std::thread::hardware_concurrency())});
+  if (workers <= 1) {
+    for (RasterJob& j : jobs) j.Run();
+  } else {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next.fetch_add(1)) < jobs.size();) jobs[i].Run();
+    };
+    std::vector<std::thread> pool;
+    for (size_t i = 1; i < workers; ++i) pool.emplace_back(work);
+    work();
+    for (std::thread& th : pool) th.join();
+  }
+  // Textures belong to the renderer's thread.
+  for (RasterJob& j : jobs) Install(*j.texture, *j.sprite, j.scale, j.surface, j.error);
 }
 
 Sprite* SpriteCache::AddFromFile(const std::string& path) {

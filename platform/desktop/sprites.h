@@ -8,10 +8,12 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/engine.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace vel::desktop {
@@ -33,6 +35,13 @@ class SpriteCache {
 
   // The texture of `s` drawn `pxW` x `pxH` screen pixels large; null when it has no pixels.
   SpriteTexture* Get(Sprite& s, float pxW, float pxH);
+  struct Want {
+    Sprite* sprite;
+    float pxW, pxH;
+  };
+  // Makes, on worker threads, the rasters a coming frame lacks, so the Gets that
+  // draw it find them ready: a scene's first frame rasterises many sprites at once.
+  void Prefetch(const std::vector<Want>& wants);
   // Frees what `s` holds (Resources::releaseSprite).
   void Release(Sprite& s);
   // Decodes a PNG/JPEG file into the sprite registered under `path`, replacing an
@@ -44,7 +53,8 @@ class SpriteCache {
 
  private:
   SpriteTexture* Create(Sprite& s);
-  bool Rasterise(SpriteTexture& t, const Sprite& s, float scale);
+  // Uploads a finished raster (main thread), or logs why there is none.
+  void Install(SpriteTexture& t, const Sprite& s, float scale, SDL_Surface* surface, const std::string& error);
 
   Engine& engine_;
   SDL_Renderer* renderer_;
