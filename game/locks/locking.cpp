@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/dressup/dress_up.h"
 #include "game/state/keys.h"
 
 namespace vel::game {
@@ -75,9 +76,11 @@ void Hide(GameObject* g) {
   if (g) g->SetActive(false);
 }
 
-// Calls a sound operation of the scene's dress-up controller, when there is one.
-void DressUpSound(const char* op) {
-  if (Behaviour* d = Engine::Current().FindBehaviour("DressUp")) Engine::Current().Call(d, op);
+void ClickSound() {
+  if (DressUp* d = DressUp::instance()) d->SoundsPlay();
+}
+void ItemSound() {
+  if (DressUp* d = DressUp::instance()) d->TaskPlay();
 }
 
 }  // namespace
@@ -115,7 +118,7 @@ void Locking::LockedItems(int price) {
   Debug::Log("selected obj is" + ObjName);
   count1 = price;
   BuyItems();
-  if (PlaysClickOnTap(event_)) DressUpSound("SoundsPlay");
+  if (PlaysClickOnTap(event_)) ClickSound();
   if (TapClosesPanels(event_)) HidePanels();
 }
 
@@ -140,7 +143,7 @@ void Locking::BuyItems() {
   Debug::Log("Item Purchased by Coin");
   Obj->SetActive(false);
   HidePanels();
-  DressUpSound("TaskPlay");
+  ItemSound();
 }
 
 void Locking::HidePanels() {

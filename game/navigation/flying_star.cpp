@@ -1,5 +1,7 @@
 #include "game/navigation/flying_star.h"
 
+#include "game/dressup/dress_up.h"
+
 namespace vel::game {
 
 namespace {
@@ -114,6 +116,10 @@ void moveobj::Start() {
   // A small world-space nudge around where the object stands.
   Vec3 at = gameObject()->transform.position();
   Tween().Move(gameObject(), {at.x + 0.01f, at.y + 0.01f, at.z}, 0.5f).SetEase(26).SetLoopPingPong();
+}
+
+void startanim::CallDescriptionPanelCross() {
+  if (DressUp* d = DressUp::instance()) d->DescriptionCross();
 }
 
 }  // namespace vel::game

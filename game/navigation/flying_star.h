@@ -58,4 +58,10 @@ class moveobj : public Behaviour {
   void Start() override;
 };
 
+// Called by an animation: closes the dress-up scene's description panel.
+class startanim : public Behaviour {
+ public:
+  void CallDescriptionPanelCross();
+};
+
 }  // namespace vel::game

@@ -63,6 +63,7 @@ void RegisterNavigationBehaviours(Registry& r) {
       .Op<&star_gotopos::counterzero>("counterzero");
   r.Register<flying_star>("flying_star").Op<&flying_star::strt>("strt").Op<&flying_star::stop>("stop");
   r.Register<moveobj>("moveobj");
+  r.Register<startanim>("startanim").Op<&startanim::CallDescriptionPanelCross>("CallDescriptionPanelCross");
   r.Register<PanelSwitch>("PanelSwitch").Op<&PanelSwitch::Show>("Show").Op<&PanelSwitch::Hide>("Hide");
   r.Register<SceneOpener>("SceneOpener").Op<&SceneOpener::OpenScene>("OpenScene");
   r.Register<MainSelection>("MainSelection")
