@@ -196,6 +196,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   const bool screenshot = !options.screenshotFile.empty();
   const bool software = EnvIs("VELMIRA_RENDERER", "software");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // SDL keeps the screen awake by default; here the game decides (KeepScreenOn).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "velmira: cannot start SDL: %s\n", SDL_GetError());

@@ -254,11 +254,18 @@ void Renderer::DrawQuad(SDL_Texture* tex, const Affine2& q, const Quad& quad, Co
     bool mirrored = q.a * q.d - q.b * q.c > 0;
     SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
     bool upright = std::abs(angle) < 1e-3 && !mirrored;
-    if (snap && upright) {
-      dst.x = std::round(dst.x);
-      dst.y = std::round(dst.y);
-      dst.w = std::round(dst.w);
-      dst.h = std::round(dst.h);
+    if (upright && tex) {
+      // A texture made for this size (rasters, text) is copied 1:1 on whole pixels:
+      // sharper, and the software renderer skips its stretch-and-blend path.
+      int tw = 0, th = 0;
+      SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+      bool fits = std::abs(tw - w) <= 1.f && std::abs(th - h) <= 1.f;
+      if (fits || snap) {
+        dst.w = fits ? static_cast<float>(tw) : std::round(w);
+        dst.h = fits ? static_cast<float>(th) : std::round(h);
+        dst.x = std::round(centre.x - dst.w / 2);
+        dst.y = std::round(centre.y - dst.h / 2);
+      }
     }
     if (!tex && upright) {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
