@@ -99,14 +99,18 @@ void Renderer::DrawFrame() {
     item.tint = pressDepth >= 0 ? kPressedTint : Color{1, 1, 1, 1};
     items_.push_back(item);
   });
+  // Transparent images are included, so a fade-in does not stall on its first frame.
   wants_.clear();
+  auto want = [&](Sprite* s, float pxW, float pxH) {
+    if (pxW >= 0.5f && pxH >= 0.5f) wants_.push_back({s, pxW, pxH});
+  };
   for (const Item& it : items_) {
     float w, h;
     if (it.image && it.image->enabled() && it.image->sprite && ImageRect(*it.image, w, h))
-      wants_.push_back({it.image->sprite, w * ScaleX(it.q), h * ScaleY(it.q)});
+      want(it.image->sprite, w * ScaleX(it.q), h * ScaleY(it.q));
     if (it.raw && it.raw->enabled() && it.raw->texture) {
       Vec2 size = it.object->transform.size;
-      wants_.push_back({it.raw->texture, size.x * ScaleX(it.q), size.y * ScaleY(it.q)});
+      want(it.raw->texture, size.x * ScaleX(it.q), size.y * ScaleY(it.q));
     }
   }
   sprites_.Prefetch(wants_);
