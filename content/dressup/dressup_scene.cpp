@@ -320,11 +320,15 @@ void Builder::Grids(GameObject* canvas) {
 void Builder::TabBar(GameObject* canvas, const std::array<GameObject*, kCategories>& grids) {
   GameObject* bar = kit.Object(canvas, "MainGrid", {0, -830}, {1080, 260});
   kit.Image(bar, "BarBack", "", {0, 0}, {1080, 260}, Color::FromBytes(92, 28, 96, 235));
+  // The two halves have buttons of their own (no toggle): garments, and make-up with jewels.
+  const Color halfColour = Color::FromBytes(122, 75, 194);
   GameObject* dressHalf = RoundButton(bar, "DressHalfBtn", "ui/tab", {-465, 60}, 120);
-  kit.Image(dressHalf, "Icon", "ui/tab_icon/1", {0, 0}, {84, 84});
+  dressHalf->GetComponent<Image>()->color = halfColour;
+  kit.Image(dressHalf, "Icon", "ui/tab_icon/1", {0, 0}, {84, 84})->GetComponent<Image>()->raycastTarget = false;
   kit.Bind(dressHalf, d, "DressItemBtnClicked");
   GameObject* makeUpHalf = RoundButton(bar, "MakeUpHalfBtn", "ui/tab", {-465, -60}, 120);
-  kit.Image(makeUpHalf, "Icon", "ui/tab_icon/24", {0, 0}, {84, 84});
+  makeUpHalf->GetComponent<Image>()->color = halfColour;
+  kit.Image(makeUpHalf, "Icon", "ui/tab_icon/24", {0, 0}, {84, 84})->GetComponent<Image>()->raycastTarget = false;
   kit.Bind(makeUpHalf, d, "AccessoriesBtnClicked");
 
   GameObject* dressItem = kit.Object(bar, "DressItem", {0, 0}, {1080, 260});
