@@ -109,5 +109,16 @@ TEST_F(EmojiTest, DebugKeysStartReactions) {
   EXPECT_EQ(copies[0]->GetComponent<PlayGif>()->sprites.front()->path.rfind("emoji/sad/", 0), 0u);
 }
 
+TEST_F(EmojiTest, AScalingSpeedBelowOneGrowsAStepASecond) {
+  h->playgif->scalingSpeed = 0;
+  h->StartRoutine(h->InstentiateEmojies(game::EmojiType::Happy, 1));
+  Frames(1);
+  GameObject* copy = Copies().at(0);
+  Wait(0.9);
+  EXPECT_NEAR(copy->transform.localScale.x, 0.2f, 1e-4);
+  Wait(0.2);
+  EXPECT_NEAR(copy->transform.localScale.x, 0.3f, 1e-4);
+}
+
 }  // namespace
 }  // namespace vel::testing
