@@ -2,6 +2,7 @@
 
 #include "content/demo/demo_scene.h"
 #include "content/dressup/dressup_scene.h"
+#include "content/events/event_scenes.h"
 #include "content/navigation/navigation_scenes.h"
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
@@ -24,6 +25,7 @@ void AddScenes(SceneManager& scenes) {
   scenes.AddToBuild(kSplashScene, BuildSplashScene);
   AddNavigationScenes(scenes);
   scenes.AddToBuild("Velmira", BuildVelmiraScene);
+  AddEventScenes(scenes);
   scenes.AddToBuild("Demo", BuildDemoScene);
 }
 

@@ -264,6 +264,26 @@ std::string ScriptRunner::RunCommand(const std::vector<std::string>& w) {
         return "expected " + Quote(w[2]) + " active " + w[3] + ", found " + (g->activeInHierarchy() ? "true" : "false");
       return {};
     }
+    // The object's own flags, whatever its parents: a hidden grid still tells
+    // whether an item's button is open and its overlay gone.
+    if (what == "self" || what == "button") {
+      if (w.size() != 4 || (w[3] != "true" && w[3] != "false"))
+        return "usage: expect " + what + " NAME-OR-PATH true|false";
+      bool want = w[3] == "true";
+      GameObject* g = e.FindAny(w[2], true);
+      if (!g) return "no object " + Quote(w[2]);
+      bool found;
+      if (what == "self") {
+        found = g->activeSelf();
+      } else {
+        auto* b = g->GetComponent<Button>();
+        if (!b) return Quote(w[2]) + " has no button";
+        found = b->enabled() && b->interactable;
+      }
+      if (found != want)
+        return "expected " + Quote(w[2]) + " " + what + " " + w[3] + ", found " + (found ? "true" : "false");
+      return {};
+    }
     if (what == "scene") {
       if (auto u = need(3, "expect scene NAME"); !u.empty()) return u;
       if (e.scenes.activeSceneName() != w[2])

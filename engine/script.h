@@ -5,6 +5,8 @@
 //   pref set int|float|string KEY VALUE
 //   expect pref KEY VALUE | expect pref KEY between MIN MAX | expect pref KEY divisible-by N
 //   expect active NAME-OR-PATH true|false | expect scene NAME
+//   expect self NAME-OR-PATH true|false     (its own active flag, parents aside)
+//   expect button NAME-OR-PATH true|false   (button enabled and interactable, parents aside)
 //   expect text NAME-OR-PATH "TEXT" | expect log "TEXT"
 //   dump prefs | dump tree
 //

@@ -18,10 +18,9 @@ struct EventEntry {
   std::string background; // "bag/n"
 };
 
-// The eight events, in order; event n's scene unlocks event n + 1 (`NextLevel`).
+// The eight events, in order; event n's scene (and the free scene "Velmira" for
+// event 2) unlocks event n + 1 with its `NextLevel`.
 const std::vector<EventEntry>& Events();
-// The key the free scene "Velmira" unlocks: the second event's.
-const std::string& FreeSceneNextLevel();
 
 namespace nav {
 

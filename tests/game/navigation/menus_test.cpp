@@ -234,8 +234,8 @@ TEST_F(HubTest, MainMenuPlayBarBackKeyAndPrivacy) {
 class EventListTest : public HubTest {};
 
 TEST_F(EventListTest, EventsOpenByTheirKeyAndTheFirstIsOpenFromTheStart) {
-  PlayerPrefs::SetInt("Velmira-Festival", 1);
-  PlayerPrefs::SetInt("Velmira-Party", 2);  // anything but 1 stays locked
+  PlayerPrefs::SetInt("FreeModeEvent2", 1);
+  PlayerPrefs::SetInt("FreeModeEvent3", 2);  // anything but 1 stays locked
   PlayerPrefs::SetInt("TotalCoins", 1234);
   Load("SelectionFreeMode");
   Frames(2);

@@ -1,0 +1,28 @@
+// The eight events' dress-up scenes: the shared dress-up builder fed by each
+// event's wardrobe table, plus the event's lock controller, its unlock panels and
+// the overlays' purchase bindings.
+#pragma once
+#include "content/dressup/dressup_scene.h"
+#include "engine/engine.h"
+#include "game/locks/locking.h"
+
+namespace vel::content {
+
+// The lock category that opens a wardrobe category's locked items.
+game::LockCategory LockCategoryOf(Category c);
+
+// The wardrobe table of event 1..8.
+const WardrobeTable& EventWardrobe(int event);
+
+// Adds the lock controller of `t.lockEvent` (none when 0) to a built dress-up
+// scene: every locked item in its category arrays, each overlay's tap bound to
+// `LockedItems` with its price, and the unlock panels.
+game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeTable& t);
+
+// A dress-up scene with its event's locks.
+void BuildEventScene(Scene& s, const WardrobeTable& t);
+
+// The eight event scenes, in event order.
+void AddEventScenes(SceneManager& scenes);
+
+}  // namespace vel::content
