@@ -42,7 +42,7 @@ void ForHandlers(GameObject* g, const std::function<void(PointerHandler*)>& fn) 
 GameObject* Input::HitTest(Vec2 world) const {
   GameObject* top = nullptr;
   engine_.ForEachDrawn([&](GameObject* g, int) {
-    if (TakesPointer(g) && Contains(g, world)) top = g;
+    if (TakesPointer(g) && Contains(g, world) && RectMask::Reveals(g, world)) top = g;
   });
   return top;
 }
@@ -86,6 +86,7 @@ void Input::PointerMove(Vec2 world) {
       Vec2 a = inv.Apply(world - data_.delta), b = inv.Apply(world);
       if (s->horizontal) s->content->transform.localPosition.x += b.x - a.x;
       if (s->vertical) s->content->transform.localPosition.y += b.y - a.y;
+      s->Clamp();
     }
   }
 }

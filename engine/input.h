@@ -48,6 +48,8 @@ class Input {
   bool GetMouseButtonDown() const { return pointerDownFrame_; }
   bool GetMouseButtonUp() const { return pointerUpFrame_; }
   Vec2 pointerPosition() const { return pointer_; }
+  // The object the current press began on (null when no press is held).
+  GameObject* pressedObject() const { return pointerHeld_ ? data_.pressed : nullptr; }
   bool multiTouchEnabled = true;
 
   // The object drawn on top at a world point that takes pointer presses.

@@ -30,6 +30,7 @@ void RegisterEngineTypes(Registry& r) {
   r.Register<Text>("Text");
   r.Register<Button>("Button");
   r.Register<ScrollView>("ScrollView");
+  r.Register<RectMask>("RectMask");
   r.Register<Camera>("Camera");
   r.Register<Canvas>("Canvas");
   r.Register<Animator>("Animator");

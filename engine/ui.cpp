@@ -1,5 +1,8 @@
 #include "ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine.h"
 
 namespace vel {
@@ -28,6 +31,32 @@ bool Button::Click() {
   Engine::Current().selectedObject = gameObject();
   onClick.Invoke();
   return true;
+}
+
+bool RectMask::Reveals(const GameObject* g, Vec2 world) {
+  for (const GameObject* a = g; a; a = a->parent()) {
+    const auto* m = a->GetComponent<RectMask>();
+    if (!m || !m->enabled()) continue;
+    Vec2 l = a->transform.WorldMatrix().Inverse().Apply(world);
+    if (std::abs(l.x) > a->transform.size.x / 2 || std::abs(l.y) > a->transform.size.y / 2) return false;
+  }
+  return true;
+}
+
+void ScrollView::Clamp() {
+  if (!content || content->parent() != gameObject() || content->childCount() == 0) return;
+  float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+  for (auto& ch : content->children()) {
+    const Transform& t = ch->transform;
+    float hw = std::abs(t.size.x * t.localScale.x) / 2, hh = std::abs(t.size.y * t.localScale.y) / 2;
+    minX = std::min(minX, t.localPosition.x - hw), maxX = std::max(maxX, t.localPosition.x + hw);
+    minY = std::min(minY, t.localPosition.y - hh), maxY = std::max(maxY, t.localPosition.y + hh);
+  }
+  Vec2 view = gameObject()->transform.size * 0.5f;
+  auto clampAxis = [](float& v, float lo, float hi) { v = std::clamp(v, std::min(lo, hi), std::max(lo, hi)); };
+  Vec3& p = content->transform.localPosition;
+  if (horizontal) clampAxis(p.x, view.x - maxX, -view.x - minX);
+  if (vertical) clampAxis(p.y, view.y - maxY, -view.y - minY);
 }
 
 Camera* Camera::main() {

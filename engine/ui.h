@@ -78,6 +78,16 @@ class ScrollView : public Component {
   GameObject* content = nullptr;
   bool horizontal = false, vertical = true;
   void RemapRefs(const CloneMap& m) override { content = m.Remap(content); }
+  // Keeps the content's children covering the view (or inside it, when they are smaller).
+  void Clamp();
+};
+
+// Clips what its object's children draw to the object's rectangle, and keeps
+// pointer presses outside it from reaching them (a scroll view's viewport).
+class RectMask : public Component {
+ public:
+  // Whether a world point lies inside every mask above `g` (g's own included).
+  static bool Reveals(const GameObject* g, Vec2 world);
 };
 
 class Camera : public Component {

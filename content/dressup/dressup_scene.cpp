@@ -261,6 +261,7 @@ GameObject* Builder::Grid(Category c, GameObject* scroller) {
   sv->content = content;
   sv->horizontal = true;
   sv->vertical = false;
+  grid->AddComponent<RectMask>();  // cells scrolled out of the row are neither drawn nor tappable
   const float x0 = -540 + 20 + kCell / 2;
 
   GameObject* remove = kit.Object(content, std::string(spec.name) + "Remove", {x0, 0}, {kCell, kCell});

@@ -81,13 +81,37 @@ void Renderer::DrawFrame() {
   Affine2 press;
   stack_.clear();
   items_.clear();
+  clips_.clear();
   engine_.ForEachDrawn([&](GameObject* g, int depth) {
     if (pressDepth >= 0 && depth <= pressDepth) pressDepth = -1;
     Affine2 local = g->transform.LocalMatrix();
     if (static_cast<int>(stack_.size()) <= depth) stack_.resize(depth + 1);
+    if (static_cast<int>(clipAtDepth_.size()) <= depth) clipAtDepth_.resize(depth + 1);
     stack_[depth] = depth > 0 ? stack_[depth - 1] * local : local;
+    int clip = depth > 0 ? clipAtDepth_[depth - 1] : -1;
+    // A mask clips its children (not itself) to its rectangle on screen.
+    int childClip = clip;
+    if (const auto* m = g->GetComponent<RectMask>(); m && m->enabled()) {
+      Affine2 q = toScreen * stack_[depth];
+      Vec2 hs = g->transform.size * 0.5f;
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (Vec2 c : {Vec2{-hs.x, -hs.y}, Vec2{hs.x, -hs.y}, Vec2{hs.x, hs.y}, Vec2{-hs.x, hs.y}}) {
+        Vec2 p = q.Apply(c);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+      SDL_Rect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                 static_cast<int>(std::ceil(x1) - std::floor(x0)), static_cast<int>(std::ceil(y1) - std::floor(y0))};
+      if (clip >= 0) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&r, &clips_[static_cast<size_t>(clip)], &both)) both = {0, 0, 0, 0};
+        r = both;
+      }
+      clips_.push_back(r);
+      childClip = static_cast<int>(clips_.size()) - 1;
+    }
+    clipAtDepth_[depth] = childClip;
     Item item{g, {}, {}, g->GetComponent<Image>(), g->GetComponent<RawImage>(), g->GetComponent<Text>(),
-              g->GetComponent<ParticleSystem>()};
+              g->GetComponent<ParticleSystem>(), clip};
     if (pressed_ && pressDepth < 0)
       if (const Button* btn = g->GetComponent<Button>(); btn && btn == pressed_ && btn->IsTappable()) {
         pressDepth = depth;
@@ -114,12 +138,20 @@ void Renderer::DrawFrame() {
     }
   }
   sprites_.Prefetch(wants_);
+  int clipNow = -1;
   for (const Item& it : items_) {
+    if (it.clip != clipNow) {
+      clipNow = it.clip;
+      SDL_RenderSetClipRect(renderer_, clipNow >= 0 ? &clips_[static_cast<size_t>(clipNow)] : nullptr);
+    }
+    if (it.clip >= 0 && (clips_[static_cast<size_t>(it.clip)].w <= 0 || clips_[static_cast<size_t>(it.clip)].h <= 0))
+      continue;
     if (it.image) DrawImage(*it.image, it.q, it.tint);
     if (it.raw) DrawRawImage(*it.raw, it.q, it.tint);
     if (it.text) DrawText(*it.text, it.q, it.tint);
     if (it.particles) DrawParticles(*it.particles, it.q, it.tint);
   }
+  SDL_RenderSetClipRect(renderer_, nullptr);
   texts_.EndFrame();
   framePending_ = true;
 }

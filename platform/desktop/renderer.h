@@ -4,6 +4,8 @@
 // pixels (sprites rasterised at that size, text rendered at that size), never
 // drawn at design size and scaled.
 #pragma once
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -53,9 +55,12 @@ class Renderer {
     const RawImage* raw;
     const Text* text;
     const ParticleSystem* particles;
+    int clip;  // index into clips_, -1 when nothing clips it
   };
   // The rectangle an image fills in its object's units (preserveAspect applied).
   static bool ImageRect(const Image& img, float& w, float& h);
+  std::vector<SDL_Rect> clips_;      // screen rectangles of the masks met this frame
+  std::vector<int> clipAtDepth_;     // the clip in force at each depth of the walk
   void DrawImage(const Image& img, const Affine2& q, Color tint);
   void DrawRawImage(const RawImage& img, const Affine2& q, Color tint);
   void DrawText(const Text& t, const Affine2& q, Color tint);

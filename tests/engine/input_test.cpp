@@ -48,3 +48,54 @@ TEST_F(InputTest, AControlScaledToNothingTakesNoTapsUntilItGrows) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+// A scroll view's row: masked beyond its view, dragged only within its content.
+class ScrollMaskTest : public testing::EngineTest {
+ protected:
+  ScrollMaskTest() {
+    AddScene("S", [this](Scene& s) {
+      GameObject* view = s.CreateObject("View");
+      view->transform.size = {100, 20};
+      view->AddComponent<RectMask>();
+      content = s.CreateObject("Content", view);
+      auto* sv = view->AddComponent<ScrollView>();
+      sv->content = content;
+      sv->horizontal = true;
+      sv->vertical = false;
+      for (int i = 0; i < 5; ++i) {
+        GameObject* cell = s.CreateObject("Cell" + std::to_string(i), content);
+        cell->transform.localPosition = {-40.f + 40.f * static_cast<float>(i), 0, 0};
+        cell->transform.size = {20, 20};
+        cell->AddComponent<Image>();
+        cell->AddComponent<Button>()->onClick.AddListener([this, i] { clicked = i; });
+      }
+    });
+    Load("S");
+  }
+  void Click(float x) {
+    engine.Dispatch([&] { engine.input.PointerDown({x, 0}); });
+    engine.Dispatch([&] { engine.input.PointerUp({x, 0}); });
+  }
+  GameObject* content = nullptr;
+  int clicked = -1;
+};
+
+TEST_F(ScrollMaskTest, ACellOutsideTheViewCannotBeTappedUntilScrolledIn) {
+  Click(120);  // Cell4 sits at x 120, outside the 100-wide view
+  EXPECT_EQ(clicked, -1);
+  Click(40);
+  EXPECT_EQ(clicked, 2);
+  engine.Dispatch([&] { engine.input.PointerDown({40, 0}); });
+  engine.Dispatch([&] { engine.input.PointerMove({-500, 0}); });
+  engine.Dispatch([&] { engine.input.PointerUp({-500, 0}); });
+  EXPECT_FLOAT_EQ(content->transform.localPosition.x, -80) << "the last cell stops at the view's edge";
+  clicked = -1;
+  Click(40);
+  EXPECT_EQ(clicked, 4);
+}
+
+}  // namespace
+}  // namespace vel
