@@ -20,7 +20,8 @@ namespace {
 const char* kUsage =
     "usage: velmira [options]\n"
     "  --headless            run without a window or audio device\n"
-    "  --script FILE         run a play script (headless)\n"
+    "  --script FILE         run a play script (headless, or in the window, where\n"
+    "                        `screenshot FILE` writes what the window shows)\n"
     "  --scene NAME          first scene (default: the first of the build list)\n"
     "  --frames N            headless without a script: frames to run (default 600)\n"
     "  --fps N               fixed frame rate of headless runs (default 60)\n"
@@ -85,10 +86,6 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       return false;
     }
   }
-  if (!o.script.empty() && !o.headless) {
-    error = "--script runs headless: add --headless";
-    return false;
-  }
   return true;
 }
 
@@ -139,6 +136,7 @@ int main(int argc, char** argv) {
     d.firstScene = first;
     d.screenshotFile = o.screenshot;
     d.screenshotAfter = o.after;
+    d.script = o.script;
     return vel::RunDesktop(engine, d);
 #else
     std::fprintf(stderr, "velmira: built without the desktop backend; use --headless\n");

@@ -429,7 +429,10 @@ void Builder::Panels() {
   GameObject* cc = kit.Image(congo, "Card", "ui/panel", {0, 40}, {900, 1180});
   GameObject* content = kit.Object(cc, "Content", {0, 0}, {900, 1180});
   kit.Object(content, "CharHolder", {-210, -10}, kFrame);
-  kit.Image(content, "Winner", "ui/winner", {0, 520}, {520, 200});
+  GameObject* winner = kit.Image(content, "Winner", "ui/winner", {0, 520}, {520, 200});
+  // The rank title the game earned, on the banner.
+  d->TagText = Label(winner, "TagText", "", {0, 12}, {400, 110}, 64, kWhite);
+  d->TagText->bold = true;
   Label(content, "Title", "Gorgeous look!", {0, 400}, {700, 90}, 62, kPink)->bold = true;
   kit.Image(content, "CoinIcon", "ui/coin", {110, 160}, {80, 80});
   d->EarningCoins = Label(content, "EarningCoins", "0", {250, 160}, {180, 90}, 64);

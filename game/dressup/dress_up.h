@@ -106,6 +106,7 @@ class DressUp : public Behaviour {
   int Score1 = 0, StyleScore = 0, countscoring = 0;
   Text *Score1Text = nullptr, *EarningCoins = nullptr, *StyleScoreTxt = nullptr;
   std::string Tag;
+  Text* TagText = nullptr;  // the congratulation banner's title display
   GameObject *Congo = nullptr, *FailedPanel = nullptr, *MyChar = nullptr, *TempChar = nullptr;
 
   // ---- lifecycle -------------------------------------------------------------------

@@ -26,6 +26,12 @@ void DressUp::CongratesPanelOn() {
   if (GameObject* fx = GameObject::Find("CoinsParticle"))
     if (ParticleSystem* p = fx->GetComponent<ParticleSystem>()) p->Play();
   if (EarningCoins) EarningCoins->text = std::to_string(Score1);
+  if (TagText) {
+    // Shown without the line feeds the sixth title is stored with.
+    std::string title = PlayerPrefs::GetString(keys::Tagname);
+    while (!title.empty() && title.back() == '\n') title.pop_back();
+    TagText->text = title;
+  }
   AddInt(keys::EarnedCoins, Score1);
   AddInt(keys::TotalFreeModeRatings, StyleScore);
   AddInt(keys::TotalCoins, Score1);

@@ -4,6 +4,10 @@
 // the deterministic --screenshot run.
 #include "platform/desktop/desktop.h"
 
+#include <iostream>
+
+#include "engine/script.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -245,7 +249,30 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     InputFeed input(engine, window, renderer);
     engine.Dispatch([&] { engine.scenes.LoadScene(options.firstScene); });
 
-    if (screenshot) {
+    if (!options.script.empty()) {
+      // A play script in the window: fixed steps drawn unseen, and `screenshot FILE`
+      // writes what the window shows at that point.
+      draw = false;
+      ScriptRunner runner(engine, std::cout);
+      runner.extension = [&](const std::vector<std::string>& w) -> std::string {
+        if (w[0] != "screenshot") return "unknown";
+        if (w.size() != 2) return "usage: screenshot FILE";
+        draw = true;
+        engine.Step(kScreenshotStep);
+        draw = false;
+        std::vector<uint8_t> rgb;
+        int pw = 0, ph = 0;
+        if (!renderer.framePending()) renderer.DrawFrame();
+        bool ok = renderer.ReadPixels(rgb, pw, ph) && desktop::WritePNG(w[1], rgb, pw, ph);
+        renderer.Present();
+        return ok ? std::string() : "cannot write the screenshot " + w[1];
+      };
+      ScriptResult r = runner.RunFile(options.script);
+      if (!r.ok) {
+        std::fprintf(stderr, "velmira: %s: %s\n", options.script.c_str(), r.message.c_str());
+        exitCode = 1;
+      }
+    } else if (screenshot) {
       // Fixed steps of game time, drawn only at the end: the same picture on every run.
       long steps = std::max(1L, std::lround(options.screenshotAfter / kScreenshotStep));
       draw = false;
