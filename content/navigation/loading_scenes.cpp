@@ -11,7 +11,7 @@ void BuildLoading(Scene& s, const std::string& tip) {
   SceneKit kit(s);
   GameObject* canvas = nav::MenuCanvas(kit, "ui/loading_bg");
   canvas->AddComponent<game::Dont_Destroy>();
-  kit.Image(canvas, "Logo", "ui/logo", {0, 420}, {720, 370});
+  nav::Logo(kit, canvas, {0, 420}, {720, 370});
   GameObject* sparkle = kit.Image(canvas, "Sparkle", "fx/sparkle", {300, 560}, {120, 120});
   nav::Pulse(sparkle, 0.6f, 1.6f);
   vel::Text* tipText = kit.Label(canvas, "Tip", tip, {0, -380}, {900, 160}, 44);

@@ -71,7 +71,7 @@ void BuildMainMenuScene(Scene& s) {
   menu->links = Settings().links;
   menu->SoundsArray = nav::ClickSounds(kit, ctl);
 
-  GameObject* logo = kit.Image(canvas, "Logo", "ui/logo", {0, 460}, {800, 410});
+  GameObject* logo = nav::Logo(kit, canvas, {0, 460}, {800, 410});
   logo->AddComponent<game::moveobj>();
 
   GameObject* play = nav::TextButton(kit, canvas, "PlayBtn", "ui/button", {0, 20}, {640, 200}, "Play", 76);

@@ -89,26 +89,31 @@ void BuildProfilePanels(SceneKit& kit, GameObject* canvas, GameObject* avatarBut
       {"Challenges won", "TotalWins", &p->TotalWins},
       {"Coins earned (challenge)", "TotalCoinsMulti", &p->TotalCoinsMulti},
   };
-  float y = 90;
+  float y = 110;
   for (const Row& r : rows) {
-    vel::Text* c = kit.Label(body, std::string("Caption ") + r.name, r.caption, {-130, y}, {560, 70}, 40,
+    vel::Text* c = kit.Label(body, std::string("Caption ") + r.name, r.caption, {-130, y}, {560, 66}, 38,
                              TextAnchor::MiddleLeft);
     c->color = nav::kInk;
-    *r.field = kit.Label(body, r.name, "0", {300, y}, {220, 70}, 44, TextAnchor::MiddleRight);
+    *r.field = kit.Label(body, r.name, "0", {300, y}, {220, 66}, 42, TextAnchor::MiddleRight);
     (*r.field)->color = nav::kInk;
     (*r.field)->bold = true;
-    y -= 92;
+    if (r.field == &p->TotalWins) {
+      // Wins out of the challenges played.
+      (*r.field)->gameObject()->transform.localPosition.x = 120;
+      vel::Text* of = kit.Label(body, "Caption Out of", "of", {268, y}, {70, 66}, 36);
+      of->color = nav::kInk;
+      p->TotalMultiOutOf = kit.Label(body, "TotalMultiOutOf", "0", {300, y}, {220, 66}, 42, TextAnchor::MiddleRight);
+      p->TotalMultiOutOf->color = nav::kInk;
+      p->TotalMultiOutOf->bold = true;
+    }
+    y -= 80;
   }
-  p->TotalMultiOutOf = kit.Label(body, "TotalMultiOutOf", "0", {300, y}, {220, 70}, 40, TextAnchor::MiddleRight);
-  p->TotalMultiOutOf->color = nav::kInk;
-  vel::Text* of = kit.Label(body, "Caption Out of", "Challenges in all", {-130, y}, {560, 70}, 40, TextAnchor::MiddleLeft);
-  of->color = nav::kInk;
   GameObject* chip = kit.Image(body, "CoinChip", "ui/coins_bar", {-260, 220}, {260, 80});
   kit.Image(chip, "CoinIcon", "ui/coin", {-95, 0}, {70, 70});
   p->Totalcoins2 = kit.Label(chip, "Totalcoins2", "0", {30, 0}, {170, 64}, 40);
   p->Totalcoins2->color = nav::kWhite;
 
-  GameObject* change = nav::TextButton(kit, body, "ChangePicture", "ui/button", {0, -560}, {520, 130}, "Change picture", 46);
+  GameObject* change = nav::TextButton(kit, body, "ChangePicture", "ui/button", {0, -590}, {520, 130}, "Change picture", 46);
   kit.Bind(nav::CloseCross(kit, body, "ProfileClose", size), nav::Switch(body, root), "Hide");
   kit.Bind(avatarButton, nav::Switch(avatarButton, root), "Show");
 
@@ -155,7 +160,7 @@ void BuildMainSelectionScene(Scene& s) {
   hub->MyPic->SetEnabled(false);
   hub->CoinsAre = nav::CoinCounter(kit, canvas, {320, 840});
 
-  GameObject* logo = kit.Image(canvas, "Logo", "ui/logo", {0, 520}, {760, 390});
+  GameObject* logo = nav::Logo(kit, canvas, {0, 520}, {760, 390});
   nav::Pulse(logo, 0.97f, 3.f);
 
   GameObject* free = nav::TextButton(kit, canvas, "FreeModeBtn", "ui/button", {0, 160}, {720, 190}, "Free Style", 64);

@@ -102,6 +102,15 @@ vel::Image* FillBar(SceneKit& kit, GameObject* parent, const std::string& name, 
   return img;
 }
 
+GameObject* Logo(SceneKit& kit, GameObject* parent, Vec2 pos, Vec2 size) {
+  GameObject* logo = kit.Image(parent, "Logo", "ui/logo", pos, size);
+  vel::Text* name = kit.Label(logo, "Name", "Velmira", {0, -size.y * 0.08f}, {size.x * 0.7f, size.y * 0.3f},
+                              static_cast<int>(size.y * 0.2f));
+  name->color = kWhite;
+  name->bold = true;
+  return logo;
+}
+
 void Pulse(GameObject* g, float low, float period) {
   auto c = std::make_shared<AnimatorController>();
   AnimState st;

@@ -55,6 +55,8 @@ void AddHubSettings(Scene& s);
 vel::Image* FillBar(SceneKit& kit, GameObject* parent, const std::string& name, Vec2 pos, Vec2 size,
                     float fill = 0);
 
+// The game's logo with its name written on the ribbon.
+GameObject* Logo(SceneKit& kit, GameObject* parent, Vec2 pos, Vec2 size);
 // A gentle looping scale pulse between `low` and 1, `period` seconds a round trip.
 void Pulse(GameObject* g, float low = 0.9f, float period = 1.6f);
 

@@ -27,14 +27,14 @@ std::shared_ptr<AnimatorController> SplashIntro() {
 void BuildSplashScene(Scene& s) {
   SceneKit kit(s);
   GameObject* canvas = nav::MenuCanvas(kit, "ui/splash_bg");
-  GameObject* logo = kit.Image(canvas, "Logo", "ui/logo", {0, 280}, {820, 420});
+  GameObject* logo = nav::Logo(kit, canvas, {0, 280}, {820, 420});
   logo->AddComponent<Animator>()->controller = SplashIntro();
   logo->AddComponent<game::SplashAnmation>();
   vel::Text* tag = kit.Label(canvas, "Tagline", "Dress up. Shine. Win.", {0, -30}, {900, 90}, 50);
-  tag->color = nav::kWhite;
+  tag->color = nav::kInk;
   vel::Image* bar = nav::FillBar(kit, canvas, "LoadingBar", {0, -620}, {760, 64});
   vel::Text* hint = kit.Label(canvas, "LoadingLabel", "Loading...", {0, -700}, {600, 70}, 42);
-  hint->color = nav::kWhite;
+  hint->color = nav::kInk;
   GameObject* ctl = s.CreateObject("SplashController");
   ctl->AddComponent<game::Splashoading>()->Bar = bar;
 }
