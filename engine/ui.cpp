@@ -76,13 +76,17 @@ void ParticleSystem::Play() {
 }
 
 void ParticleSystem::Stop() {
+  if (!playing_) return;
   playing_ = false;
-  stopped_ = true;
+  stopAt_ = loop ? elapsed_ : std::min(elapsed_, duration);
 }
 
 void ParticleSystem::OnActiveChanged(bool active) {
   if (active && playOnAwake) Play();
-  if (!active) Stop();
+  if (!active) {
+    playing_ = false;
+    stopped_ = true;  // a hidden system shows nothing, not even a tail
+  }
 }
 
 bool ParticleSystem::isPlaying() const { return playing_; }
@@ -90,17 +94,18 @@ bool ParticleSystem::isPlaying() const { return playing_; }
 void ParticleSystem::Tick(float dt) {
   if (stopped_) return;
   elapsed_ += dt;
-  if (!loop && elapsed_ >= duration + lifetime) {
+  if (playing_ && !loop && elapsed_ >= duration) {
     playing_ = false;
-    stopped_ = true;
+    stopAt_ = duration;
   }
+  if (!playing_ && elapsed_ >= stopAt_ + lifetime) stopped_ = true;
 }
 
 // ---- audio ------------------------------------------------------------------------
 
 void AudioSource::OnAttach(Engine& e) { e.Track(this, true); }
 void AudioSource::OnDetach(Engine& e) {
-  if (playing_ && e.audio) e.audio->Stop(*this);
+  if (e.audio) e.audio->Stop(*this);
   e.Track(this, false);
 }
 
@@ -109,17 +114,18 @@ void AudioSource::Play() {
   Engine& e = Engine::Current();
   playing_ = true;
   position_ = 0;
-  if (e.audio) e.audio->Play(*this, *clip, loop, volume);
+  sentVolume_ = volume;
+  if (e.audio) e.audio->Play(*this, *clip, loop, volume, false);
 }
 
 void AudioSource::PlayOneShot(AudioClip* c) {
   if (!c) return;
   Engine& e = Engine::Current();
-  if (e.audio) e.audio->Play(*this, *c, false, volume);
+  sentVolume_ = volume;
+  if (e.audio) e.audio->Play(*this, *c, false, volume, true);
 }
 
 void AudioSource::Stop() {
-  if (!playing_) return;
   playing_ = false;
   Engine& e = Engine::Current();
   if (e.audio) e.audio->Stop(*this);
@@ -127,12 +133,17 @@ void AudioSource::Stop() {
 
 void AudioSource::OnActiveChanged(bool active) {
   if (active && playOnAwake && enabled()) Play();
-  if (!active) Stop();
+  if (!active && Engine::HasCurrent()) Stop();
 }
 
 bool AudioSource::isPlaying() const { return playing_; }
 
 void AudioSource::Tick(float realDt) {
+  if (volume != sentVolume_) {
+    sentVolume_ = volume;
+    Engine& e = Engine::Current();
+    if (e.audio) e.audio->SetVolume(*this, volume);
+  }
   if (!playing_ || !clip) return;
   position_ += realDt;
   if (!loop && position_ >= clip->length) playing_ = false;

@@ -118,10 +118,15 @@ class ParticleSystem : public Component {
   std::vector<Sprite*> sprites;
   std::vector<Color> colors{{1, 1, 1, 1}};
   void Play();
+  // Ends the emission; particles already out live their lifetime.
   void Stop();
   bool isPlaying() const;
   float elapsed() const { return elapsed_; }
   bool emitting() const { return playing_; }
+  // Particles may still be on screen (emitting, or stopped less than a lifetime ago).
+  bool alive() const { return !stopped_; }
+  // No particle is born at or after this time since Play.
+  float emissionEnd() const { return playing_ ? (loop ? 1e30f : duration) : stopAt_; }
   void Tick(float dt);  // engine: scaled time
 
  protected:
@@ -132,6 +137,7 @@ class ParticleSystem : public Component {
  private:
   bool playing_ = false;
   float elapsed_ = 0;
+  float stopAt_ = 0;
   bool stopped_ = true;
 };
 
@@ -145,7 +151,7 @@ class AudioSource : public Component {
   void Stop();
   void PlayOneShot(AudioClip* c);
   bool isPlaying() const;
-  void Tick(float realDt);  // engine: playback runs on real time
+  void Tick(float realDt);  // engine: playback runs on real time; passes volume changes on
 
  protected:
   void OnAttach(Engine& e) override;
@@ -155,14 +161,18 @@ class AudioSource : public Component {
  private:
   bool playing_ = false;
   float position_ = 0;
+  float sentVolume_ = 1;
 };
 
 // Playback devices implement this; headless runs have none.
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
-  virtual void Play(AudioSource& src, AudioClip& clip, bool loop, float volume) = 0;
+  // A plain play restarts the source (its earlier sounds stop); a one-shot overlaps them.
+  virtual void Play(AudioSource& src, AudioClip& clip, bool loop, float volume, bool oneShot) = 0;
+  // Silences everything the source plays, one-shots included.
   virtual void Stop(AudioSource& src) = 0;
+  virtual void SetVolume(AudioSource& src, float volume) = 0;
   virtual void SetMasterVolume(float v) = 0;
 };
 

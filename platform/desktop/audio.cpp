@@ -35,7 +35,7 @@ void MixerAudio::Open() {
   open_ = true;
   Mix_AllocateChannels(kChannels);
   channels_.resize(kChannels);
-  for (const Pending& p : pending) Play(*p.src, *p.clip, p.loop, p.volume);
+  for (const Pending& p : pending) Play(*p.src, *p.clip, p.loop, p.volume, p.oneShot);
 }
 
 MixerAudio::~MixerAudio() {
@@ -80,16 +80,16 @@ void MixerAudio::ApplyVolume(int channel) {
   Mix_Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
 }
 
-void MixerAudio::Play(AudioSource& src, AudioClip& clip, bool loop, float volume) {
+void MixerAudio::Play(AudioSource& src, AudioClip& clip, bool loop, float volume, bool oneShot) {
   if (!tried_) {
-    if (loop) Stop(src);
-    pending_.push_back({&src, &clip, loop, volume});
+    if (!oneShot) Stop(src);
+    pending_.push_back({&src, &clip, loop, volume, oneShot});
     return;
   }
   if (!open_) return;
   auto* chunk = static_cast<Mix_Chunk*>(Load(clip));
   if (!chunk) return;
-  if (loop) Stop(src);  // a source has one looping clip at a time; one-shots may overlap
+  if (!oneShot) Stop(src);  // playing a source again restarts it; one-shots overlap
   // Set the volume before the first sample plays: pick the channel, then start it.
   int channel = -1;
   for (int c = 0; c < kChannels && channel < 0; ++c)
@@ -107,6 +107,17 @@ void MixerAudio::Stop(AudioSource& src) {
     if (channels_[c].owner == &src) {
       Mix_HaltChannel(c);
       channels_[c] = {};
+    }
+}
+
+void MixerAudio::SetVolume(AudioSource& src, float volume) {
+  for (auto& p : pending_)
+    if (p.src == &src) p.volume = volume;
+  if (!open_) return;
+  for (int c = 0; c < kChannels; ++c)
+    if (channels_[c].owner == &src) {
+      channels_[c].volume = volume;
+      ApplyVolume(c);
     }
 }
 

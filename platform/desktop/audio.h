@@ -21,8 +21,9 @@ class MixerAudio : public AudioBackend {
   void Open();
   bool open() const { return open_; }
 
-  void Play(AudioSource& src, AudioClip& clip, bool loop, float volume) override;
+  void Play(AudioSource& src, AudioClip& clip, bool loop, float volume, bool oneShot) override;
   void Stop(AudioSource& src) override;
+  void SetVolume(AudioSource& src, float volume) override;
   void SetMasterVolume(float v) override;
   // Frees the samples of one clip (Resources::releaseClip).
   void Release(AudioClip& clip);
@@ -40,6 +41,7 @@ class MixerAudio : public AudioBackend {
     AudioClip* clip;
     bool loop;
     float volume;
+    bool oneShot;
   };
   Engine& engine_;
   bool tried_ = false, open_ = false;

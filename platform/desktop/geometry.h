@@ -140,7 +140,8 @@ inline float Unit(uint32_t h) { return static_cast<float>(h >> 8) / 16777216.f; 
 // direction within `spread` degrees around straight up. Everything comes from the
 // index and the elapsed time, so the same moment always draws the same picture.
 template <class Fn> void ForEachParticle(const ParticleSystem& p, Fn&& fn) {
-  if (!p.emitting() || p.count <= 0 || p.lifetime <= 0) return;
+  if (!p.alive() || p.count <= 0 || p.lifetime <= 0) return;
+  const float end = p.emissionEnd();
   const float t = p.elapsed();
   const float period = p.duration > 0 ? p.duration : 0;
   int firstCycle = 0, lastCycle = 0;
@@ -152,6 +153,7 @@ template <class Fn> void ForEachParticle(const ParticleSystem& p, Fn&& fn) {
   for (int k = firstCycle; k <= lastCycle; ++k)
     for (int i = 0; i < p.count; ++i) {
       float born = k * period + period * i / p.count;
+      if (born >= end) continue;  // stopped before this one was due
       float age = t - born;
       if (age < 0 || age >= p.lifetime) continue;
       uint32_t h = detail::Mix(static_cast<uint32_t>(k) * 0x9e3779b9U + static_cast<uint32_t>(i));

@@ -185,5 +185,22 @@ TEST_F(DesktopParticles, OneShotEndsAfterDurationPlusLifetimeAndLoopsKeepGoing) 
   for (auto& [key, q] : live) EXPECT_GE(key.first, 9);
 }
 
+TEST_F(DesktopParticles, StoppingEndsTheEmissionButLetsTheParticlesOutLiveOn) {
+  p.loop = true;
+  p.Play();
+  p.Tick(0.5f);
+  size_t out = Live(p).size();
+  ASSERT_GT(out, 0u);
+  p.Stop();
+  EXPECT_FALSE(p.isPlaying());
+  p.Tick(0.2f);
+  EXPECT_TRUE(p.alive());
+  EXPECT_LE(Live(p).size(), out) << "nothing is born after the stop";
+  EXPECT_FALSE(Live(p).empty());
+  p.Tick(p.lifetime);
+  EXPECT_FALSE(p.alive());
+  EXPECT_TRUE(Live(p).empty());
+}
+
 }  // namespace
 }  // namespace vel::desktop
