@@ -24,7 +24,8 @@ void RegisterAllBehaviours(Registry& r) {
 void AddScenes(SceneManager& scenes) {
   scenes.AddToBuild(kSplashScene, BuildSplashScene);
   AddNavigationScenes(scenes);
-  scenes.AddToBuild("Velmira", BuildVelmiraScene);
+  // The free scene is an event scene too: its premium pieces are bought through event 1's locks.
+  scenes.AddToBuild("Velmira", [](Scene& s) { BuildEventScene(s, VelmiraWardrobe()); });
   AddEventScenes(scenes);
   scenes.AddToBuild("Demo", BuildDemoScene);
 }

@@ -561,6 +561,5 @@ DressUpSceneParts BuildDressUpScene(Scene& s, const WardrobeTable& t) {
   return b.parts;
 }
 
-void BuildVelmiraScene(Scene& s) { BuildDressUpScene(s, VelmiraWardrobe()); }
 
 }  // namespace vel::content

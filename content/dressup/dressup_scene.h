@@ -34,6 +34,5 @@ struct DressUpSceneParts {
 DressUpSceneParts BuildDressUpScene(Scene& s, const WardrobeTable& t);
 
 // "Velmira", the free dress-up scene.
-void BuildVelmiraScene(Scene& s);
 
 }  // namespace vel::content

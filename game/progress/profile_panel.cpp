@@ -80,6 +80,7 @@ void PictureSelection::SelectPic(int picno) {
   PlayerPrefs::SetInt(keys::PicNo, picno);
   ShowPicture(MyPic, HubPhotos(), picno - 1);
   PlayerPrefs::SetInt(keys::PicTrue, 1);
+  GameManager::Instance().PicSelected = true;
 }
 
 void RegisterProfileBehaviours(Registry& r) {

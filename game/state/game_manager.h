@@ -20,6 +20,7 @@ class GameManager {
   bool PopOnHandler = false;             // enables the selection screens' pop-up handler
   bool SoundOn = true;                   // sound for this run
   int PhotoNo = 1;                       // the profile picture chosen last
+  bool PicSelected = false;              // a profile picture was chosen in this run
   int RightCounter = 0;                  // position of the event carousel
   int LeftCounter = 0;
 };

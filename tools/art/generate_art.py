@@ -2782,6 +2782,9 @@ def build_ui():
     emit("ui/close", s)
     for name, (col, els) in BUTTON_ICONS.items():
         emit("ui/" + name, round_button(col, els))
+    # The sound switch loads its two faces under these names.
+    emit("bag/On", round_button(*BUTTON_ICONS["sound_on"]))
+    emit("bag/Off", round_button(*BUTTON_ICONS["sound_off"]))
     s = Svg(256, 256)
     s.add(poly(star_pts(128, 128, 124, 80, 12), fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD, stroke_width=6))
     s.add(circle(128, 128, 86, fill=s.lin([(0, MAGENTA), (100, DEEP_MAGENTA)]), stroke=WHITE, stroke_width=6))
