@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/desktop/capture.h"
 #include "platform/desktop/device.h"
 #include "platform/desktop/renderer.h"
+#include "platform/desktop/window_size.h"
 
 namespace vel {
 
@@ -41,26 +43,6 @@ double TicksToSeconds(Uint64 ticks) { return static_cast<double>(ticks) / static
 bool EnvIs(const char* name, const char* value) {
   const char* v = std::getenv(name);
   return v && std::strcmp(v, value) == 0;
-}
-
-// Screenshots use one fixed size, so pictures do not depend on the display;
-// otherwise 90% of the usable display height, in the design's aspect.
-void InitialWindowSize(bool screenshot, int& w, int& h) {
-  if (const char* s = std::getenv("VELMIRA_WINDOW_SIZE"); s && std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
-    return;
-  w = 540;
-  h = 960;
-  if (screenshot) return;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
-  h = std::min(kDesignHeight, static_cast<int>(usable.h * 0.9));
-  w = h * kDesignWidth / kDesignHeight;
-  if (w > usable.w * 0.9) {
-    w = static_cast<int>(usable.w * 0.9);
-    h = w * kDesignHeight / kDesignWidth;
-  }
-  w = std::max(w, 90);
-  h = std::max(h, 160);
 }
 
 // Prefers an accelerated renderer; software when asked ($VELMIRA_RENDERER=software,
@@ -154,11 +136,20 @@ class InputFeed {
   const Button* pressedButton_ = nullptr;  // compared, never followed
 };
 
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // Frame times for $VELMIRA_FRAME_STATS, printed when the loop ends. The software
 // renderer runs its queued drawing inside Present, so a frame is Step + Present.
 struct FrameStats {
+  // Frames before steady state: the first ones rasterise the scene's sprites.
+  static constexpr size_t kCpuWarmup = 60;
   bool on = std::getenv("VELMIRA_FRAME_STATS") != nullptr;
   std::vector<double> stepMs, frameMs;
+  std::vector<double> cpuAtFrameStart;  // process CPU (all threads), so a frame's cost is the difference
   double firstFrameMs = -1;
   int64_t firstFrameUnixNs = 0;
   void FirstFrame(Uint64 startTicks) {
@@ -182,6 +173,14 @@ struct FrameStats {
                  firstFrameMs, static_cast<long long>(firstFrameUnixNs));
     Line("Step (game + draw calls)", stepMs);
     Line("Step + Present", frameMs);
+    if (cpuAtFrameStart.size() > kCpuWarmup + 1) {
+      std::vector<double> cpu;
+      for (size_t i = kCpuWarmup + 1; i < cpuAtFrameStart.size(); ++i)
+        cpu.push_back(cpuAtFrameStart[i] - cpuAtFrameStart[i - 1]);
+      std::fprintf(stderr, "velmira: CPU time per frame after the first %zu frames: %.3f ms (%zu frames)\n",
+                   kCpuWarmup, (cpuAtFrameStart.back() - cpuAtFrameStart[kCpuWarmup]) / cpu.size(), cpu.size());
+      Line("CPU time per frame", cpu);
+    }
   }
 };
 
@@ -212,7 +211,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   engine.device = std::move(device);
 
   int winW, winH;
-  InitialWindowSize(screenshot, winW, winH);
+  desktop::InitialWindowSize(screenshot, kDesignWidth, kDesignHeight, winW, winH);
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* sdlRenderer = window ? CreateRenderer(window, software) : nullptr;
@@ -296,8 +295,13 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
       Uint64 last = SDL_GetPerformanceCounter();
       double dt = target;
       bool running = true, shown = false;
+      // For benchmarks: quit after this many presented frames (1: the first picture).
+      const long exitAfter = std::getenv("VELMIRA_EXIT_AFTER_FRAMES") ? std::atol(std::getenv("VELMIRA_EXIT_AFTER_FRAMES")) : 0;
+      long presented = 0;
       while (running && !engine.quitRequested()) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
+        if (stats.on) stats.cpuAtFrameStart.push_back(ProcessCpuMs());
+        if (exitAfter > 0 && presented >= exitAfter) break;
         SDL_Event ev;
         while (SDL_PollEvent(&ev))
           if (!input.Handle(ev)) running = false;
@@ -306,6 +310,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         engine.Step(dt);
         Uint64 stepEnd = SDL_GetPerformanceCounter();
         renderer.Present();
+        ++presented;
         if (stats.on) {
           stats.stepMs.push_back(TicksToSeconds(stepEnd - stepStart) * 1000);
           stats.frameMs.push_back(TicksToSeconds(SDL_GetPerformanceCounter() - stepStart) * 1000);
@@ -313,7 +318,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         if (!shown) {
           shown = true;
           stats.FirstFrame(startTicks);
-          if (audio) {
+          if (audio && exitAfter != 1) {
             // After the first picture, since probing sound servers is slow; the time
             // it takes is not game time.
             Uint64 before = SDL_GetPerformanceCounter();

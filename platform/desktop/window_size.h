@@ -1,0 +1,33 @@
+// The window's first size, shared with bench/bare_window.cpp so the benchmark's
+// bare window is the game's size on the same display.
+#pragma once
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vel::desktop {
+
+// $VELMIRA_WINDOW_SIZE (WxH) when set; 540x960 when `fixed` (screenshots, so
+// pictures do not depend on the display); otherwise 90% of the usable display
+// height in the design's aspect. Needs SDL's video started.
+inline void InitialWindowSize(bool fixed, int designW, int designH, int& w, int& h) {
+  if (const char* s = std::getenv("VELMIRA_WINDOW_SIZE"); s && std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+    return;
+  w = 540;
+  h = 960;
+  if (fixed) return;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
+  h = std::min(designH, static_cast<int>(usable.h * 0.9));
+  w = h * designW / designH;
+  if (w > usable.w * 0.9) {
+    w = static_cast<int>(usable.w * 0.9);
+    h = w * designH / designW;
+  }
+  w = std::max(w, 90);
+  h = std::max(h, 160);
+}
+
+}  // namespace vel::desktop
