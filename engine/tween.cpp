@@ -24,14 +24,14 @@ Vec3 CatmullRom(const std::vector<Vec3>& p, float t) {
 }  // namespace
 
 TweenHandle& TweenHandle::SetEase(Ease e) {
-  if (auto* t = Engine::Current().tweens.Get(id_)) {
-    t->ease = e;
-    t->curve = CurveOf(e);
-  }
+  if (auto* t = Engine::Current().tweens.Get(id_)) t->ease = e;
   return *this;
 }
 TweenHandle& TweenHandle::SetDelay(float s) {
-  if (auto* t = Engine::Current().tweens.Get(id_)) t->delay = std::max(0.f, s);
+  if (auto* t = Engine::Current().tweens.Get(id_)) {
+    t->delay = std::max(0.f, s);
+    t->set(Tweens::kDelayed, t->delay > 0);
+  }
   return *this;
 }
 TweenHandle& TweenHandle::SetLoopPingPong(int n) {
@@ -43,7 +43,7 @@ TweenHandle& TweenHandle::SetOnComplete(std::function<void()> fn) {
   return *this;
 }
 TweenHandle& TweenHandle::SetIgnoreTimeScale(bool on) {
-  if (auto* t = Engine::Current().tweens.Get(id_)) t->ignoreTimeScale = on;
+  if (auto* t = Engine::Current().tweens.Get(id_)) t->set(Tweens::kRealTime, on);
   return *this;
 }
 
@@ -141,17 +141,17 @@ bool Tweens::IsTweening(const GameObject* obj) const {
 }
 bool Tweens::IsMovingOnPath(const GameObject* obj) const {
   return std::any_of(live_.begin(), live_.end(),
-                     [&](const Tween& t) { return t.id && t.obj == obj && t.kind == TweenKind::Path && !t.paused; });
+                     [&](const Tween& t) { return t.id && t.obj == obj && t.kind == TweenKind::Path && !t.has(kPaused); });
 }
 void Tweens::Pause(GameObject* obj) {
-  for (auto& t : live_) if (t.obj == obj) t.paused = true;
+  for (auto& t : live_) if (t.obj == obj) t.set(kPaused, true);
 }
 void Tweens::Resume(GameObject* obj) {
-  for (auto& t : live_) if (t.obj == obj) t.paused = false;
+  for (auto& t : live_) if (t.obj == obj) t.set(kPaused, false);
 }
 
 void Tweens::Begin(Tween& t) {
-  t.started = true;
+  t.set(kStarted, true);
   Transform& tr = t.obj->transform;
   switch (t.kind) {
     case TweenKind::Move: t.from = tr.position(); break;
@@ -197,25 +197,27 @@ void Tweens::Step(float scaledDelta, float realDelta) {
       dead = true;
       continue;
     }
-    float dt = t->ignoreTimeScale ? realDelta : scaledDelta;
-    if (!t->started || t->paused || t->delay > 0) {  // rare: keep the common path short
-      if (t->paused) continue;
-      if (t->delay > 0) {
+    float dt = t->has(kRealTime) ? realDelta : scaledDelta;
+    // One test for the rare cases, so the common path stays short.
+    if ((t->flags ^ kStarted) & (kStarted | kPaused | kDelayed)) {
+      if (t->has(kPaused)) continue;
+      if (t->has(kDelayed)) {
         t->delay -= dt;
         if (t->delay > 0) continue;
         dt = -t->delay;
         t->delay = 0;
+        t->set(kDelayed, false);
       }
-      if (!t->started) Begin(*t);
+      if (!t->has(kStarted)) Begin(*t);
     }
     t->elapsed += dt;
     bool legDone = t->elapsed >= t->duration;
     float k;
     if (legDone) {
-      k = t->backwards ? 0.f : 1.f;  // land exactly on the end of the leg
+      k = t->has(kBackwards) ? 0.f : 1.f;  // land exactly on the end of the leg
     } else {
       float p = t->elapsed / t->duration;
-      k = t->curve(t->backwards ? 1 - p : p);
+      k = curves_[static_cast<size_t>(t->ease)](t->has(kBackwards) ? 1 - p : p);
     }
     Apply(*t, k);
     if (!legDone) continue;
@@ -223,15 +225,15 @@ void Tweens::Step(float scaledDelta, float realDelta) {
     if (t->loops != 0) {
       float over = t->duration > 0 ? t->elapsed - t->duration : 0;
       t->elapsed = std::max(0.f, over);
-      if (t->backwards) {
+      if (t->has(kBackwards)) {
         if (t->loops > 0 && --t->loops == 0) {
           // Last round trip ended back at the start.
         } else {
-          t->backwards = false;
+          t->set(kBackwards, false);
           continue;
         }
       } else {
-        t->backwards = true;
+        t->set(kBackwards, true);
         continue;
       }
     }

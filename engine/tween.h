@@ -8,6 +8,7 @@
 // Ping-pong runs to the target and back; a loop count counts round trips, and -1
 // (or 0) loops for ever. The completion callback runs once the last leg ends.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,9 +84,10 @@ class Tweens {
     std::function<void(float)> onUpdate;
     std::function<void()> onComplete;
   };
+  static constexpr uint8_t kStarted = 1, kPaused = 2, kRealTime = 4, kBackwards = 8, kDelayed = 16;
+  // One cache line each: the per-frame walk reads nothing else but the target.
   struct Tween {
     GameObject* obj = nullptr;  // null once finished or cancelled
-    EaseCurve curve = CurveOf(kDefaultEase);
     std::unique_ptr<Extra> extra;
     Vec3 from, to;
     float duration = 0, delay = 0, elapsed = 0;
@@ -93,8 +95,10 @@ class Tweens {
     int16_t loops = 0;  // round trips left; -1 for ever; 0 no ping-pong
     TweenKind kind = TweenKind::Move;
     Ease ease = kDefaultEase;
-    bool started = false, paused = false, ignoreTimeScale = false, backwards = false;
     uint8_t axes = 7;  // local moves: which of x, y, z move
+    uint8_t flags = 0;  // kStarted | kPaused | kRealTime | kBackwards | kDelayed
+    bool has(uint8_t f) const { return (flags & f) != 0; }
+    void set(uint8_t f, bool on) { flags = static_cast<uint8_t>(on ? flags | f : flags & ~f); }
     Extra& More() {
       if (!extra) extra = std::make_unique<Extra>();
       return *extra;
@@ -106,6 +110,12 @@ class Tweens {
   void Apply(Tween& t, float k);
 
   std::vector<Tween> live_;
+  std::array<EaseCurve, static_cast<size_t>(Ease::Count)> curves_ = MakeCurves();
+  static std::array<EaseCurve, static_cast<size_t>(Ease::Count)> MakeCurves() {
+    std::array<EaseCurve, static_cast<size_t>(Ease::Count)> a{};
+    for (size_t i = 0; i < a.size(); ++i) a[i] = CurveOf(static_cast<Ease>(i));
+    return a;
+  }
   std::vector<std::function<void()>> completed_;
   std::vector<std::pair<std::string, std::vector<Vec3>>> paths_;
   uint32_t nextId_ = 1;
