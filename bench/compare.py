@@ -13,6 +13,9 @@ def main():
     out = subprocess.run([sys.argv[1], "--benchmark_format=json", *sys.argv[2:]],
                          check=True, capture_output=True, text=True).stdout
     rows = json.loads(out)["benchmarks"]
+    # With repetitions, compare the medians only.
+    if any(r.get("aggregate_name") == "median" for r in rows):
+        rows = [dict(r, name=r["name"].rsplit("_", 1)[0]) for r in rows if r.get("aggregate_name") == "median"]
     base = {}
     for r in rows:
         name, _, size = r["name"].partition("/")

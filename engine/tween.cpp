@@ -29,8 +29,9 @@ TweenHandle& TweenHandle::SetEase(Ease e) {
 }
 TweenHandle& TweenHandle::SetDelay(float s) {
   if (auto* t = Engine::Current().tweens.Get(id_)) {
-    t->delay = std::max(0.f, s);
-    t->set(Tweens::kDelayed, t->delay > 0);
+    // A delay is time owed before the start: elapsed counts up from minus the delay.
+    if (!t->has(Tweens::kStarted)) t->elapsed = -std::max(0.f, s);
+    t->set(Tweens::kDelayed, s > 0);
   }
   return *this;
 }
@@ -56,6 +57,7 @@ Tweens::Tween* Tweens::Get(uint32_t id) {
 TweenHandle Tweens::Add(Tween t) {
   t.id = nextId_++;
   if (t.duration < 0) t.duration = 0;
+  t.rate = t.duration > 0 ? 1 / t.duration : 1e30f;  // no duration: done on the first step
   live_.push_back(std::move(t));
   return TweenHandle(live_.back().id);
 }
@@ -193,6 +195,8 @@ void Tweens::Step(float scaledDelta, float realDelta) {
   bool dead = false;
   for (size_t i = 0; i < n; ++i) {
     Tween* t = &live_[i];
+    // The targets are scattered objects: ask for one a few tweens ahead.
+    if (i + 8 < n && live_[i + 8].obj) __builtin_prefetch(&live_[i + 8].obj->transform, 1);
     if (!t->obj) {
       dead = true;
       continue;
@@ -202,21 +206,21 @@ void Tweens::Step(float scaledDelta, float realDelta) {
     if ((t->flags ^ kStarted) & (kStarted | kPaused | kDelayed)) {
       if (t->has(kPaused)) continue;
       if (t->has(kDelayed)) {
-        t->delay -= dt;
-        if (t->delay > 0) continue;
-        dt = -t->delay;
-        t->delay = 0;
+        t->elapsed += dt;
+        if (t->elapsed < 0) continue;
+        dt = t->elapsed;  // what is left of this step after the delay
+        t->elapsed = 0;
         t->set(kDelayed, false);
       }
       if (!t->has(kStarted)) Begin(*t);
     }
     t->elapsed += dt;
-    bool legDone = t->elapsed >= t->duration;
+    float p = t->elapsed * t->rate;
+    bool legDone = p >= 1;
     float k;
     if (legDone) {
       k = t->has(kBackwards) ? 0.f : 1.f;  // land exactly on the end of the leg
     } else {
-      float p = t->elapsed / t->duration;
       k = curves_[static_cast<size_t>(t->ease)](t->has(kBackwards) ? 1 - p : p);
     }
     Apply(*t, k);

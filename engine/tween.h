@@ -90,7 +90,7 @@ class Tweens {
     GameObject* obj = nullptr;  // null once finished or cancelled
     std::unique_ptr<Extra> extra;
     Vec3 from, to;
-    float duration = 0, delay = 0, elapsed = 0;
+    float duration = 0, rate = 0, elapsed = 0;  // rate = 1 / duration
     uint32_t id = 0;
     int16_t loops = 0;  // round trips left; -1 for ever; 0 no ping-pong
     TweenKind kind = TweenKind::Move;
