@@ -2,11 +2,13 @@
 
 #include "content/demo/demo_scene.h"
 #include "content/dressup/dressup_scene.h"
+#include "content/dressup/multi_scene.h"
 #include "content/events/event_scenes.h"
 #include "content/navigation/navigation_scenes.h"
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
 #include "game/photo/general_script.h"
+#include "game/progress/description_panels.h"
 #include "game/progress/emojie_handler.h"
 
 namespace vel::content {
@@ -17,6 +19,7 @@ void RegisterAllBehaviours(Registry& r) {
   game::RegisterAdBehaviours(r);
   game::RegisterDressUpBehaviours(r);
   game::RegisterEmojiBehaviours(r);
+  game::RegisterDescriptionBehaviours(r);
   game::RegisterPhotoBehaviours(r);
   RegisterNavigationContent(r);
 }
@@ -27,6 +30,8 @@ void AddScenes(SceneManager& scenes) {
   // The free scene is an event scene too: its premium pieces are bought through event 1's locks.
   scenes.AddToBuild("Velmira", [](Scene& s) { BuildEventScene(s, VelmiraWardrobe()); });
   AddEventScenes(scenes);
+  // Every challenge event opens this one scene.
+  scenes.AddToBuild("Multi-Velmira", BuildMultiVelmiraScene);
   scenes.AddToBuild("Demo", BuildDemoScene);
 }
 

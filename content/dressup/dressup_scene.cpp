@@ -10,6 +10,7 @@
 #include "game/dressup/dress_up.h"
 #include "game/dressup/result_panels.h"
 #include "game/photo/general_script.h"
+#include "game/progress/description_panels.h"
 #include "game/progress/emojie_handler.h"
 
 namespace vel::content {
@@ -381,7 +382,10 @@ void Builder::Review(GameObject* canvas) {
   kit.Bind(RoundButton(g, "BackBtn", "ui/back", {-390, 0}), d, "BackBtnClicked");
   kit.Bind(RoundButton(g, "CameraBtn", "ui/camera", {-200, 0}), d, "GoForSS");
   kit.Bind(RoundButton(g, "ShareBtn", "ui/share", {-10, 0}), d, "ShareScreen");
-  kit.Bind(PillButton(g, "DoneButton", "Done", {300, 0}, {320, 130}), d, "DoneBtn");
+  // A challenge look is submitted against the opponent instead of scored alone.
+  const bool multi = t.sceneName.find("Multi") != std::string::npos;
+  kit.Bind(PillButton(g, "DoneButton", multi ? "Submit" : "Done", {300, 0}, {320, 130}), d,
+           multi ? "Submitbtnclick" : "DoneBtn");
   g->SetActive(false);
   d->SemiFinalGrid = g;
 }
@@ -395,12 +399,23 @@ void Builder::Panels() {
   // Description: opens with the scene and closes by itself in free mode.
   GameObject* desc = Dim(panels, "DescriptionPanel");
   desc->SetActive(true);
-  GameObject* card = kit.Image(desc, "Card", "ui/panel", {0, 60}, {700, 860});
-  card->transform.localScale = {0, 0, 1};
-  kit.Image(card, "Ribbon", "ui/tag", {0, 330}, {420, 120});
-  Label(card, "Title", t.title, {0, 330}, {380, 90}, 60, kWhite)->bold = true;
-  kit.Image(card, "Star", "ui/star", {0, 150}, {150, 150});
-  Label(card, "Description", t.description, {0, -120}, {580, 380}, 40);
+  if (t.sceneName.find("Multi") != std::string::npos) {
+    // The challenge description (cards, bars, search) is filled in by the challenge builder.
+    GameObject* card = kit.Image(desc, "Card", "ui/panel", {0, 40}, {980, 1320});
+    card->transform.localScale = {0, 0, 1};
+    parts.descriptionCard = card;
+  } else {
+    GameObject* card = kit.Image(desc, "Card", "ui/panel", {0, 60}, {700, 860});
+    card->transform.localScale = {0, 0, 1};
+    kit.Image(card, "Ribbon", "ui/tag", {0, 330}, {420, 120});
+    Label(card, "Title", t.title, {0, 330}, {380, 90}, 60, kWhite)->bold = true;
+    kit.Image(card, "Star", "ui/star", {0, 150}, {150, 150});
+    Label(card, "Description", t.description, {0, -120}, {580, 380}, 40);
+    GameObject* play = PillButton(card, "Levebtn", "Play", {0, -340}, {300, 110});
+    kit.Bind(play, d, "DescriptionCross");
+    desc->AddComponent<game::DescriptionFreeMode>()->Levebtn = play;
+    parts.descriptionCard = card;
+  }
   d->DescriptionPanel = desc;
 
   GameObject* simple = Dim(panels, "SimpleDescription");
@@ -537,6 +552,7 @@ void Builder::SoundsAndEffects(GameObject* root) {
 
 void Builder::Build() {
   GameObject* canvas = kit.Canvas("Canvas", 0);
+  parts.canvas = canvas;
   d->Bg = kit.Image(canvas, "Bg", t.background, {0, 0}, kScreen);
   d->Bg->GetComponent<Image>()->raycastTarget = false;
   Character(canvas);

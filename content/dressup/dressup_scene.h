@@ -19,6 +19,9 @@ namespace vel::content {
 struct DressUpSceneParts {
   game::DressUp* controller = nullptr;
   GameObject* panels = nullptr;  // the canvas of the pop-up panels
+  GameObject* canvas = nullptr;  // the dressing view's canvas
+  // The description's card; a multi scene's comes empty for the challenge builder.
+  GameObject* descriptionCard = nullptr;
   // Per category, in item order: the item buttons, and for each locked item its
   // overlay (a child of its item, named by the item's lock, button enabled) paired
   // with the price.

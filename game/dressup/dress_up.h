@@ -7,6 +7,9 @@
 //   scoring.cpp       free-mode judgement, coins, style score, best score, titles
 //   results.cpp       congratulation and failure panels, the character copy
 //   multi_hooks.cpp   the multi-mode branches of shared operations (challenge mode)
+//   opponent.cpp      challenge: opponent search, the opponent's dressing time and outfit
+//   multi_clock.cpp   challenge: the clock, time-up, extra time, the submission paths
+//   board.cpp         challenge: the comparison, the category reveal, result, coins
 // Every field is scene content, set by the scene builder; the controller never
 // creates objects. Missing objects are tolerated (nothing happens for them).
 #pragma once
@@ -97,10 +100,50 @@ class DressUp : public Behaviour {
   GameObject* PanelForCapture = nullptr;  // the photo preview (used by the photo component)
   Image* CaptureImage = nullptr;
 
-  // ---- opponent state the shared steps touch (the match itself is challenge mode) ----
-  bool Winner = false, winingtrue = false, GamePlay = true;
+  // ---- challenge mode: opponent search and profile -----------------------------------
+  std::vector<std::string> Id_Array;    // opponent ids, at least 14
+  std::vector<std::string> MyId_Array;  // ids the player can receive, at least 15
+  std::vector<Sprite*> Icons_Array, OtherBackbg;  // square portraits; card backdrops (entry 0 unused)
+  Text *Id = nullptr, *MyId = nullptr;
+  Image *Icon = nullptr, *countryIcon = nullptr, *OtherBackbgImage = nullptr;
+  GameObject* Connecting = nullptr;  // child 0 searching, child 1 looking, child 2 found
+  GameObject* Startbtn = nullptr;
   int iconchangcounter = 0;
-  GameObject* SceneOtherIcon = nullptr;
+  int valurofrr = 0;  // the chosen opponent, 0 to 13
+  GameObject *SceneOtherIcon = nullptr, *SceneFlagIcon = nullptr, *LoadingAnim = nullptr, *WaitTick = nullptr;
+  Image *MyPhoto = nullptr, *MyDefaultPhoto = nullptr;
+  std::vector<Sprite*> MyProfilePhotos;
+  int oppotime = 0;         // the opponent's seconds of dressing left
+  bool Othercheck = false;  // the opponent is ready
+
+  // ---- challenge mode: comparison and result -----------------------------------------
+  bool Winner = false, winingtrue = false, GamePlay = true;
+  int moveno = 0;  // the category being revealed; only grows
+  std::vector<GameObject*> ResultsTag;  // 0 dress, 1 make-up, 2 jewellery
+  GameObject *Board = nullptr, *ScoreTypes = nullptr, *Vrs = nullptr;
+  Text *DressScoreYou = nullptr, *MakeUpScoreYou = nullptr, *JewllaryScoreYou = nullptr;
+  Text *DressScoreOther = nullptr, *MakeUpScoreOther = nullptr, *JewllaryScoreOther = nullptr;
+  int MyDressScore = 0, MyMakeUpScore = 0, MyJewlryScore = 0;
+  int OtherDressScore = 0, OtherMakeUpScore = 0, OtherJewlryScore = 0;
+  float MyResults = 0, OtherResult = 0;
+  Image *MyBar = nullptr, *OtherBar = nullptr;
+  int MyStyleScoreValue = 0, OtherStyleScoreValue = 0;
+  Text *MyScore = nullptr, *OtherScore = nullptr;
+  GameObject *YourStars = nullptr, *OtherStars = nullptr;  // child k's first child: the star of category k
+  GameObject *YouWinningImg = nullptr, *WinerTextMy = nullptr, *OtherWinnerImg = nullptr, *WinerTextOther = nullptr;
+  GameObject* NextbtnMultiEvent = nullptr;
+  AudioSource* CompletionSound = nullptr;
+  GameObject *FailedPanelOfMulti = nullptr, *OtherCharacter = nullptr, *Tempcongo = nullptr;
+  // The opponent's figure, one slot per item kind.
+  GameObject *OtherDress = nullptr, *otherShortFrok = nullptr, *OtherShortDress = nullptr;
+  GameObject *OtherLehngaDopta = nullptr, *OtherSariiDopta = nullptr, *OtherShoes = nullptr;
+  GameObject *OtherNeclace = nullptr, *OtherEarings = nullptr, *OtherBraclet = nullptr, *OtherCrown = nullptr;
+  GameObject *OtherBag = nullptr, *OtherSkinTone = nullptr, *OtherHandRightFront2 = nullptr;
+  GameObject *OtherHandLeftFront2 = nullptr, *OtherRightHand = nullptr, *OtherLeftHand = nullptr;
+  GameObject *OtherHandRightFront = nullptr, *OtherHandLeftFront = nullptr, *OtherBlushOn = nullptr;
+  GameObject *OtherEyeShade = nullptr, *OtherLips = nullptr, *OtherWigs = nullptr, *OtherGlasses = nullptr;
+  GameObject *OtherBindiya = nullptr, *OtherNosePin = nullptr, *OtherManglsutr = nullptr;
+  bool ComparisonStarted = false;  // the comparison runs once per game, whichever path starts it
 
   // ---- free-mode scoring and results ---------------------------------------------------
   int Score1 = 0, StyleScore = 0, countscoring = 0;
@@ -262,6 +305,50 @@ class DressUp : public Behaviour {
   void MultiSceneStart();
   void MultiDescriptionClosed();
   void MultiUpdate();
+
+ public:
+  // ---- challenge mode (opponent.cpp, multi_clock.cpp, board.cpp) ----------------------
+  void CallIconCouroutin();      // the opponent search: eight flips, then the pick
+  void SetIconImageForScene();   // the chosen opponent's portrait and flag beside the character
+  void TimeMechanismOfOpponent();  // 40 to 59 s of dressing for the opponent
+  void OtherCharacterGettingReady();  // dresses the opponent's figure at random
+  void SubmittedPanelFunction();  // the comparison; runs once per game
+  void ScoringChecking();        // counts the game and decides the winner, once
+  void WinningCheck();           // re-draws the winner with the 7 in 9 chance (no step calls it)
+  void MovingTags();
+  void BoardMoves();
+  void ScoringTypesCall();       // the board's end event: the score step of the tag showing
+  void DressScore();
+  void MakeUpScore();
+  void JewllaryScore();
+  void BoardReturn();
+  void ScoringAddingAfterSubmission();
+  void StyleScoreAddSaveOfMultiPlayer();
+  void WinnnigImageTrue();
+  void AfterWinning();
+  void ShowCharForMultiEvents();
+  void ShowCharForMultiEventsForConoPanel();
+  void NextbtnClicked();
+  void Submitbtnclick();
+  void SubmitPanelActive();
+  void RestyleClicked();
+  void OkaybtnOfFailed();
+  void GetMoreTimes();    // 20 s for 300 coins
+  void GetTimeByVideo();  // 20 s for a watched rewarded video
+  // Time remains on the clock: minutes left, or seconds in the last minute.
+  bool TimeLeft() const { return minute > 0 || (minute == 0 && second > 0); }
+  // The whole outfit is on: dressed and every accessory and make-up flag set.
+  bool FullyDressed() const;
+
+ private:
+  // Game time, one-second steps; all end with StopAllRoutines.
+  Routine IconChanging();
+  Routine OpponentCountdown();
+  Routine TimerStart();
+  Routine MoreTimerStart();
+  // Every path into the comparison: clears the clock latch, then compares (once).
+  void StartComparison();
+  void ScoreStep(int k);
 };
 
 void RegisterDressUpBehaviours(Registry& r);

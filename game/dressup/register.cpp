@@ -1,6 +1,7 @@
 // The dress-up behaviours and every operation the scenes, animation events and
 // delayed calls reach by name.
 #include "game/dressup/dress_up.h"
+#include "game/dressup/multi_panels.h"
 #include "game/dressup/result_panels.h"
 
 namespace vel::game {
@@ -115,6 +116,7 @@ void RegisterDressUpBehaviours(Registry& r) {
       .Op<&DressAnimCall::LehngeCall>("LehngeCall")
       .Op<&DressAnimCall::SariCall>("SariCall");
   r.Register<ScoringScene>("ScoringScene");
+  RegisterChallengeBehaviours(r);
 }
 
 }  // namespace vel::game

@@ -1,0 +1,45 @@
+// Small helpers the challenge-mode files of DressUp share.
+#pragma once
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace vel::game::challenge {
+
+// "{0:00}": at least two digits.
+inline std::string TwoDigits(int v) {
+  std::string d = std::to_string(v < 0 ? -static_cast<long long>(v) : v);
+  if (d.size() < 2) d = "0" + d;
+  return v < 0 ? "-" + d : d;
+}
+
+inline void Write(Text* t, const std::string& s) {
+  if (t) t->text = s;
+}
+inline void Write(Text* t, int v) { Write(t, std::to_string(v)); }
+
+inline void Play(AudioSource* s) {
+  if (s) s->Play();
+}
+
+// Entry i of a list, or null (and a logged configuration fault) when the list is short.
+inline Sprite* Entry(const std::vector<Sprite*>& list, int i, const char* what) {
+  if (i >= 0 && i < static_cast<int>(list.size())) return list[static_cast<size_t>(i)];
+  Debug::LogWarning(std::string("DressUp: ") + what + " has no entry " + std::to_string(i));
+  return nullptr;
+}
+
+inline void SetSprite(Image* img, Sprite* s) {
+  if (img) img->sprite = s;
+}
+inline void SetSprite(GameObject* g, Sprite* s) {
+  if (g) SetSprite(g->GetComponent<Image>(), s);
+}
+
+inline GameObject* Child(GameObject* g, int k) { return g && k >= 0 && k < g->childCount() ? g->GetChild(k) : nullptr; }
+
+inline Animator* AnimatorOf(GameObject* g) { return g ? g->GetComponent<Animator>() : nullptr; }
+
+}  // namespace vel::game::challenge
