@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/build_list.h"
+#include "content/simulate.h"
 #include "engine/engine.h"
 #include "engine/script.h"
 #include "platform/storage/sqlite_prefs.h"
@@ -29,12 +30,16 @@ const char* kUsage =
     "  --data-dir DIR        folder of all stored state (default: the user's data folder)\n"
     "  --screenshot FILE     write what the window shows to FILE (PNG) and quit\n"
     "  --after SECONDS       game time before that screenshot (default 1)\n"
-    "  --verbose             print the log to standard error\n";
+    "  --verbose             print the log to standard error\n"
+    "  --simulate N          headless: play N scripted challenge games, print the tally as JSON\n"
+    "  --mode multi          what --simulate plays (--fps defaults to 10 there)\n";
 
 struct Options {
   bool headless = false, verbose = false;
   std::string script, scene, dataDir, screenshot;
-  long frames = 600;
+  long frames = 600, simulate = 0;
+  std::string mode = "multi";
+  bool fpsGiven = false;
   double fps = 60, after = 1;
   unsigned long long seed = 1;
 };
@@ -78,13 +83,19 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     else if (k == "--screenshot") { if (!value(o.screenshot)) return false; }
     else if (k == "--after") { if (!number(o.after, 0)) return false; }
     else if (k == "--frames") { if (!number(d, 0)) return false; o.frames = static_cast<long>(d); }
-    else if (k == "--fps") { if (!number(o.fps, 1)) return false; }
+    else if (k == "--fps") { if (!number(o.fps, 1)) return false; o.fpsGiven = true; }
+    else if (k == "--simulate") { if (!number(d, 1)) return false; o.simulate = static_cast<long>(d); }
+    else if (k == "--mode") { if (!value(o.mode)) return false; }
     else if (k == "--seed") { if (!number(d, 0)) return false; o.seed = static_cast<unsigned long long>(d); }
     else if (k == "--help" || k == "-h") { std::fputs(kUsage, stdout); std::exit(0); }
     else {
       error = "unknown option " + k;
       return false;
     }
+  }
+  if (o.simulate > 0 && (!o.headless || o.mode != "multi")) {
+    error = "--simulate runs headless and knows --mode multi only";
+    return false;
   }
   return true;
 }
@@ -103,6 +114,14 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, o, error)) {
     std::fprintf(stderr, "velmira: %s\n%s", error.c_str(), kUsage);
     return 2;
+  }
+  if (o.simulate > 0) {  // in memory: the games leave no stored state behind
+    vel::content::SimulationConfig sim;
+    sim.games = static_cast<int>(o.simulate);
+    sim.seed = o.seed;
+    sim.fps = o.fpsGiven ? o.fps : 10;
+    std::fputs(vel::content::SimulationReport(sim, vel::content::SimulateChallenges(sim)).c_str(), stdout);
+    return 0;
   }
   std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   std::vector<std::string> early;  // log lines from before the engine exists

@@ -126,7 +126,12 @@ void DressUp::SubmitPanelActive() {
         Show(SubmittingPanel, false);
         Show(FailedPopUpAfterTime, true);
       } else {
+        // Back to dressing from the notice: the result panel must not stay over it,
+        // and a look that was not dressed is no submission, so time-up can still come.
         Show(UndressedPanel, true);
+        Show(SubmittingPanel, false);
+        SubmitTrue = false;
+        GameManager::Instance().SubmitIsTrue = false;
       }
       Sad();
     }
