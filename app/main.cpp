@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
   cfg.fixedStep = 1.0 / o.fps;
   vel::Engine engine(std::move(cfg));
   engine.log.echo = o.verbose;
+  engine.device->persistentDataPath = dataDir;
   for (auto& l : early) engine.log.Write(l, vel::LogLevel::Error);
   if (const char* c = std::getenv("VELMIRA_CONTENT")) engine.resources.roots.push_back(c);
   engine.resources.roots.push_back(VELMIRA_CONTENT_DIR);

@@ -42,7 +42,16 @@ class DeviceServices {
   virtual void KeepScreenOn(bool on) { screenOn = on; }
   virtual std::string ProductName() const { return productName; }
   virtual std::string PackageId() const { return packageId; }
-  std::vector<std::string> openedUrls;
+  // Writes the frame just drawn as a PNG at `path` and answers it as a sprite; null
+  // where nothing is drawn (headless runs record the request instead).
+  virtual Sprite* CaptureScreen(const std::string& path) {
+    captures.push_back(path);
+    return nullptr;
+  }
+  // Hands a picture and a text to whatever shares things on this device.
+  virtual void Share(const std::string& text, const std::string& file) { shares.push_back(text + " | " + file); }
+  std::string persistentDataPath = ".";  // the data folder (--data-dir)
+  std::vector<std::string> openedUrls, captures, shares;
   std::vector<int> vibrations;
   bool screenOn = false;
   std::string productName = "Velmira";

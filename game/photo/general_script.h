@@ -1,6 +1,7 @@
-// The photo component of the dress-up screens. Capture, storing and sharing are
-// not wired in yet: for now each request is recorded (and logged) exactly as the
-// screens make it, so they call it as they will and tests can assert the calls.
+// The photo component of the dress-up screens: the share shot (capture, store,
+// share) and the preview shot (capture, store, show in the preview panel). The
+// capture and the sharing are the device's (DeviceServices); each request is also
+// recorded, so tests can assert the calls.
 #pragma once
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ class GeneralScript : public Behaviour {
   void TakeAutoScreenShot(GameObject* objectToTempHide = nullptr, GameObject* objectToShowOnScreenShot = nullptr);
   // Shares the picture of the last shot.
   void ShareAutoImage();
+  void ShareImage();
+  // "TempImages" + the date stamp: year, month, day, "_", hour, minute, second, unpadded.
+  static std::string FileNameByDate(int year, int month, int day, int hour, int minute, int second);
+
+  std::string fileNameByDate;
+  std::string imageFinalPath;  // the last stored picture
   // The error-report hook of the ad and menu code: it has no effect.
   void SendExceptionEmail(const std::string& exception, const std::string& function) {}
 
@@ -31,6 +38,8 @@ class GeneralScript : public Behaviour {
 
  private:
   void Record(std::string call);
+  // Captures after the frame is drawn, stores under Tessaloft, then shares or previews.
+  Routine Capture(GameObject* hide, GameObject* show, bool preview);
 };
 
 void RegisterPhotoBehaviours(Registry& r);

@@ -2,6 +2,10 @@
 // array: the URL is one argument, never parsed by a shell.
 #include "platform/desktop/device.h"
 
+#include <filesystem>
+
+#include "platform/desktop/capture.h"
+
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,8 +36,19 @@ void DesktopDevice::OpenURL(const std::string& url) {
     return;
   }
   openedUrls.push_back(url);
+  XdgOpen(url);
+}
+
+void DesktopDevice::OpenFolder(const std::string& absoluteFolder) {
+  ReapChildren();
+  if (absoluteFolder.empty() || absoluteFolder.front() != '/') return;  // never an option or a link
+  XdgOpen(absoluteFolder);
+}
+
+// One argument, no shell: nothing in it is read as a command.
+void DesktopDevice::XdgOpen(const std::string& target) {
   std::string prog = "xdg-open";
-  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+  char* argv[] = {prog.data(), const_cast<char*>(target.c_str()), nullptr};
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
   if (rc != 0) {
@@ -41,7 +56,7 @@ void DesktopDevice::OpenURL(const std::string& url) {
     return;
   }
   children_.push_back(pid);
-  log_.Write("Device: opening " + url);
+  log_.Write("Device: opening " + target);
 }
 
 void DesktopDevice::Vibrate(int milliseconds) {
@@ -53,6 +68,26 @@ void DesktopDevice::KeepScreenOn(bool on) {
   screenOn = on;
   if (on) SDL_DisableScreenSaver();
   else SDL_EnableScreenSaver();
+}
+
+Sprite* DesktopDevice::CaptureScreen(const std::string& path) {
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!CaptureFrame(rgb, w, h) || !WritePNG(path, rgb, w, h)) {
+    log_.Write("Photo: cannot capture the screen into " + path, LogLevel::Error);
+    return nullptr;
+  }
+  return SpriteFromFile(path);
+}
+
+void DesktopDevice::Share(const std::string& text, const std::string& file) {
+  shares.push_back(text + " | " + file);
+  log_.Write("Share: " + file);
+  std::error_code ec;
+  std::string folder = std::filesystem::absolute(std::filesystem::path(file).parent_path(), ec).string();
+  if (!folder.empty()) OpenFolder(folder);
 }
 
 }  // namespace vel::desktop

@@ -41,8 +41,14 @@ class DesktopDevice : public DeviceServices {
   void OpenURL(const std::string& url) override;
   void Vibrate(int milliseconds) override;
   void KeepScreenOn(bool on) override;
+  // The frame from the running window, written as PNG (the folder is made).
+  Sprite* CaptureScreen(const std::string& path) override;
+  // No share sheet on this desktop: the picture's folder opens in the file manager.
+  void Share(const std::string& text, const std::string& file) override;
 
  private:
+  void OpenFolder(const std::string& absoluteFolder);
+  void XdgOpen(const std::string& target);
   void ReapChildren();
   LogBook& log_;
   std::vector<int> children_;  // openers not yet waited for

@@ -140,3 +140,42 @@ TEST_F(FlowTest, NextReplaysTheSceneNamedInTheGameStateFromAFreshStart) {
 
 }  // namespace
 }  // namespace vel::testing
+
+namespace vel {
+namespace {
+
+using PhotoTest = testing::VelmiraTest;
+
+// The camera button: the preview panel opens (with whatever the device captured)
+// and can be closed again, so the player is never left on a bare screen.
+TEST_F(PhotoTest, ThePreviewShotOpensThePanelAndItsCloseButtonLeadsBack) {
+  auto* gs = game::GeneralScript::_instance();
+  ASSERT_NE(gs, nullptr);
+  PastDescription();
+  Tap("OkButton");
+  Wait(1);
+  engine.Dispatch([&] { game::DressUp::instance()->GoForSS(); });
+  Frames(2);
+  GameObject* panel = Find("PanelForImage");
+  ASSERT_TRUE(panel->activeInHierarchy());
+  EXPECT_FALSE(panel->GetChild(0)->activeSelf()) << "the flash child is off";
+  ASSERT_EQ(engine.device->captures.size(), 1u);
+  EXPECT_NE(engine.device->captures[0].find("/Tessaloft/TempImages"), std::string::npos);
+  EXPECT_EQ(gs->imageFinalPath, engine.device->captures[0]);
+  EXPECT_EQ(engine.device->vibrations, (std::vector<int>{50}));
+  Tap("ShareAutoBtn");
+  ASSERT_EQ(engine.device->shares.size(), 1u);
+  EXPECT_NE(engine.device->shares[0].find(gs->imageFinalPath), std::string::npos);
+  Tap("CrossShotBtn");
+  EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_TRUE(Find("MainGrid")->activeInHierarchy());
+}
+
+TEST(PhotoNames, TheDateStampIsUnpaddedSoMomentsCanCollide) {
+  EXPECT_EQ(game::GeneralScript::FileNameByDate(2024, 3, 8, 9, 5, 7), "202438_957");
+  EXPECT_EQ(game::GeneralScript::FileNameByDate(2025, 1, 11, 1, 2, 3), "2025111_123");
+  EXPECT_EQ(game::GeneralScript::FileNameByDate(2025, 11, 1, 1, 2, 3), "2025111_123");
+}
+
+}  // namespace
+}  // namespace vel
