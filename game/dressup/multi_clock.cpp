@@ -37,7 +37,9 @@ Routine DressUp::TimerStart() {
     } else {
       minute -= 1;
       second = 60;
+      // Both halves at once, so no frame shows 00:00 between 01:00 and 00:60.
       Write(Min, TwoDigits(std::max(minute, 0)));
+      if (minute >= 0) Write(sec, TwoDigits(second));
     }
   }
 }
