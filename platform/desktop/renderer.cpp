@@ -186,6 +186,10 @@ bool Renderer::ImageRect(const Image& img, float& w, float& h) {
   return w > 0 && h > 0;
 }
 
+Renderer::Tex Renderer::TexOf(const SpriteTexture& st) {
+  return {st.texture, st.opaque, st.fullW, st.fullH, {st.cropX, st.cropY, st.width, st.height}};
+}
+
 void Renderer::DrawImage(const Image& img, const Affine2& q, Color tint) {
   if (!img.enabled()) return;
   Color c = Mul(img.color, tint);
@@ -194,11 +198,11 @@ void Renderer::DrawImage(const Image& img, const Affine2& q, Color tint) {
   if (!ImageRect(img, w, h)) return;
   float pxW = w * ScaleX(q), pxH = h * ScaleY(q);
   if (pxW < 0.5f || pxH < 0.5f) return;
-  SDL_Texture* tex = nullptr;
+  Tex tex;
   if (img.sprite) {
     SpriteTexture* st = sprites_.Get(*img.sprite, pxW, pxH);
     if (!st) return;
-    tex = st->texture;
+    tex = TexOf(*st);
   }
   switch (img.fillMethod) {
     case FillMethod::None:
@@ -222,11 +226,11 @@ void Renderer::DrawRawImage(const RawImage& img, const Affine2& q, Color tint) {
   float w = img.gameObject()->transform.size.x, h = img.gameObject()->transform.size.y;
   float pxW = w * ScaleX(q), pxH = h * ScaleY(q);
   if (pxW < 0.5f || pxH < 0.5f) return;
-  SDL_Texture* tex = nullptr;
+  Tex tex;
   if (img.texture) {
     SpriteTexture* st = sprites_.Get(*img.texture, pxW, pxH);
     if (!st) return;
-    tex = st->texture;
+    tex = TexOf(*st);
   }
   DrawQuad(tex, q, FullQuad(w, h), c);
 }
@@ -248,7 +252,7 @@ void Renderer::DrawText(const Text& t, const Affine2& q, Color tint) {
   float tw = r->width / sx, th = r->height / sy;  // the texture, in the object's units
   float x0 = col == 0 ? -w / 2 : col == 1 ? -tw / 2 : w / 2 - tw;
   float y1 = row == 0 ? h / 2 : row == 1 ? th / 2 : -h / 2 + th;
-  DrawQuad(r->texture, q, Quad{x0, y1 - th, x0 + tw, y1}, c, true);
+  DrawQuad(Tex{r->texture}, q, Quad{x0, y1 - th, x0 + tw, y1}, c, true);
 }
 
 void Renderer::DrawParticles(const ParticleSystem& p, const Affine2& q, Color tint) {
@@ -260,14 +264,14 @@ void Renderer::DrawParticles(const ParticleSystem& p, const Affine2& q, Color ti
     c = Mul(c, tint);
     if (c.a <= 0.004f) return;
     float w = pt.size, h = pt.size;
-    SDL_Texture* tex = nullptr;
+    Tex tex;
     if (Sprite* s = p.sprites.empty() ? nullptr : p.sprites[pt.sprite]) {
       if (s->width > 0) h = pt.size * s->height / s->width;
       SpriteTexture* st = sprites_.Get(*s, w * sx, h * sy);
       if (!st) return;
-      tex = st->texture;
+      tex = TexOf(*st);
     } else {
-      tex = sprites_.Dot();
+      tex.texture = sprites_.Dot();
     }
     Affine2 at = q * Affine2{1, 0, 0, 1, pt.position.x, pt.position.y};
     DrawQuad(tex, at, FullQuad(w, h), c);
@@ -276,20 +280,66 @@ void Renderer::DrawParticles(const ParticleSystem& p, const Affine2& q, Color ti
 
 // ---- primitives -------------------------------------------------------------------
 
-void Renderer::DrawQuad(SDL_Texture* tex, const Affine2& q, const Quad& quad, Color c, bool snap) {
+bool Renderer::ClipToPart(Quad& quad, const Tex& t) {
+  const float pu0 = static_cast<float>(t.part.x) / t.fullW, pu1 = static_cast<float>(t.part.x + t.part.w) / t.fullW;
+  const float pv0 = static_cast<float>(t.part.y) / t.fullH, pv1 = static_cast<float>(t.part.y + t.part.h) / t.fullH;
+  float u0 = std::max(quad.u0, pu0), u1 = std::min(quad.u1, pu1);
+  float v0 = std::max(quad.v0, pv0), v1 = std::min(quad.v1, pv1);
+  if (u0 >= u1 || v0 >= v1) return false;
+  // u runs along x from x0; v runs down from y1.
+  auto x = [&](float u) { return quad.x0 + (u - quad.u0) / (quad.u1 - quad.u0) * (quad.x1 - quad.x0); };
+  auto y = [&](float v) { return quad.y1 - (v - quad.v0) / (quad.v1 - quad.v0) * (quad.y1 - quad.y0); };
+  auto tu = [&](float u) { return std::clamp((u - pu0) / (pu1 - pu0), 0.f, 1.f); };
+  auto tv = [&](float v) { return std::clamp((v - pv0) / (pv1 - pv0), 0.f, 1.f); };
+  quad = {x(u0), y(v1), x(u1), y(v0), tu(u0), tv(v0), tu(u1), tv(v1)};
+  return true;
+}
+
+void Renderer::DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool snap) {
+  SDL_Texture* tex = t.texture;
   SDL_Color col = ToSdl(c);
-  bool wholeTexture = quad.u0 == 0 && quad.v0 == 0 && quad.u1 == 1 && quad.v1 == 1;
+  // A copy of an opaque texture at full alpha overwrites: no per-pixel blending.
+  if (tex) SDL_SetTextureBlendMode(tex, t.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   float sx = ScaleX(q), sy = ScaleY(q);
   // Columns at right angles: a rotated, scaled, maybe mirrored rectangle.
   bool similar = std::abs(q.a * q.c + q.b * q.d) <= 1e-4f * sx * sy;
+  double angle = std::atan2(q.b, q.a) * 180.0 / 3.14159265358979;
+  // Local y is up and screen y is down: an unmirrored object has a negative determinant.
+  bool mirrored = q.a * q.d - q.b * q.c > 0;
+  bool upright = similar && std::abs(angle) < 1e-3 && !mirrored;
+  bool wholeQuad = quad.u0 == 0 && quad.v0 == 0 && quad.u1 == 1 && quad.v1 == 1;
+  if (tex && t.cropped()) {
+    Vec2 centre = q.Apply({(quad.x0 + quad.x1) / 2, (quad.y0 + quad.y1) / 2});
+    float w = (quad.x1 - quad.x0) * sx, h = (quad.y1 - quad.y0) * sy;
+    if (wholeQuad && upright && sx > 0 && sy > 0) {
+      SDL_FRect dst;
+      if (std::abs(t.fullW - w) <= 1.f && std::abs(t.fullH - h) <= 1.f) {
+        // Where the whole raster would land 1:1 (below), moved to the part it keeps.
+        dst = {std::round(centre.x - t.fullW / 2.f) + t.part.x, std::round(centre.y - t.fullH / 2.f) + t.part.y,
+               static_cast<float>(t.part.w), static_cast<float>(t.part.h)};
+      } else {
+        // Scaled: the whole raster's pixel rectangle as SDL would cut it (it truncates,
+        // viewport included), and the part's share of it, so edges stay where they were.
+        float ox = static_cast<float>(view_.vp.x), oy = static_cast<float>(view_.vp.y);
+        float x0 = std::trunc(ox + centre.x - w / 2) - ox, y0 = std::trunc(oy + centre.y - h / 2) - oy;
+        float fw = std::trunc(w), fh = std::trunc(h);
+        float l = std::round(t.part.x * fw / t.fullW), r = std::round((t.part.x + t.part.w) * fw / t.fullW);
+        float tp = std::round(t.part.y * fh / t.fullH), b = std::round((t.part.y + t.part.h) * fh / t.fullH);
+        if (r <= l || b <= tp) return;
+        dst = {x0 + l, y0 + tp, r - l, b - tp};
+      }
+      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(tex, col.a);
+      SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+      return;
+    }
+    if (!ClipToPart(quad, t)) return;
+  }
+  bool wholeTexture = quad.u0 == 0 && quad.v0 == 0 && quad.u1 == 1 && quad.v1 == 1;
   if (similar && sx > 0 && sy > 0 && (wholeTexture || !tex)) {
     Vec2 centre = q.Apply({(quad.x0 + quad.x1) / 2, (quad.y0 + quad.y1) / 2});
     float w = (quad.x1 - quad.x0) * sx, h = (quad.y1 - quad.y0) * sy;
-    double angle = std::atan2(q.b, q.a) * 180.0 / 3.14159265358979;
-    // Local y is up and screen y is down: an unmirrored object has a negative determinant.
-    bool mirrored = q.a * q.d - q.b * q.c > 0;
     SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-    bool upright = std::abs(angle) < 1e-3 && !mirrored;
     if (upright && tex) {
       // A texture made for this size (rasters, text) is copied 1:1 on whole pixels:
       // sharper, and the software renderer skips its stretch-and-blend path.
@@ -312,8 +362,9 @@ void Renderer::DrawQuad(SDL_Texture* tex, const Affine2& q, const Quad& quad, Co
     if (tex) {
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
-      SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr,
-                        mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+      // The software renderer's RenderCopyEx copies, rotates and blits even at 0 degrees.
+      if (upright) SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+      else SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
       return;
     }
   }
@@ -328,22 +379,64 @@ void Renderer::DrawQuad(SDL_Texture* tex, const Affine2& q, const Quad& quad, Co
   SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
 }
 
-void Renderer::DrawFan(SDL_Texture* tex, const Affine2& q, float w, float h, float amount, Color c) {
+void Renderer::DrawFan(const Tex& t, const Affine2& q, float w, float h, float amount, Color c) {
   std::vector<Vec2> outline = RadialFan(w, h, amount);
   if (outline.size() < 2) return;
   SDL_Color col = ToSdl(c);
-  std::vector<SDL_Vertex> v;
-  v.reserve(outline.size() + 1);
+  SDL_Texture* tex = t.texture;
+  if (tex) SDL_SetTextureBlendMode(tex, t.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  // The part of the picture the texture holds, in the object's units (y up).
+  float px0 = -w / 2, px1 = w / 2, py0 = -h / 2, py1 = h / 2;
+  if (tex && t.cropped()) {
+    px0 = (static_cast<float>(t.part.x) / t.fullW - 0.5f) * w;
+    px1 = (static_cast<float>(t.part.x + t.part.w) / t.fullW - 0.5f) * w;
+    py1 = (0.5f - static_cast<float>(t.part.y) / t.fullH) * h;
+    py0 = (0.5f - static_cast<float>(t.part.y + t.part.h) / t.fullH) * h;
+  }
+  fanVerts_.clear();
+  fanIndices_.clear();
   auto vertex = [&](Vec2 p) {
     Vec2 s = q.Apply(p);
-    return SDL_Vertex{{s.x, s.y}, col, {p.x / w + 0.5f, 0.5f - p.y / h}};
+    SDL_FPoint uv{std::clamp((p.x - px0) / (px1 - px0), 0.f, 1.f), std::clamp((py1 - p.y) / (py1 - py0), 0.f, 1.f)};
+    return SDL_Vertex{{s.x, s.y}, col, uv};
   };
-  v.push_back(vertex({0, 0}));
-  for (Vec2 p : outline) v.push_back(vertex(p));
-  std::vector<int> idx;
-  for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+  // Each triangle of the fan cut to that part (a convex polygon), drawn as a fan of its own.
+  std::vector<Vec2>& poly = fanPoly_;
+  std::vector<Vec2>& next = fanNext_;
+  for (size_t i = 0; i + 1 < outline.size(); ++i) {
+    poly.assign({Vec2{0, 0}, outline[i], outline[i + 1]});
+    if (tex && t.cropped()) {
+      // Sutherland-Hodgman against the four edges.
+      auto cut = [&](auto inside, auto cross) {
+        next.clear();
+        for (size_t k = 0; k < poly.size(); ++k) {
+          Vec2 a = poly[k], b = poly[(k + 1) % poly.size()];
+          bool ia = inside(a), ib = inside(b);
+          if (ia) next.push_back(a);
+          if (ia != ib) next.push_back(cross(a, b));
+        }
+        poly.swap(next);
+      };
+      auto atX = [](float x) {
+        return [x](Vec2 a, Vec2 b) { float f = (x - a.x) / (b.x - a.x); return Vec2{x, a.y + f * (b.y - a.y)}; };
+      };
+      auto atY = [](float y) {
+        return [y](Vec2 a, Vec2 b) { float f = (y - a.y) / (b.y - a.y); return Vec2{a.x + f * (b.x - a.x), y}; };
+      };
+      cut([&](Vec2 p) { return p.x >= px0; }, atX(px0));
+      cut([&](Vec2 p) { return p.x <= px1; }, atX(px1));
+      cut([&](Vec2 p) { return p.y >= py0; }, atY(py0));
+      cut([&](Vec2 p) { return p.y <= py1; }, atY(py1));
+      if (poly.size() < 3) continue;
+    }
+    int base = static_cast<int>(fanVerts_.size());
+    for (Vec2 p : poly) fanVerts_.push_back(vertex(p));
+    for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) fanIndices_.insert(fanIndices_.end(), {base, base + k, base + k + 1});
+  }
+  if (fanIndices_.empty()) return;
   if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  SDL_RenderGeometry(renderer_, tex, fanVerts_.data(), static_cast<int>(fanVerts_.size()), fanIndices_.data(),
+                     static_cast<int>(fanIndices_.size()));
 }
 
 }  // namespace vel::desktop

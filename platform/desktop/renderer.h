@@ -4,7 +4,7 @@
 // pixels (sprites rasterised at that size, text rendered at that size), never
 // drawn at design size and scaled.
 #pragma once
-#include <SDL_rect.h>
+#include <SDL_render.h>
 
 #include <cstdint>
 #include <vector>
@@ -61,6 +61,16 @@ class Renderer {
   static bool ImageRect(const Image& img, float& w, float& h);
   std::vector<SDL_Rect> clips_;      // screen rectangles of the masks met this frame
   std::vector<int> clipAtDepth_;     // the clip in force at each depth of the walk
+  // A texture and the part of its picture it holds: sprite rasters keep only their
+  // visible pixels, so `part` is a rectangle of the fullW x fullH picture.
+  struct Tex {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;  // copied without blending when drawn at full alpha
+    int fullW = 0, fullH = 0;
+    SDL_Rect part{0, 0, 0, 0};
+    bool cropped() const { return part.w > 0 && (part.w != fullW || part.h != fullH); }
+  };
+  static Tex TexOf(const SpriteTexture& st);
   void DrawImage(const Image& img, const Affine2& q, Color tint);
   void DrawRawImage(const RawImage& img, const Affine2& q, Color tint);
   void DrawText(const Text& t, const Affine2& q, Color tint);
@@ -68,8 +78,11 @@ class Renderer {
   // A textured part of an object's rectangle (`q` maps its units to screen pixels).
   // Axis-aligned quads of whole textures go through RenderCopy (filtered, fast); the
   // rest through RenderGeometry. `snap` puts pixel-exact textures (text) on whole pixels.
-  void DrawQuad(SDL_Texture* tex, const Affine2& q, const Quad& quad, Color c, bool snap = false);
-  void DrawFan(SDL_Texture* tex, const Affine2& q, float w, float h, float amount, Color c);
+  void DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool snap = false);
+  // Narrows `quad` (its picture coordinates) to what a cropped texture holds, in that
+  // texture's coordinates; false when it holds none of it.
+  static bool ClipToPart(Quad& quad, const Tex& t);
+  void DrawFan(const Tex& t, const Affine2& q, float w, float h, float amount, Color c);
 
   Engine& engine_;
   SDL_Renderer* renderer_;
@@ -81,6 +94,9 @@ class Renderer {
   std::vector<Affine2> stack_;  // world matrices by depth of the walk
   std::vector<Item> items_;
   std::vector<SpriteCache::Want> wants_;
+  std::vector<SDL_Vertex> fanVerts_;  // kept between frames: no allocation per fill
+  std::vector<int> fanIndices_;
+  std::vector<Vec2> fanPoly_, fanNext_;
 };
 
 }  // namespace vel::desktop

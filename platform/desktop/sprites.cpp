@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -30,6 +31,57 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// In the format SDL's blitters handle fastest (the software renderer blends
+// ARGB8888 onto the XRGB window through its SIMD path; RGBA goes pixel by pixel).
+// Any thread. Frees `s`; null when it cannot convert.
+SDL_Surface* ToArgb(SDL_Surface* s) {
+  if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  return c;
+}
+
+// Every pixel of an ARGB8888 surface fully opaque: it can be copied without blending.
+bool IsOpaque(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xff) return false;
+  }
+  return true;
+}
+
+// The bounding box of a raster's visible pixels grown by one clear pixel (so
+// filtered scaling sees the same neighbours), or the whole raster when that saves
+// little. Copies it out of `s` (freed) when smaller.
+RasterPart CropToVisible(SDL_Surface* s) {
+  RasterPart c{s, s ? s->w : 0, s ? s->h : 0, 0, 0};
+  if (!s) return c;
+  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    int first = 0;
+    while (first < s->w && (row[first] >> 24) == 0) ++first;
+    if (first == s->w) continue;
+    int last = s->w - 1;
+    while ((row[last] >> 24) == 0) --last;
+    x0 = std::min(x0, first), x1 = std::max(x1, last);
+    y0 = std::min(y0, y), y1 = y;
+  }
+  if (x1 < 0) x0 = y0 = x1 = y1 = 0;  // nothing visible: keep one pixel
+  x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+  x1 = std::min(s->w - 1, x1 + 1), y1 = std::min(s->h - 1, y1 + 1);
+  int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  if (static_cast<long>(w) * h > static_cast<long>(s->w) * s->h * 9 / 10) return c;
+  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!part) return c;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<uint8_t*>(part->pixels) + y * part->pitch,
+                static_cast<const uint8_t*>(s->pixels) + (y0 + y) * s->pitch + x0 * 4, static_cast<size_t>(w) * 4);
+  SDL_FreeSurface(s);
+  return {part, c.fullW, c.fullH, x0, y0};
 }
 
 SDL_Texture* Upload(SDL_Renderer* r, SDL_Surface* s) {
@@ -95,9 +147,13 @@ SpriteTexture* SpriteCache::Create(Sprite& s) {
     if (file.empty()) file = FindContentFile(roots, "", s.path, {".png", ".jpg"});
     if (!file.empty()) {
       t->kind = SpriteTexture::Kind::Raster;
-      t->texture = Upload(renderer_, IMG_Load(file.c_str()));
+      SDL_Surface* surf = ToArgb(IMG_Load(file.c_str()));
+      t->opaque = surf && IsOpaque(surf);
+      t->texture = Upload(renderer_, surf);
       if (t->texture) SDL_QueryTexture(t->texture, nullptr, nullptr, &t->width, &t->height);
       else engine_.log.Write("Desktop: cannot decode " + file + ": " + IMG_GetError(), LogLevel::Error);
+      t->fullW = t->width;
+      t->fullH = t->height;
     }
   }
   if (t->svg.empty() && !t->texture) {
@@ -121,7 +177,8 @@ struct RasterJob {
   SpriteTexture* texture;
   const Sprite* sprite;
   float scale;
-  SDL_Surface* surface = nullptr;
+  RasterPart raster;
+  bool opaque = false;
   std::string error;
 
   void Run() {
@@ -130,9 +187,15 @@ struct RasterJob {
     int pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
     int ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
     SDL_RWops* rw = SDL_RWFromConstMem(texture->svg.data(), static_cast<int>(texture->svg.size()));
-    surface = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr;
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr;
     if (rw) SDL_RWclose(rw);
-    if (!surface) error = SDL_GetError();  // kept per thread: read it here
+    surface = ToArgb(surface);
+    if (!surface) {
+      error = SDL_GetError();  // kept per thread: read it here
+      return;
+    }
+    opaque = IsOpaque(surface);
+    raster = opaque ? RasterPart{surface, surface->w, surface->h, 0, 0} : CropToVisible(surface);
   }
 };
 
@@ -147,9 +210,9 @@ bool NeedsRaster(const SpriteTexture& t, float need) {
 
 }  // namespace
 
-void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, SDL_Surface* surface,
+void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, const RasterPart& raster, bool opaque,
                           const std::string& error) {
-  SDL_Texture* tex = Upload(renderer_, surface);
+  SDL_Texture* tex = Upload(renderer_, raster.surface);
   if (!tex) {
     if (reported_.insert("raster:" + s.path).second)
       engine_.log.Write("Desktop: cannot rasterise sprite \"" + s.path + "\": " +
@@ -160,7 +223,12 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, SDL_Su
   }
   if (t.texture) SDL_DestroyTexture(t.texture);
   t.texture = tex;
+  t.opaque = opaque;
   SDL_QueryTexture(tex, nullptr, nullptr, &t.width, &t.height);
+  t.fullW = raster.fullW;
+  t.fullH = raster.fullH;
+  t.cropX = raster.x;
+  t.cropY = raster.y;
   t.scale = scale;
 }
 
@@ -169,9 +237,9 @@ SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
   if (!t) t = Create(s);
   float need = NeededScale(s, pxW, pxH);
   if (NeedsRaster(*t, need)) {
-    RasterJob job{t, &s, need, nullptr, {}};
+    RasterJob job{t, &s, need, {}, false, {}};
     job.Run();
-    Install(*t, s, job.scale, job.surface, job.error);
+    Install(*t, s, job.scale, job.raster, job.opaque, job.error);
   }
   return t->texture ? t : nullptr;
 }
@@ -184,7 +252,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants) {
     float need = NeededScale(*w.sprite, w.pxW, w.pxH);
     if (!NeedsRaster(*t, need)) continue;
     auto same = std::find_if(jobs.begin(), jobs.end(), [&](const RasterJob& j) { return j.texture == t; });
-    if (same == jobs.end()) jobs.push_back({t, w.sprite, need, nullptr, {}});
+    if (same == jobs.end()) jobs.push_back({t, w.sprite, need, {}, false, {}});
     else same->scale = std::max(same->scale, need);
   }
   if (jobs.empty()) return;
@@ -202,16 +270,17 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants) {
     for (std::thread& th : pool) th.join();
   }
   // Textures belong to the renderer's thread.
-  for (RasterJob& j : jobs) Install(*j.texture, *j.sprite, j.scale, j.surface, j.error);
+  for (RasterJob& j : jobs) Install(*j.texture, *j.sprite, j.scale, j.raster, j.opaque, j.error);
 }
 
 Sprite* SpriteCache::AddFromFile(const std::string& path) {
-  SDL_Surface* surf = IMG_Load(path.c_str());
+  SDL_Surface* surf = ToArgb(IMG_Load(path.c_str()));
   if (!surf) {
     engine_.log.Write("Desktop: cannot read picture " + path + ": " + IMG_GetError(), LogLevel::Error);
     return nullptr;
   }
   int w = surf->w, h = surf->h;
+  bool opaque = IsOpaque(surf);
   SDL_Texture* tex = Upload(renderer_, surf);
   if (!tex) {
     engine_.log.Write("Desktop: cannot upload picture " + path + ": " + SDL_GetError(), LogLevel::Error);
@@ -223,8 +292,9 @@ Sprite* SpriteCache::AddFromFile(const std::string& path) {
   auto t = std::make_unique<SpriteTexture>();
   t->kind = SpriteTexture::Kind::Raster;
   t->texture = tex;
-  t->width = w;
-  t->height = h;
+  t->opaque = opaque;
+  t->width = t->fullW = w;
+  t->height = t->fullH = h;
   s->native = t.get();
   entries_[s] = std::move(t);
   return s;
@@ -233,16 +303,15 @@ Sprite* SpriteCache::AddFromFile(const std::string& path) {
 SDL_Texture* SpriteCache::Dot() {
   if (dot_) return dot_;
   constexpr int kSide = 64;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
       float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
       float d = std::sqrt(dx * dx + dy * dy);
       float a = std::clamp((1 - d) * 1.6f, 0.f, 1.f);
-      auto* px = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-      px[0] = px[1] = px[2] = 255;
-      px[3] = static_cast<uint8_t>(a * a * (3 - 2 * a) * 255);
+      auto* px = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch) + x;
+      *px = static_cast<uint32_t>(a * a * (3 - 2 * a) * 255) << 24 | 0xffffff;
     }
   dot_ = Upload(renderer_, s);
   return dot_;

@@ -23,8 +23,23 @@ struct SpriteTexture {
   Kind kind = Kind::Vector;
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;  // of the texture, in pixels
+  bool opaque = false;        // no pixel lets anything through: drawn without blending
+  // Rasters keep only the part of the picture with visible pixels (plus a clear
+  // pixel around it): `crop` is that part in pixels of the whole raster, which is
+  // fullW x fullH. Drawing then blends no empty margins (the character's layers
+  // are mostly empty).
+  int fullW = 0, fullH = 0;
+  int cropX = 0, cropY = 0;  // the texture's top-left corner in the whole raster
+  bool cropped() const { return width != fullW || height != fullH; }
   float scale = 0;            // screen pixels per design unit of the raster (vector kinds)
   std::string svg;            // the document, kept to rasterise again
+};
+
+// A finished raster before upload: its surface (maybe cropped) and where that sits
+// in the whole raster.
+struct RasterPart {
+  SDL_Surface* surface = nullptr;
+  int fullW = 0, fullH = 0, x = 0, y = 0;
 };
 
 class SpriteCache {
@@ -54,7 +69,8 @@ class SpriteCache {
  private:
   SpriteTexture* Create(Sprite& s);
   // Uploads a finished raster (main thread), or logs why there is none.
-  void Install(SpriteTexture& t, const Sprite& s, float scale, SDL_Surface* surface, const std::string& error);
+  void Install(SpriteTexture& t, const Sprite& s, float scale, const RasterPart& raster, bool opaque,
+               const std::string& error);
 
   Engine& engine_;
   SDL_Renderer* renderer_;
