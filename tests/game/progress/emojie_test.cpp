@@ -66,9 +66,13 @@ TEST_F(EmojiTest, ACopyIsInvisibleWhileGrowingThenPlaysItsFramesAndShrinksAway) 
   std::string first = img->sprite->path;
   Wait(0.14);
   EXPECT_NE(img->sprite->path, first) << "frames advance at 8 a second";
-  Wait(0.6);
+  // Frame by frame: the copy may not touch after it is gone.
+  for (int f = 0; gif->isPlaying && f < 120; ++f) {
+    Frames(1);
+    ASSERT_FALSE(Copies().empty()) << "the copy plays all its frames before it shrinks away";
+  }
   EXPECT_FALSE(gif->isPlaying);
-  Wait(0.3);
+  Wait(0.5);
   EXPECT_TRUE(Copies().empty());
 }
 
