@@ -91,12 +91,12 @@ struct ChallengeBuilder {
   // A clock display "mm:ss" on a pill.
   GameObject* Clock(GameObject* parent, const std::string& name, Vec2 pos, const char* minName, const char* secName,
                     Text*& min, Text*& sec) {
-    GameObject* clock = kit.Image(parent, name, "ui/coins_bar", pos, {290, 100});
+    GameObject* clock = kit.Image(parent, name, "ui/button", pos, {250, 96});
     clock->GetComponent<Image>()->color = Color::FromBytes(122, 75, 194);
-    Picture(clock, "ClockIcon", "ui/clock", {-105, 0}, {84, 84});
-    min = Label(clock, minName, "01", {-5, 0}, {90, 80}, 56, kWhite, true);
-    Label(clock, "Colon", ":", {42, 4}, {30, 80}, 56, kWhite, true);
-    sec = Label(clock, secName, "60", {90, 0}, {90, 80}, 56, kWhite, true);
+    Picture(clock, "ClockIcon", "ui/clock", {-88, 0}, {78, 78});
+    min = Label(clock, minName, "01", {-8, 0}, {80, 76}, 52, kWhite, true);
+    Label(clock, "Colon", ":", {32, 4}, {26, 76}, 52, kWhite, true);
+    sec = Label(clock, secName, "60", {72, 0}, {80, 76}, 52, kWhite, true);
     return clock;
   }
 
@@ -131,19 +131,19 @@ void ChallengeBuilder::Lists() {
 
 void ChallengeBuilder::DressingView() {
   GameObject* canvas = parts.canvas;
-  d->TimerObj = Clock(canvas, "TimerObj", {30, 860}, "Min", "sec", d->Min, d->sec);
+  d->TimerObj = Clock(canvas, "TimerObj", {-15, 860}, "Min", "sec", d->Min, d->sec);
 
   GameObject* rival = kit.Image(canvas, "SceneOtherIcon", "", {410, 640}, {170, 170});
   rival->GetComponent<Image>()->raycastTarget = false;
-  Label(rival, "RivalLabel", "Rival", {0, -112}, {200, 50}, 36, kWhite, true);
-  Label(rival, "Status", "dressing", {0, -150}, {220, 40}, 28, kWhite);
+  Label(rival, "RivalLabel", "Rival", {0, -110}, {200, 50}, 38, kInk, true);
+  Picture(rival, "VsBadge", "ui/vs", {-62, 62}, {64, 64});
   Picture(rival, "ReadyMark", "ui/check", {62, -62}, {74, 74})->SetActive(false);
   GameObject* spinner = Picture(rival, "LoadingAnim", "ui/clock", {62, 62}, {70, 70});
   Spinner(spinner);
   rival->SetActive(false);
   d->SceneOtherIcon = rival;
   d->LoadingAnim = spinner;
-  d->SceneFlagIcon = Picture(canvas, "SceneFlagIcon", "", {410, 500}, {96, 60});
+  d->SceneFlagIcon = Picture(canvas, "SceneFlagIcon", "", {410, 465}, {96, 60});
 }
 
 // ---- description: the two cards, the bars and the search ---------------------------------------------
@@ -319,9 +319,9 @@ void ChallengeBuilder::Submission() {
 
   // 8: the board flips open, shows the category's two scores and calls back at its end
   GameObject* board = kit.Image(panel, "Board", "ui/board", {0, -600}, {820, 460});
-  Label(board, "Title", "Judges' scores", {0, 150}, {700, 80}, 50, kWhite, true);
-  Label(board, "YouLabel", "You", {-200, 60}, {240, 60}, 44, kWhite, true);
-  Label(board, "RivalLabel", "Rival", {200, 60}, {240, 60}, 44, kWhite, true);
+  Label(board, "Title", "Judges' scores", {0, 150}, {700, 80}, 50, kPink, true);
+  Label(board, "YouLabel", "You", {-200, 60}, {240, 60}, 44, kInk, true);
+  Label(board, "RivalLabel", "Rival", {200, 60}, {240, 60}, 44, kInk, true);
   Picture(board, "YouFrame", "ui/item_frame", {-200, -75}, {170, 170});
   Picture(board, "RivalFrame", "ui/item_frame", {200, -75}, {170, 170});
   GameObject* sparkles = kit.Object(board, "Sparkles", {200, -75}, {300, 300});
@@ -428,7 +428,7 @@ void ChallengeBuilder::Panels() {
       failure("FailedPopUpAfterTime", "Out of time", "The clock ran out before your model was dressed.");
 
   // Time's up: ten seconds to submit, buy 20 s or watch a video for them.
-  GameObject* up = Panel("TimesUpPanel", {880, 1000}, "Time's up!", &card);
+  GameObject* up = Panel("TimesUpPanel", {860, 1000}, "Time's up!", &card);
   Picture(card, "Clock", "ui/clock", {0, 250}, {150, 150});
   Text* count = Label(card, "Countdown", "10", {0, 100}, {300, 150}, 120, kPink, true);
   Label(card, "Text", "Submit your look now, or get 20 more seconds.", {0, -20}, {740, 80}, 38);
