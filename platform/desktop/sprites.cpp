@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "platform/desktop/content_files.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr float kGrowBeforeRebuild = 1.25f;
 constexpr int kMaxTextureSide = 4096;
 // A scene's first frame can need dozens of rasters (58 for the dress-up scene).
-constexpr size_t kMaxWorkers = 8;
+constexpr size_t kMaxWorkers = 12;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,35 +54,19 @@ bool IsOpaque(const SDL_Surface* s) {
   return true;
 }
 
-// The bounding box of a raster's visible pixels grown by one clear pixel (so
-// filtered scaling sees the same neighbours), or the whole raster when that saves
-// little. Copies it out of `s` (freed) when smaller.
-RasterPart CropToVisible(SDL_Surface* s) {
-  RasterPart c{s, s ? s->w : 0, s ? s->h : 0, 0, 0};
-  if (!s) return c;
-  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+// SDL_image's SVG surfaces are RGBA bytes: swap red and blue in place rather than
+// convert into a second buffer. The surface's pixels are ARGB8888 afterwards (its
+// format field is not: only the pixels are read).
+SDL_Surface* SwizzleToArgb(SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ABGR8888) return ToArgb(s);
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-    int first = 0;
-    while (first < s->w && (row[first] >> 24) == 0) ++first;
-    if (first == s->w) continue;
-    int last = s->w - 1;
-    while ((row[last] >> 24) == 0) --last;
-    x0 = std::min(x0, first), x1 = std::max(x1, last);
-    y0 = std::min(y0, y), y1 = y;
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      uint32_t p = row[x];
+      row[x] = (p & 0xff00ff00u) | (p & 0xffu) << 16 | (p >> 16 & 0xffu);
+    }
   }
-  if (x1 < 0) x0 = y0 = x1 = y1 = 0;  // nothing visible: keep one pixel
-  x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
-  x1 = std::min(s->w - 1, x1 + 1), y1 = std::min(s->h - 1, y1 + 1);
-  int w = x1 - x0 + 1, h = y1 - y0 + 1;
-  if (static_cast<long>(w) * h > static_cast<long>(s->w) * s->h * 9 / 10) return c;
-  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!part) return c;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(static_cast<uint8_t*>(part->pixels) + y * part->pitch,
-                static_cast<const uint8_t*>(s->pixels) + (y0 + y) * s->pitch + x0 * 4, static_cast<size_t>(w) * 4);
-  SDL_FreeSurface(s);
-  return {part, c.fullW, c.fullH, x0, y0};
+  return s;
 }
 
 SDL_Texture* Upload(SDL_Renderer* r, SDL_Surface* s) {
@@ -171,31 +156,201 @@ SpriteTexture* SpriteCache::Create(Sprite& s) {
 
 namespace {
 
-// One raster to make: fills `surface` (or `error`) and touches nothing shared, so
-// jobs run on worker threads.
+// Rows of a raster made on their own: their pixels, whether all are opaque, and
+// the box of the visible ones (x1 < 0: none).
+struct Band {
+  int row0 = 0, rows = 0;
+  std::string doc;  // the document cut to these rows; empty: the whole one
+  SDL_Surface* surface = nullptr;
+  std::string error;
+  bool opaque = false;
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+
+  void Scan() {
+    opaque = true;
+    x0 = surface->w, y0 = surface->h;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      int first = 0;
+      while (first < surface->w && (row[first] >> 24) == 0) ++first;
+      if (first < surface->w) {
+        int last = surface->w - 1;
+        while ((row[last] >> 24) == 0) --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+      }
+      if (opaque)
+        for (int x = 0; x < surface->w && opaque; ++x) opaque = (row[x] >> 24) == 0xff;
+    }
+  }
+};
+
+// A number as nanosvg reads it back to the same float.
+std::string Num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.9g", v);
+  return b;
+}
+
+// The value of attribute `name` in tag text `tag`; false when absent.
+bool Attr(std::string_view tag, std::string_view name, std::string& value) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || tag[at - 1] != ' ') continue;
+    size_t eq = at + name.size();
+    if (eq + 1 >= tag.size() || tag[eq] != '=' || (tag[eq + 1] != '"' && tag[eq + 1] != '\'')) continue;
+    size_t end = tag.find(tag[eq + 1], eq + 2);
+    if (end == std::string_view::npos) return false;
+    value = std::string(tag.substr(eq + 2, end - eq - 2));
+    return true;
+  }
+  return false;
+}
+
+// How to cut an SVG document into bands of rows rasterised on their own (in
+// parallel) with the pixels the whole raster would have: the root's viewBox is
+// moved to each band. Only for documents where that changes nothing else: no
+// percentages outside gradients (they would follow the viewport), no user-space
+// gradients, no preserveAspectRatio.
+struct BandLayout {
+  std::string head, tail;  // the document before and after the root's attributes
+  float vx = 0, vy = 0, unitsPerPx = 0;
+  int surfW = 0, surfH = 0;
+
+  bool Plan(const std::string& svg, int pw, int ph) {
+    if (svg.find("userSpaceOnUse") != std::string::npos || svg.find("preserveAspectRatio") != std::string::npos)
+      return false;
+    for (size_t pct = svg.find('%'); pct != std::string::npos; pct = svg.find('%', pct + 1)) {
+      size_t open = svg.rfind('<', pct);
+      if (open == std::string::npos || svg.find('>', open) < pct) return false;
+      std::string_view name(svg.data() + open + 1, std::min<size_t>(16, svg.size() - open - 1));
+      if (!name.starts_with("linearGradient") && !name.starts_with("radialGradient") && !name.starts_with("stop"))
+        return false;
+    }
+    size_t open = svg.find("<svg ");
+    size_t close = open == std::string::npos ? open : svg.find('>', open);
+    if (close == std::string::npos) return false;
+    std::string_view root(svg.data() + open, close - open);
+    std::string ws, hs, vb;
+    if (!Attr(root, "width", ws) || !Attr(root, "height", hs) || !Attr(root, "viewBox", vb)) return false;
+    char* end = nullptr;
+    float w = std::strtof(ws.c_str(), &end);
+    if (*end) return false;
+    float h = std::strtof(hs.c_str(), &end);
+    if (*end) return false;
+    float vw = 0, vh = 0;
+    if (std::sscanf(vb.c_str(), "%f %f %f %f", &vx, &vy, &vw, &vh) != 4 || w <= 0 || h <= 0 || vw <= 0 || vh <= 0)
+      return false;
+    if (std::abs(vw / w - vh / h) > 1e-5f * (vw / w)) return false;  // stretched: not one scale
+    // SDL_image's size for (pw, ph), computed the way it does.
+    float scale = std::min(static_cast<float>(pw) / w, static_cast<float>(ph) / h);
+    surfW = static_cast<int>(std::ceil(w * scale));
+    surfH = static_cast<int>(std::ceil(h * scale));
+    unitsPerPx = vw / (w * scale);
+    // The root rebuilt without its size and viewBox; each band adds its own.
+    std::string attrs(root.substr(4));
+    for (const char* a : {"width", "height", "viewBox"}) {
+      std::string v;
+      Attr(attrs, a, v);
+      std::string whole = std::string(" ") + a + "=";
+      size_t at = attrs.find(whole);
+      attrs.erase(at, whole.size() + v.size() + 2);
+    }
+    head = svg.substr(0, open) + "<svg" + attrs;
+    tail = svg.substr(close);
+    return true;
+  }
+  std::string Doc(int row0, int rows) const {
+    return head + " width=\"" + std::to_string(surfW) + "\" height=\"" + std::to_string(rows) + "\" viewBox=\"" +
+           Num(vx) + " " + Num(vy + row0 * static_cast<double>(unitsPerPx)) + " " +
+           Num(surfW * static_cast<double>(unitsPerPx)) + " " + Num(rows * static_cast<double>(unitsPerPx)) + "\"" +
+           tail;
+  }
+};
+
+// Big rasters are cut into bands of about this many pixels.
+constexpr long kBandPixels = 160 * 1024;
+
+// One raster to make, maybe in bands: Plan, then RunBand for every band (any
+// thread: they touch nothing shared), then Finish.
 struct RasterJob {
+  RasterJob(SpriteTexture* t, const Sprite* s, float sc) : texture(t), sprite(s), scale(sc) {}
   SpriteTexture* texture;
   const Sprite* sprite;
   float scale;
+  std::vector<Band> bands;
   RasterPart raster;
   bool opaque = false;
   std::string error;
+  int pw = 0, ph = 0;
+  int bandW = 0;  // width of each band's raster
 
-  void Run() {
+  void Plan(size_t maxBands) {
     float w = std::max(sprite->width, 1.f), h = std::max(sprite->height, 1.f);
     scale = std::min(scale, kMaxTextureSide / std::max(w, h));
-    int pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
-    int ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
-    SDL_RWops* rw = SDL_RWFromConstMem(texture->svg.data(), static_cast<int>(texture->svg.size()));
-    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr;
+    pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
+    ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
+    size_t n = std::min<size_t>(maxBands, static_cast<size_t>(static_cast<long>(pw) * ph / kBandPixels));
+    BandLayout layout;
+    bands.clear();
+    if (n >= 2 && layout.Plan(texture->svg, pw, ph) && layout.surfH >= static_cast<int>(n) * 16) {
+      bandW = layout.surfW;
+      for (size_t i = 0; i < n; ++i) {
+        Band b;
+        b.row0 = static_cast<int>(layout.surfH * i / n);
+        b.rows = static_cast<int>(layout.surfH * (i + 1) / n) - b.row0;
+        b.doc = layout.Doc(b.row0, b.rows);
+        bands.push_back(std::move(b));
+      }
+    } else {
+      bands.emplace_back();
+    }
+  }
+
+  void RunBand(size_t i) {
+    Band& b = bands[i];
+    const std::string& doc = b.doc.empty() ? texture->svg : b.doc;
+    SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, b.doc.empty() ? pw : bandW, b.doc.empty() ? ph : b.rows) : nullptr;
     if (rw) SDL_RWclose(rw);
-    surface = ToArgb(surface);
-    if (!surface) {
-      error = SDL_GetError();  // kept per thread: read it here
+    b.surface = SwizzleToArgb(surface);
+    if (!b.surface) {
+      b.error = SDL_GetError();  // kept per thread: read it here
       return;
     }
-    opaque = IsOpaque(surface);
-    raster = opaque ? RasterPart{surface, surface->w, surface->h, 0, 0} : CropToVisible(surface);
+    b.Scan();
+  }
+
+  // Decides what the texture keeps of the bands: the visible pixels (plus a clear
+  // pixel around them, so filtered scaling sees the same neighbours), or the whole
+  // raster when cropping saves little. Nothing is copied here.
+  void Finish() {
+    int fullW = 0, fullH = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    opaque = true;
+    for (const Band& b : bands) {
+      if (!b.surface) {
+        error = b.error;
+        continue;
+      }
+      fullW = b.surface->w;
+      if (b.x1 >= 0) x0 = std::min(x0, b.x0), x1 = std::max(x1, b.x1), y0 = std::min(y0, fullH + b.y0), y1 = fullH + b.y1;
+      raster.pieces.push_back({b.surface, fullH});
+      fullH += b.surface->h;
+      opaque = opaque && b.opaque;
+    }
+    bands.clear();
+    if (!error.empty()) {
+      for (auto& p : raster.pieces) SDL_FreeSurface(p.surface);
+      raster.pieces.clear();
+      return;
+    }
+    if (x1 < 0) x0 = y0 = x1 = y1 = 0;  // nothing visible: keep one pixel
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(fullW - 1, x1 + 1), y1 = std::min(fullH - 1, y1 + 1);
+    int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (opaque || static_cast<long>(w) * h > static_cast<long>(fullW) * fullH * 9 / 10) x0 = y0 = 0, w = fullW, h = fullH;
+    raster.fullW = fullW;
+    raster.fullH = fullH;
+    raster.x = x0, raster.y = y0, raster.w = w, raster.h = h;
   }
 };
 
@@ -212,7 +367,20 @@ bool NeedsRaster(const SpriteTexture& t, float need) {
 
 void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, const RasterPart& raster, bool opaque,
                           const std::string& error) {
-  SDL_Texture* tex = Upload(renderer_, raster.surface);
+  SDL_Texture* tex = raster.pieces.empty() ? nullptr
+                                           : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                               SDL_TEXTUREACCESS_STATIC, raster.w, raster.h);
+  for (const RasterPart::Piece& p : raster.pieces) {
+    int from = std::max(raster.y, p.row0), to = std::min(raster.y + raster.h, p.row0 + p.surface->h);
+    if (tex && from < to) {
+      SDL_Rect rows{0, from - raster.y, raster.w, to - from};
+      SDL_UpdateTexture(tex, &rows,
+                        static_cast<const uint8_t*>(p.surface->pixels) + (from - p.row0) * p.surface->pitch + raster.x * 4,
+                        p.surface->pitch);
+    }
+    SDL_FreeSurface(p.surface);
+  }
+  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   if (!tex) {
     if (reported_.insert("raster:" + s.path).second)
       engine_.log.Write("Desktop: cannot rasterise sprite \"" + s.path + "\": " +
@@ -237,8 +405,10 @@ SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
   if (!t) t = Create(s);
   float need = NeededScale(s, pxW, pxH);
   if (NeedsRaster(*t, need)) {
-    RasterJob job{t, &s, need, {}, false, {}};
-    job.Run();
+    RasterJob job(t, &s, need);
+    job.Plan(1);
+    job.RunBand(0);
+    job.Finish();
     Install(*t, s, job.scale, job.raster, job.opaque, job.error);
   }
   return t->texture ? t : nullptr;
@@ -252,25 +422,36 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants) {
     float need = NeededScale(*w.sprite, w.pxW, w.pxH);
     if (!NeedsRaster(*t, need)) continue;
     auto same = std::find_if(jobs.begin(), jobs.end(), [&](const RasterJob& j) { return j.texture == t; });
-    if (same == jobs.end()) jobs.push_back({t, w.sprite, need, {}, false, {}});
+    if (same == jobs.end()) jobs.emplace_back(t, w.sprite, need);
     else same->scale = std::max(same->scale, need);
   }
   if (jobs.empty()) return;
-  size_t workers = std::min<size_t>({jobs.size(), kMaxWorkers, std::max(1u, std::thread::hardware_concurrency())});
-  if (workers <= 1) {
-    for (RasterJob& j : jobs) j.Run();
-  } else {
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-      for (size_t i; (i = next.fetch_add(1)) < jobs.size();) jobs[i].Run();
-    };
-    std::vector<std::thread> pool;
-    for (size_t i = 1; i < workers; ++i) pool.emplace_back(work);
-    work();
-    for (std::thread& th : pool) th.join();
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  // Bands of the big rasters and the small ones whole, largest first, on one queue.
+  std::vector<std::pair<RasterJob*, size_t>> work;
+  for (RasterJob& j : jobs) {
+    j.Plan(std::min(cores, kMaxWorkers));
+    for (size_t b = 0; b < j.bands.size(); ++b) work.emplace_back(&j, b);
   }
+  auto pixels = [](const std::pair<RasterJob*, size_t>& w) {
+    const Band& b = w.first->bands[w.second];
+    return static_cast<long>(w.first->pw) * (b.doc.empty() ? w.first->ph : b.rows);
+  };
+  std::stable_sort(work.begin(), work.end(), [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
+  size_t workers = std::min<size_t>({work.size(), kMaxWorkers, cores});
+  std::atomic<size_t> next{0};
+  auto run = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < work.size();) work[i].first->RunBand(work[i].second);
+  };
+  std::vector<std::thread> pool;
+  for (size_t i = 1; i < workers; ++i) pool.emplace_back(run);
+  run();
+  for (std::thread& th : pool) th.join();
   // Textures belong to the renderer's thread.
-  for (RasterJob& j : jobs) Install(*j.texture, *j.sprite, j.scale, j.raster, j.opaque, j.error);
+  for (RasterJob& j : jobs) {
+    j.Finish();
+    Install(*j.texture, *j.sprite, j.scale, j.raster, j.opaque, j.error);
+  }
 }
 
 Sprite* SpriteCache::AddFromFile(const std::string& path) {

@@ -35,11 +35,16 @@ struct SpriteTexture {
   std::string svg;            // the document, kept to rasterise again
 };
 
-// A finished raster before upload: its surface (maybe cropped) and where that sits
-// in the whole raster.
+// A finished raster before upload: the surfaces of its bands of rows (ARGB8888
+// pixels), the whole raster's size and the rectangle of it the texture keeps.
 struct RasterPart {
-  SDL_Surface* surface = nullptr;
-  int fullW = 0, fullH = 0, x = 0, y = 0;
+  struct Piece {
+    SDL_Surface* surface;
+    int row0;  // its first row in the whole raster
+  };
+  std::vector<Piece> pieces;
+  int fullW = 0, fullH = 0;
+  int x = 0, y = 0, w = 0, h = 0;
 };
 
 class SpriteCache {

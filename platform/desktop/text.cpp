@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 
 namespace vel::desktop {
 
@@ -15,6 +16,24 @@ constexpr size_t kMaxOpenFaces = 24;     // pop-in tweens walk through many size
 constexpr uint64_t kEvictAfter = 180;     // frames a string may go undrawn
 constexpr size_t kMaxEntries = 1024;
 }  // namespace
+
+namespace {
+struct FontChoice {
+  bool found = false;
+  std::string file;
+  long index = 0;
+};
+std::future<FontChoice> gLookup;  // started by StartFontLookup, taken by the next TextCache
+}  // namespace
+
+void StartFontLookup() {
+  if (gLookup.valid()) return;
+  gLookup = std::async(std::launch::async, [] {
+    FontChoice c;
+    c.found = FindFont(c.file, c.index);
+    return c;
+  });
+}
 
 bool FindFont(std::string& file, long& index) {
   if (const char* env = std::getenv("VELMIRA_FONT"); env && *env) {
@@ -49,20 +68,31 @@ bool FindFont(std::string& file, long& index) {
 TextCache::TextCache(SDL_Renderer* renderer, LogBook& log) : renderer_(renderer), log_(log) {
   if (TTF_Init() != 0) {  // counted: pairs with the TTF_Quit of the destructor
     log_.Write(std::string("Desktop: text disabled, SDL_ttf failed: ") + TTF_GetError(), LogLevel::Error);
+    fontChecked_ = true;
     return;
   }
   ttfReady_ = true;
-  if (!FindFont(fontFile_, fontIndex_)) {
+  StartFontLookup();  // answered by the first string drawn
+}
+
+bool TextCache::EnsureFont() {
+  if (fontChecked_) return !fontFile_.empty();
+  fontChecked_ = true;
+  FontChoice c = gLookup.get();
+  fontFile_ = c.file;
+  fontIndex_ = c.index;
+  if (!c.found) {
     log_.Write("Desktop: text disabled, fontconfig found no font for :lang=zh-cn", LogLevel::Error);
     fontFile_.clear();
-    return;
+    return false;
   }
   if (!Font(40, false)) {
     log_.Write("Desktop: text disabled, cannot open " + fontFile_ + ": " + TTF_GetError(), LogLevel::Error);
     fontFile_.clear();
-    return;
+    return false;
   }
   log_.Write("Desktop: font " + fontFile_ + " #" + std::to_string(fontIndex_));
+  return true;
 }
 
 TextCache::~TextCache() {
@@ -90,7 +120,7 @@ TTF_Font* TextCache::Font(int px, bool bold) {
 }
 
 const TextCache::Rendered* TextCache::Get(const std::string& text, int px, int wrapPx, bool bold, Align align) {
-  if (fontFile_.empty() || text.empty() || px < 1) return nullptr;
+  if (text.empty() || px < 1 || !EnsureFont()) return nullptr;
   px = std::min(px, 512);
   wrapPx = std::max(wrapPx, 0);
   std::string key = text;

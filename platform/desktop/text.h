@@ -21,6 +21,9 @@ namespace vel::desktop {
 
 // The font file and face index to use; false when nothing is found.
 bool FindFont(std::string& file, long& index);
+// Starts FindFont on a thread (fontconfig reads its configuration and caches for a
+// few milliseconds); the next TextCache takes its answer when it first draws text.
+void StartFontLookup();
 
 class TextCache {
  public:
@@ -34,7 +37,7 @@ class TextCache {
   TextCache(SDL_Renderer* renderer, LogBook& log);
   ~TextCache();
   TextCache(const TextCache&) = delete;
-  bool hasFont() const { return !fontFile_.empty(); }
+  bool hasFont() { return EnsureFont(); }
 
   // `text` at `px` pixels, wrapped at `wrapPx` pixels (0: only at line breaks), lines
   // aligned by `align`; null when there is nothing to draw or no font.
@@ -45,6 +48,8 @@ class TextCache {
 
  private:
   TTF_Font* Font(int px, bool bold);
+  // Takes the font lookup's answer (waiting for it) the first time; false: no text.
+  bool EnsureFont();
 
   SDL_Renderer* renderer_;
   LogBook& log_;
@@ -56,6 +61,7 @@ class TextCache {
   uint64_t frame_ = 0;
   bool reportedFailure_ = false;
   bool ttfReady_ = false;
+  bool fontChecked_ = false;
 };
 
 }  // namespace vel::desktop
