@@ -2580,7 +2580,12 @@ def panel_svg(w, h):
     s.add(rect(6, 14, w - 12, h - 20, 56, fill=DEEP_MAGENTA, opacity=0.35))
     s.add(rect(4, 4, w - 8, h - 16, 56, fill=s.lin([(0, MAGENTA), (100, DEEP_MAGENTA)])))
     s.add(rect(20, 20, w - 40, h - 48, 42, fill=s.lin([(0, "#fffaf4"), (100, "#ffe6f0")])))
-    s.add(rect(34, 34, w - 68, h - 76, 32, fill="none", stroke=GOLD, stroke_width=4, stroke_dasharray="14 10"))
+    # Four open dashed sides: the rasteriser draws a stray full-height line for a dash
+    # that runs over a closed rounded rectangle's start.
+    x0, y0, x1, y1 = 34, 34, w - 34, h - 42
+    for d in ("M%d %d H%d" % (x0 + 24, y0, x1 - 24), "M%d %d H%d" % (x0 + 24, y1, x1 - 24),
+              "M%d %d V%d" % (x0, y0 + 24, y1 - 24), "M%d %d V%d" % (x1, y0 + 24, y1 - 24)):
+        s.add(path(d, fill="none", stroke=GOLD, stroke_width=4, stroke_dasharray="14 10"))
     for x, y in ((40, 40), (w - 40, 40), (40, h - 56), (w - 40, h - 56)):
         s.add(poly(star_pts(x, y, 18, 7, 4), fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=2))
     return s
