@@ -164,27 +164,29 @@ void Tweens::Begin(Tween& t) {
     case TweenKind::Value: break;
     case TweenKind::Path: t.from = tr.position(); break;
   }
+  t.to = t.to - t.from;  // from here on `to` holds the change, so a step is one multiply-add
 }
 
 inline void Tweens::Apply(Tween& t, float k) {
   Transform& tr = t.obj->transform;
+  const Vec3 v = t.from + t.to * k;
+  // The commonest kind first, ahead of the dispatch.
+  if (t.kind == TweenKind::MoveLocal && t.axes == 7) {
+    tr.localPosition = v;
+    return;
+  }
   switch (t.kind) {
-    case TweenKind::Move: tr.SetPosition(Vec3::Lerp(t.from, t.to, k)); break;
+    case TweenKind::Move: tr.SetPosition(v); break;
     case TweenKind::MoveLocal:
-      if (t.axes == 7) {
-        tr.localPosition = Vec3::Lerp(t.from, t.to, k);
-        break;
-      }
-      if (t.axes & 1) tr.localPosition.x = t.from.x + (t.to.x - t.from.x) * k;
-      if (t.axes & 2) tr.localPosition.y = t.from.y + (t.to.y - t.from.y) * k;
+      if (t.axes & 1) tr.localPosition.x = v.x;
+      if (t.axes & 2) tr.localPosition.y = v.y;
+      if (t.axes & 4) tr.localPosition.z = v.z;
       break;
-    case TweenKind::Scale: tr.localScale = Vec3::Lerp(t.from, t.to, k); break;
-    case TweenKind::RotateZ: tr.localEulerZ = t.from.z + (t.to.z - t.from.z) * k; break;
-    case TweenKind::Fill:
-      t.extra->image->fillAmount = std::clamp(t.from.x + (t.to.x - t.from.x) * k, 0.f, 1.f);
-      break;
+    case TweenKind::Scale: tr.localScale = v; break;
+    case TweenKind::RotateZ: tr.localEulerZ = v.z; break;
+    case TweenKind::Fill: t.extra->image->fillAmount = std::clamp(v.x, 0.f, 1.f); break;
     case TweenKind::Value:
-      if (t.extra && t.extra->onUpdate) t.extra->onUpdate(t.from.x + (t.to.x - t.from.x) * k);
+      if (t.extra && t.extra->onUpdate) t.extra->onUpdate(v.x);
       break;
     case TweenKind::Path: tr.SetPosition(CatmullRom(t.extra->path, std::clamp(k, 0.f, 1.f))); break;
   }
