@@ -1,5 +1,7 @@
 #include "engine.h"
 
+#include "parse.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -272,26 +274,20 @@ bool CoerceArg(ArgKind want, const OpArg& in, OpArg& out) {
     case ArgKind::Int:
       if (auto* i = std::get_if<int>(&in)) { out = *i; return true; }
       if (auto* s = std::get_if<std::string>(&in)) {
-        try {
-          size_t used = 0;
-          int v = std::stoi(*s, &used);
-          if (used != s->size()) return false;
-          out = v;
-          return true;
-        } catch (...) { return false; }
+        int v;
+        if (!ParseWhole(*s, v)) return false;
+        out = v;
+        return true;
       }
       return false;
     case ArgKind::Float:
       if (auto* f = std::get_if<float>(&in)) { out = *f; return true; }
       if (auto* i = std::get_if<int>(&in)) { out = static_cast<float>(*i); return true; }
       if (auto* s = std::get_if<std::string>(&in)) {
-        try {
-          size_t used = 0;
-          float v = std::stof(*s, &used);
-          if (used != s->size()) return false;
-          out = v;
-          return true;
-        } catch (...) { return false; }
+        float v;
+        if (!ParseWhole(*s, v)) return false;
+        out = v;
+        return true;
       }
       return false;
     case ArgKind::String:

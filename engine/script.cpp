@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine.h"
+#include "parse.h"
 
 namespace vel {
 
@@ -40,21 +41,8 @@ bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, s
 
 namespace {
 
-bool ParseInt(const std::string& s, long long& v) {
-  try {
-    size_t used = 0;
-    v = std::stoll(s, &used);
-    return used == s.size();
-  } catch (...) { return false; }
-}
-
-bool ParseDouble(const std::string& s, double& v) {
-  try {
-    size_t used = 0;
-    v = std::stod(s, &used);
-    return used == s.size();
-  } catch (...) { return false; }
-}
+bool ParseInt(const std::string& s, long long& v) { return ParseWhole(s, v); }
+bool ParseDouble(const std::string& s, double& v) { return ParseWhole(s, v); }
 
 std::string Quote(const std::string& s) { return nlohmann::json(s).dump(); }
 
