@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -160,6 +161,9 @@ namespace {
 // the box of the visible ones (x1 < 0: none).
 struct Band {
   int row0 = 0, rows = 0;
+  // Rows rasterised past each end and dropped: nanosvg gives a clear pixel the
+  // colour of its visible neighbours, which must be there for the band's own rows.
+  int above = 0, below = 0;
   std::string doc;  // the document cut to these rows; empty: the whole one
   SDL_Surface* surface = nullptr;
   std::string error;
@@ -168,9 +172,10 @@ struct Band {
 
   void Scan() {
     opaque = true;
-    x0 = surface->w, y0 = surface->h;
-    for (int y = 0; y < surface->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+    x0 = surface->w, y0 = rows;
+    for (int y = 0; y < rows; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + (y + above) * surface->pitch);
       int first = 0;
       while (first < surface->w && (row[first] >> 24) == 0) ++first;
       if (first < surface->w) {
@@ -206,6 +211,122 @@ bool Attr(std::string_view tag, std::string_view name, std::string& value) {
   return false;
 }
 
+// The vertical extent (user units) of the points of a path's data, control points
+// included (a curve stays within its control points' hull; an arc within twice its
+// radius of its start). False when the data is not understood.
+bool PathYExtent(std::string_view d, float& lo, float& hi) {
+  size_t i = 0;
+  auto skip = [&] {
+    while (i < d.size() && (d[i] == ' ' || d[i] == ',' || d[i] == '\n' || d[i] == '\t' || d[i] == '\r')) ++i;
+  };
+  auto number = [&](float& v) {
+    skip();
+    if (i >= d.size()) return false;
+    const char* start = d.data() + i;
+    char* end = nullptr;
+    v = std::strtof(start, &end);
+    if (end == start) return false;
+    i += static_cast<size_t>(end - start);
+    return true;
+  };
+  float cx = 0, cy = 0, sx = 0, sy = 0;
+  lo = 1e30f, hi = -1e30f;
+  auto see = [&](float y) { lo = std::min(lo, y), hi = std::max(hi, y); };
+  char cmd = 0;
+  while (true) {
+    skip();
+    if (i >= d.size()) break;
+    if (std::isalpha(static_cast<unsigned char>(d[i]))) cmd = d[i++];
+    else if (!cmd) return false;
+    bool rel = std::islower(static_cast<unsigned char>(cmd));
+    float ox = rel ? cx : 0, oy = rel ? cy : 0;
+    float v[7];
+    switch (std::tolower(static_cast<unsigned char>(cmd))) {
+      case 'z':
+        cx = sx, cy = sy;
+        cmd = 0;  // a number after Z is malformed
+        continue;
+      case 'm':
+      case 'l':
+      case 't':
+        if (!number(v[0]) || !number(v[1])) return false;
+        cx = ox + v[0], cy = oy + v[1];
+        see(cy);
+        if (std::tolower(static_cast<unsigned char>(cmd)) == 'm') {
+          sx = cx, sy = cy;
+          cmd = rel ? 'l' : 'L';  // further pairs are lines
+        }
+        break;
+      case 'h':
+        if (!number(v[0])) return false;
+        cx = ox + v[0];
+        break;
+      case 'v':
+        if (!number(v[0])) return false;
+        cy = oy + v[0];
+        see(cy);
+        break;
+      case 'c':
+      case 's':
+      case 'q': {
+        int pairs = std::tolower(static_cast<unsigned char>(cmd)) == 'c' ? 3 : 2;
+        for (int k = 0; k < pairs; ++k) {
+          if (!number(v[0]) || !number(v[1])) return false;
+          see(oy + v[1]);
+          if (k == pairs - 1) cx = ox + v[0], cy = oy + v[1];
+        }
+        break;
+      }
+      case 'a': {
+        for (float& x : v)
+          if (!number(x)) return false;
+        float nx = ox + v[5], ny = oy + v[6];
+        float reach = std::max(2 * std::max(std::abs(v[0]), std::abs(v[1])), std::hypot(nx - cx, ny - cy));
+        see(cy - reach), see(cy + reach);
+        cx = nx, cy = ny;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return lo <= hi;
+}
+
+// The vertical extent of a simple shape element (its tag text), or false.
+bool ShapeYExtent(std::string_view name, std::string_view tag, float& lo, float& hi) {
+  std::string v;
+  auto num = [&](const char* attr, float& out) {
+    if (!Attr(tag, attr, v)) return false;
+    char* end = nullptr;
+    out = std::strtof(v.c_str(), &end);
+    return end != v.c_str() && *end == 0;
+  };
+  float a = 0, b = 0;
+  if (name == "rect") {
+    if (!num("y", a)) a = 0;
+    if (!num("height", b)) return false;
+    lo = a, hi = a + b;
+  } else if (name == "circle" || name == "ellipse") {
+    if (!num("cy", a)) a = 0;
+    if (!num(name == "circle" ? "r" : "ry", b)) return false;
+    lo = a - b, hi = a + b;
+  } else if (name == "line") {
+    if (!num("y1", a)) a = 0;
+    if (!num("y2", b)) b = 0;
+    lo = std::min(a, b), hi = std::max(a, b);
+  } else if (name == "polygon" || name == "polyline") {
+    if (!Attr(tag, "points", v)) return false;
+    std::string d = "M" + v;
+    return PathYExtent(d, lo, hi);
+  } else if (name == "path") {
+    return Attr(tag, "d", v) && PathYExtent(v, lo, hi);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // How to cut an SVG document into bands of rows rasterised on their own (in
 // parallel) with the pixels the whole raster would have: the root's viewBox is
 // moved to each band. Only for documents where that changes nothing else: no
@@ -215,8 +336,62 @@ struct BandLayout {
   std::string head, tail;  // the document before and after the root's attributes
   float vx = 0, vy = 0, unitsPerPx = 0;
   int surfW = 0, surfH = 0;
+  // Shapes a band can leave out when they lie above or below it (nanosvg walks
+  // every row of the raster for every shape): their place in `tail` and extent.
+  struct Shape {
+    size_t begin, end;
+    float lo, hi;
+  };
+  std::vector<Shape> shapes;
+  float margin = 0;  // user units a stroke, a miter or antialiasing may reach past a shape
 
-  bool Plan(const std::string& svg, int pw, int ph) {
+  // Finds the self-closing shapes outside definitions and transformed groups.
+  void IndexShapes() {
+    const std::string whole = head + tail;
+    for (const char* risky : {"style", "<use", "clip-path", "mask", "filter", "marker", "<symbol", "<pattern"})
+      if (whole.find(risky) != std::string::npos) return;
+    float widest = 1;
+    for (size_t at = whole.find("stroke-width="); at != std::string::npos; at = whole.find("stroke-width=", at + 1))
+      widest = std::max(widest, std::strtof(whole.c_str() + at + 14, nullptr));  // past the quote
+    margin = 2 * widest + 2 + 2 * unitsPerPx;
+    struct Open {
+      std::string name;
+      bool blocks;  // a transform, or definitions: its shapes stay
+    };
+    std::vector<Open> stack;
+    for (size_t lt = tail.find('<'); lt != std::string::npos; lt = tail.find('<', lt + 1)) {
+      if (tail.compare(lt, 4, "<!--") == 0) {
+        lt = tail.find("-->", lt);
+        if (lt == std::string::npos) return;
+        continue;
+      }
+      size_t gt = tail.find('>', lt);
+      if (gt == std::string::npos) return;
+      std::string_view tag(tail.data() + lt, gt - lt + 1);
+      if (tag.size() > 1 && tag[1] == '/') {
+        if (!stack.empty()) stack.pop_back();
+        continue;
+      }
+      if (tag.size() > 1 && (tag[1] == '?' || tag[1] == '!')) continue;
+      size_t nameEnd = 1;
+      while (nameEnd < tag.size() && std::isalnum(static_cast<unsigned char>(tag[nameEnd]))) ++nameEnd;
+      std::string name(tag.substr(1, nameEnd - 1));
+      bool selfClosing = tag.size() >= 2 && tag[tag.size() - 2] == '/';
+      bool blocked = false;
+      for (const Open& o : stack) blocked = blocked || o.blocks;
+      std::string ignored;
+      bool transformed = Attr(tag, "transform", ignored);
+      if (!selfClosing) {
+        stack.push_back({name, transformed || name == "defs" || name == "clipPath" || name == "linearGradient" ||
+                                   name == "radialGradient"});
+        continue;
+      }
+      float lo, hi;
+      if (!blocked && !transformed && ShapeYExtent(name, tag, lo, hi)) shapes.push_back({lt, gt + 1, lo, hi});
+    }
+  }
+
+  bool Plan(const std::string& svg, int pw, int ph, bool leaveOut) {
     if (svg.find("userSpaceOnUse") != std::string::npos || svg.find("preserveAspectRatio") != std::string::npos)
       return false;
     for (size_t pct = svg.find('%'); pct != std::string::npos; pct = svg.find('%', pct + 1)) {
@@ -257,13 +432,23 @@ struct BandLayout {
     }
     head = svg.substr(0, open) + "<svg" + attrs;
     tail = svg.substr(close);
+    if (leaveOut) IndexShapes();
     return true;
   }
   std::string Doc(int row0, int rows) const {
-    return head + " width=\"" + std::to_string(surfW) + "\" height=\"" + std::to_string(rows) + "\" viewBox=\"" +
-           Num(vx) + " " + Num(vy + row0 * static_cast<double>(unitsPerPx)) + " " +
-           Num(surfW * static_cast<double>(unitsPerPx)) + " " + Num(rows * static_cast<double>(unitsPerPx)) + "\"" +
-           tail;
+    std::string doc = head + " width=\"" + std::to_string(surfW) + "\" height=\"" + std::to_string(rows) +
+                      "\" viewBox=\"" + Num(vx) + " " + Num(vy + row0 * static_cast<double>(unitsPerPx)) + " " +
+                      Num(surfW * static_cast<double>(unitsPerPx)) + " " + Num(rows * static_cast<double>(unitsPerPx)) +
+                      "\"";
+    float top = vy + row0 * unitsPerPx - margin, bottom = vy + (row0 + rows) * unitsPerPx + margin;
+    size_t from = 0;
+    for (const Shape& sh : shapes)
+      if (sh.hi < top || sh.lo > bottom) {
+        doc.append(tail, from, sh.begin - from);
+        from = sh.end;
+      }
+    doc.append(tail, from, std::string::npos);
+    return doc;
   }
 };
 
@@ -284,21 +469,23 @@ struct RasterJob {
   int pw = 0, ph = 0;
   int bandW = 0;  // width of each band's raster
 
-  void Plan(size_t maxBands) {
+  void Plan(size_t maxBands, long pixelsPerBand = kBandPixels, bool leaveOut = true) {
     float w = std::max(sprite->width, 1.f), h = std::max(sprite->height, 1.f);
     scale = std::min(scale, kMaxTextureSide / std::max(w, h));
     pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
     ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
-    size_t n = std::min<size_t>(maxBands, static_cast<size_t>(static_cast<long>(pw) * ph / kBandPixels));
+    size_t n = std::min<size_t>(maxBands, static_cast<size_t>(static_cast<long>(pw) * ph / pixelsPerBand));
     BandLayout layout;
     bands.clear();
-    if (n >= 2 && layout.Plan(texture->svg, pw, ph) && layout.surfH >= static_cast<int>(n) * 16) {
+    if (n >= 2 && layout.Plan(texture->svg, pw, ph, leaveOut) && layout.surfH >= static_cast<int>(n) * 16) {
       bandW = layout.surfW;
       for (size_t i = 0; i < n; ++i) {
         Band b;
         b.row0 = static_cast<int>(layout.surfH * i / n);
         b.rows = static_cast<int>(layout.surfH * (i + 1) / n) - b.row0;
-        b.doc = layout.Doc(b.row0, b.rows);
+        b.above = i > 0 ? 2 : 0;
+        b.below = i + 1 < n ? 2 : 0;
+        b.doc = layout.Doc(b.row0 - b.above, b.rows + b.above + b.below);
         bands.push_back(std::move(b));
       }
     } else {
@@ -310,11 +497,18 @@ struct RasterJob {
     Band& b = bands[i];
     const std::string& doc = b.doc.empty() ? texture->svg : b.doc;
     SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
-    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, b.doc.empty() ? pw : bandW, b.doc.empty() ? ph : b.rows) : nullptr;
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, b.doc.empty() ? pw : bandW, b.doc.empty() ? ph : b.above + b.rows + b.below) : nullptr;
     if (rw) SDL_RWclose(rw);
     b.surface = SwizzleToArgb(surface);
     if (!b.surface) {
       b.error = SDL_GetError();  // kept per thread: read it here
+      return;
+    }
+    if (b.doc.empty()) b.rows = b.surface->h;
+    if (b.surface->h != b.above + b.rows + b.below) {
+      b.error = "band of " + std::to_string(b.surface->h) + " rows, not " + std::to_string(b.above + b.rows + b.below);
+      SDL_FreeSurface(b.surface);
+      b.surface = nullptr;
       return;
     }
     b.Scan();
@@ -333,8 +527,8 @@ struct RasterJob {
       }
       fullW = b.surface->w;
       if (b.x1 >= 0) x0 = std::min(x0, b.x0), x1 = std::max(x1, b.x1), y0 = std::min(y0, fullH + b.y0), y1 = fullH + b.y1;
-      raster.pieces.push_back({b.surface, fullH});
-      fullH += b.surface->h;
+      raster.pieces.push_back({b.surface, fullH, b.above, b.rows});
+      fullH += b.rows;
       opaque = opaque && b.opaque;
     }
     bands.clear();
@@ -365,18 +559,20 @@ bool NeedsRaster(const SpriteTexture& t, float need) {
 
 }  // namespace
 
+const uint8_t* RasterPart::Piece::Row(int y) const {
+  return static_cast<const uint8_t*>(surface->pixels) + (y + skip) * surface->pitch;
+}
+
 void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, const RasterPart& raster, bool opaque,
                           const std::string& error) {
   SDL_Texture* tex = raster.pieces.empty() ? nullptr
                                            : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                                                SDL_TEXTUREACCESS_STATIC, raster.w, raster.h);
   for (const RasterPart::Piece& p : raster.pieces) {
-    int from = std::max(raster.y, p.row0), to = std::min(raster.y + raster.h, p.row0 + p.surface->h);
+    int from = std::max(raster.y, p.row0), to = std::min(raster.y + raster.h, p.row0 + p.rows);
     if (tex && from < to) {
       SDL_Rect rows{0, from - raster.y, raster.w, to - from};
-      SDL_UpdateTexture(tex, &rows,
-                        static_cast<const uint8_t*>(p.surface->pixels) + (from - p.row0) * p.surface->pitch + raster.x * 4,
-                        p.surface->pitch);
+      SDL_UpdateTexture(tex, &rows, p.Row(from - p.row0) + raster.x * 4, p.surface->pitch);
     }
     SDL_FreeSurface(p.surface);
   }
@@ -452,6 +648,30 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants) {
     j.Finish();
     Install(*j.texture, *j.sprite, j.scale, j.raster, j.opaque, j.error);
   }
+}
+
+std::vector<uint32_t> RasterizeSvg(const std::string& svg, int pw, int ph, int bands, bool leaveOut, int& w, int& h) {
+  SpriteTexture t;
+  t.svg = svg;
+  Sprite s;
+  s.width = static_cast<float>(pw);
+  s.height = static_cast<float>(ph);
+  RasterJob job(&t, &s, 1);
+  job.Plan(static_cast<size_t>(std::max(bands, 1)), 1, leaveOut);
+  for (size_t i = 0; i < job.bands.size(); ++i) job.RunBand(i);
+  job.Finish();
+  const RasterPart& r = job.raster;
+  w = r.fullW;
+  h = r.fullH;
+  std::vector<uint32_t> px;
+  if (!job.error.empty()) return px;
+  px.assign(static_cast<size_t>(w) * h, 0);
+  for (const RasterPart::Piece& p : r.pieces) {
+    for (int y = std::max(r.y, p.row0); y < std::min(r.y + r.h, p.row0 + p.rows); ++y)
+      std::memcpy(&px[static_cast<size_t>(y) * w + r.x], p.Row(y - p.row0) + r.x * 4, static_cast<size_t>(r.w) * 4);
+    SDL_FreeSurface(p.surface);
+  }
+  return px;
 }
 
 Sprite* SpriteCache::AddFromFile(const std::string& path) {

@@ -4,6 +4,7 @@
 // missing picture becomes a placeholder rounded rectangle in a colour hashed from
 // its path, logged once. The cache owns the textures; Sprite::native points into it.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +42,9 @@ struct RasterPart {
   struct Piece {
     SDL_Surface* surface;
     int row0;  // its first row in the whole raster
+    int skip;  // rows of the surface before that one
+    int rows;  // rows it gives
+    const uint8_t* Row(int y) const;
   };
   std::vector<Piece> pieces;
   int fullW = 0, fullH = 0;
@@ -83,6 +87,12 @@ class SpriteCache {
   std::set<std::string> reported_;  // missing pictures already logged
   SDL_Texture* dot_ = nullptr;
 };
+
+// The ARGB pixels `svg` rasterises to (w x h, sized the way SDL_image fits it into
+// pw x ph) made in up to `bands` bands of rows as the cache makes big rasters (1:
+// in one piece), each band leaving out the shapes that lie above or below it when
+// `leaveOut`; empty when it cannot be rasterised.
+std::vector<uint32_t> RasterizeSvg(const std::string& svg, int pw, int ph, int bands, bool leaveOut, int& w, int& h);
 
 // The placeholder drawn for a missing picture: an SVG document of the sprite's size.
 std::string PlaceholderSvg(const std::string& path, float width, float height);
