@@ -146,9 +146,10 @@ double ProcessCpuMs() {
 // Frame times for $VELMIRA_FRAME_STATS, printed when the loop ends. The software
 // renderer runs its queued drawing inside Present, so a frame is Step + Present.
 struct FrameStats {
-  // Frames before steady state: the first ones rasterise the scene's sprites.
-  static constexpr size_t kCpuWarmup = 60;
   bool on = std::getenv("VELMIRA_FRAME_STATS") != nullptr;
+  // Frames before steady state ($VELMIRA_STATS_WARMUP, default 60): the first ones
+  // rasterise the scene's sprites, and scenes open with animations.
+  size_t cpuWarmup = std::getenv("VELMIRA_STATS_WARMUP") ? std::strtoul(std::getenv("VELMIRA_STATS_WARMUP"), nullptr, 10) : 60;
   std::vector<double> stepMs, frameMs;
   std::vector<double> cpuAtFrameStart;  // process CPU (all threads), so a frame's cost is the difference
   double firstFrameMs = -1;
@@ -174,12 +175,12 @@ struct FrameStats {
                  firstFrameMs, static_cast<long long>(firstFrameUnixNs));
     Line("Step (game + draw calls)", stepMs);
     Line("Step + Present", frameMs);
-    if (cpuAtFrameStart.size() > kCpuWarmup + 1) {
+    if (cpuAtFrameStart.size() > cpuWarmup + 1) {
       std::vector<double> cpu;
-      for (size_t i = kCpuWarmup + 1; i < cpuAtFrameStart.size(); ++i)
+      for (size_t i = cpuWarmup + 1; i < cpuAtFrameStart.size(); ++i)
         cpu.push_back(cpuAtFrameStart[i] - cpuAtFrameStart[i - 1]);
       std::fprintf(stderr, "velmira: CPU time per frame after the first %zu frames: %.3f ms (%zu frames)\n",
-                   kCpuWarmup, (cpuAtFrameStart.back() - cpuAtFrameStart[kCpuWarmup]) / cpu.size(), cpu.size());
+                   cpuWarmup, (cpuAtFrameStart.back() - cpuAtFrameStart[cpuWarmup]) / cpu.size(), cpu.size());
       Line("CPU time per frame", cpu);
     }
   }

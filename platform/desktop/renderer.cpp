@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "platform/desktop/blend.h"
 
 namespace vel::desktop {
 
@@ -31,6 +34,8 @@ Renderer::Renderer(Engine& engine, SDL_Renderer* renderer)
     : engine_(engine), renderer_(renderer), sprites_(engine, renderer), texts_(renderer, engine.log) {
   gActive = this;
   view_ = CurrentView();  // events before the first frame still map through the letterbox
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
 }
 
 Renderer::~Renderer() {
@@ -64,16 +69,37 @@ View Renderer::CurrentView() const {
 
 void Renderer::DrawFrame() {
   view_ = CurrentView();
+  frame_ = nullptr;
+  if (software_)
+    if (SDL_Surface* s = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+        s && (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888) &&
+        s->w >= view_.vp.x + view_.vp.w && s->h >= view_.vp.y + view_.vp.h)
+      frame_ = s;
+  sdlQueued_ = false;
+  clipOn_ = false;
   SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
-  SDL_RenderSetViewport(renderer_, &vp);
   Camera* cam = MainCamera(engine_);
   SDL_Color b = ToSdl(cam ? cam->background : Camera{}.background);
-  SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
-  SDL_RenderFillRect(renderer_, nullptr);
+  SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
+  if (frame_) {
+    // The bars black, the game area in the camera's colour: each pixel written once.
+    auto fill = [&](SDL_Rect r, uint32_t argb) {
+      if (r.w > 0 && r.h > 0) blend::Fill(FramePixel(r.x, r.y), FrameStride(), r.w, r.h, argb, false);
+    };
+    fill({0, 0, frame_->w, vp.y}, 0xff000000u);
+    fill({0, vp.y + vp.h, frame_->w, frame_->h - vp.y - vp.h}, 0xff000000u);
+    fill({0, vp.y, vp.x, vp.h}, 0xff000000u);
+    fill({vp.x + vp.w, vp.y, frame_->w - vp.x - vp.w, vp.h}, 0xff000000u);
+    fill(vp, 0xff000000u | static_cast<uint32_t>(b.r) << 16 | static_cast<uint32_t>(b.g) << 8 | b.b);
+    SDL_RenderSetViewport(renderer_, &vp);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetViewport(renderer_, &vp);
+    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
+    SDL_RenderFillRect(renderer_, nullptr);
+  }
 
   // Walk once to place everything, rasterise what is missing (in parallel), then draw.
   const Affine2 toScreen = view_.WorldToScreen();
@@ -143,6 +169,8 @@ void Renderer::DrawFrame() {
     if (it.clip != clipNow) {
       clipNow = it.clip;
       SDL_RenderSetClipRect(renderer_, clipNow >= 0 ? &clips_[static_cast<size_t>(clipNow)] : nullptr);
+      clipOn_ = clipNow >= 0;
+      if (clipOn_) clip_ = clips_[static_cast<size_t>(clipNow)];
     }
     if (it.clip >= 0 && (clips_[static_cast<size_t>(it.clip)].w <= 0 || clips_[static_cast<size_t>(it.clip)].h <= 0))
       continue;
@@ -152,6 +180,8 @@ void Renderer::DrawFrame() {
     if (it.particles) DrawParticles(*it.particles, it.q, it.tint);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  clipOn_ = false;
+  frame_ = nullptr;
   texts_.EndFrame();
   framePending_ = true;
 }
@@ -317,6 +347,7 @@ void Renderer::DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool
         // Where the whole raster would land 1:1 (below), moved to the part it keeps.
         dst = {std::round(centre.x - t.fullW / 2.f) + t.part.x, std::round(centre.y - t.fullH / 2.f) + t.part.y,
                static_cast<float>(t.part.w), static_cast<float>(t.part.h)};
+        if (DirectCopy(t, static_cast<int>(dst.x), static_cast<int>(dst.y), col)) return;
       } else {
         // Scaled: the whole raster's pixel rectangle as SDL would cut it (it truncates,
         // viewport included), and the part's share of it, so edges stay where they were.
@@ -330,6 +361,7 @@ void Renderer::DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool
       }
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
+      sdlQueued_ = true;
       SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
       return;
     }
@@ -352,14 +384,26 @@ void Renderer::DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool
         dst.x = std::round(centre.x - dst.w / 2);
         dst.y = std::round(centre.y - dst.h / 2);
       }
+      if (static_cast<int>(dst.w) == tw && static_cast<int>(dst.h) == th &&
+          DirectCopy(t, static_cast<int>(dst.x), static_cast<int>(dst.y), col))
+        return;
     }
     if (!tex && upright) {
+      if (frame_) {
+        // Cut as SDL cuts a float rectangle: truncated, the viewport's offset included.
+        float ox = static_cast<float>(view_.vp.x), oy = static_cast<float>(view_.vp.y);
+        SDL_Rect r{static_cast<int>(ox + dst.x) - view_.vp.x, static_cast<int>(oy + dst.y) - view_.vp.y,
+                   static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        DirectFill(r, col);
+        return;
+      }
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
       SDL_RenderFillRectF(renderer_, &dst);
       return;
     }
     if (tex) {
+      sdlQueued_ = true;
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
       // The software renderer's RenderCopyEx copies, rotates and blits even at 0 degrees.
@@ -375,6 +419,7 @@ void Renderer::DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, col, uv[i]};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
+  sdlQueued_ = true;
   if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
 }
@@ -434,9 +479,52 @@ void Renderer::DrawFan(const Tex& t, const Affine2& q, float w, float h, float a
     for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) fanIndices_.insert(fanIndices_.end(), {base, base + k, base + k + 1});
   }
   if (fanIndices_.empty()) return;
+  sdlQueued_ = true;
   if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, tex, fanVerts_.data(), static_cast<int>(fanVerts_.size()), fanIndices_.data(),
                      static_cast<int>(fanIndices_.size()));
+}
+
+// ---- direct drawing (software renderer) --------------------------------------------
+
+uint32_t* Renderer::FramePixel(int x, int y) const {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame_->pixels) + y * frame_->pitch) + x;
+}
+
+int Renderer::FrameStride() const { return frame_->pitch / 4; }
+
+bool Renderer::ClipToFrame(SDL_Rect& r) const {
+  SDL_Rect area{0, 0, view_.vp.w, view_.vp.h};
+  if (clipOn_ && !SDL_IntersectRect(&area, &clip_, &area)) return false;
+  return SDL_IntersectRect(&r, &area, &r);
+}
+
+void Renderer::DirectFill(SDL_Rect r, SDL_Color c) {
+  if (c.a == 0 || !ClipToFrame(r)) return;
+  if (sdlQueued_) SDL_RenderFlush(renderer_), sdlQueued_ = false;
+  uint32_t argb = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+  blend::Fill(FramePixel(view_.vp.x + r.x, view_.vp.y + r.y), FrameStride(), r.w, r.h, argb, true);
+}
+
+bool Renderer::DirectCopy(const Tex& t, int x, int y, SDL_Color c) {
+  if (!frame_ || !t.texture) return false;
+  Uint32 format = 0;
+  int tw = 0, th = 0;
+  // Streaming ARGB textures of the software renderer lock in place: their pixels.
+  if (SDL_QueryTexture(t.texture, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return false;
+  SDL_Rect r{x, y, tw, th};
+  if (!ClipToFrame(r)) return true;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t.texture, nullptr, &pixels, &pitch) != 0) return false;
+  if (sdlQueued_) SDL_RenderFlush(renderer_), sdlQueued_ = false;
+  const uint32_t* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + (r.y - y) * pitch) + (r.x - x);
+  uint32_t tint = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+  uint32_t* dst = FramePixel(view_.vp.x + r.x, view_.vp.y + r.y);
+  if (t.opaque && c.a == 255) blend::Copy(src, pitch / 4, dst, FrameStride(), r.w, r.h, tint);
+  else blend::Over(src, pitch / 4, dst, FrameStride(), r.w, r.h, tint);
+  SDL_UnlockTexture(t.texture);
+  return true;
 }
 
 }  // namespace vel::desktop

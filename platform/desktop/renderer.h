@@ -84,6 +84,18 @@ class Renderer {
   static bool ClipToPart(Quad& quad, const Tex& t);
   void DrawFan(const Tex& t, const Affine2& q, float w, float h, float amount, Color c);
 
+  // The software renderer draws into the window's pixels, which SDL's C blitters
+  // blend slowly: whole-pixel copies of textures and plain fills are done here
+  // (blend.h) instead, SDL's queue flushed first so the order holds.
+  uint32_t* FramePixel(int x, int y) const;
+  int FrameStride() const;
+  // Cuts a rectangle of the game area to the clip in force; false when nothing is left.
+  bool ClipToFrame(SDL_Rect& r) const;
+  void DirectFill(SDL_Rect r, SDL_Color c);
+  // A texture copied 1:1 with its top-left corner at (x, y) of the game area; false
+  // when it cannot be done here (SDL draws it).
+  bool DirectCopy(const Tex& t, int x, int y, SDL_Color c);
+
   Engine& engine_;
   SDL_Renderer* renderer_;
   SpriteCache sprites_;
@@ -91,6 +103,11 @@ class Renderer {
   View view_;
   const Button* pressed_ = nullptr;  // compared, never followed
   bool framePending_ = false;
+  bool software_ = false;
+  SDL_Surface* frame_ = nullptr;  // the window's pixels while a frame is drawn directly
+  bool sdlQueued_ = false;        // SDL draws queued since the last flush
+  bool clipOn_ = false;
+  SDL_Rect clip_{0, 0, 0, 0};
   std::vector<Affine2> stack_;  // world matrices by depth of the walk
   std::vector<Item> items_;
   std::vector<SpriteCache::Want> wants_;

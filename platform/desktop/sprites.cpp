@@ -25,6 +25,10 @@ namespace {
 // star or a pop-in should not rasterise every frame.
 constexpr float kGrowBeforeRebuild = 1.25f;
 constexpr int kMaxTextureSide = 4096;
+// Drawn this far off its raster's size (a fraction) for this many frames at one
+// size (within kSettleSame): rasterised again at that size.
+constexpr float kSettleOff = 0.01f, kSettleSame = 0.002f;
+constexpr int kSettleFrames = 30;
 // A scene's first frame can need dozens of rasters (58 for the dress-up scene).
 constexpr size_t kMaxWorkers = 12;
 
@@ -566,8 +570,9 @@ const uint8_t* RasterPart::Piece::Row(int y) const {
 void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, const RasterPart& raster, bool opaque,
                           const std::string& error) {
   SDL_Texture* tex = raster.pieces.empty() ? nullptr
+                                           // Streaming: the software renderer reads its pixels in place.
                                            : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                               SDL_TEXTUREACCESS_STATIC, raster.w, raster.h);
+                                                               SDL_TEXTUREACCESS_STREAMING, raster.w, raster.h);
   for (const RasterPart::Piece& p : raster.pieces) {
     int from = std::max(raster.y, p.row0), to = std::min(raster.y + raster.h, p.row0 + p.rows);
     if (tex && from < to) {
@@ -611,15 +616,37 @@ SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
 }
 
 void SpriteCache::Prefetch(const std::vector<Want>& wants) {
-  std::vector<RasterJob> jobs;
+  ++frame_;
+  seen_.clear();
+  std::vector<const Sprite*> sprites;
   for (const Want& w : wants) {
     auto* t = static_cast<SpriteTexture*>(w.sprite->native);
     if (!t) t = Create(*w.sprite);
     float need = NeededScale(*w.sprite, w.pxW, w.pxH);
-    if (!NeedsRaster(*t, need)) continue;
-    auto same = std::find_if(jobs.begin(), jobs.end(), [&](const RasterJob& j) { return j.texture == t; });
-    if (same == jobs.end()) jobs.emplace_back(t, w.sprite, need);
-    else same->scale = std::max(same->scale, need);
+    if (t->seenFrame != frame_) {
+      t->seenFrame = frame_;
+      t->seenNeed = need;
+      seen_.push_back(t);
+      sprites.push_back(w.sprite);
+    } else {
+      t->seenNeed = std::max(t->seenNeed, need);
+    }
+  }
+  std::vector<RasterJob> jobs;
+  for (size_t i = 0; i < seen_.size(); ++i) {
+    SpriteTexture* t = seen_[i];
+    float need = t->seenNeed;
+    bool again = NeedsRaster(*t, need);
+    if (!again && t->texture && t->kind != SpriteTexture::Kind::Raster && !t->svg.empty() && need > 0 &&
+        std::abs(need - t->scale) > t->scale * kSettleOff) {
+      if (std::abs(need - t->settledNeed) <= t->settledNeed * kSettleSame) {
+        again = ++t->settledFrames == kSettleFrames;
+      } else {
+        t->settledNeed = need;
+        t->settledFrames = 0;
+      }
+    }
+    if (again) jobs.emplace_back(t, sprites[i], need);
   }
   if (jobs.empty()) return;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());

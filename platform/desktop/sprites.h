@@ -33,6 +33,12 @@ struct SpriteTexture {
   int cropX = 0, cropY = 0;  // the texture's top-left corner in the whole raster
   bool cropped() const { return width != fullW || height != fullH; }
   float scale = 0;            // screen pixels per design unit of the raster (vector kinds)
+  // The largest size it was drawn at in the latest frame, and for how many frames
+  // in a row that size held: a raster made for another size is made again once
+  // the drawn size has settled (scaling every frame is slow and blurs).
+  uint64_t seenFrame = 0;
+  float seenNeed = 0, settledNeed = 0;
+  int settledFrames = 0;
   std::string svg;            // the document, kept to rasterise again
 };
 
@@ -85,6 +91,8 @@ class SpriteCache {
   SDL_Renderer* renderer_;
   std::unordered_map<const Sprite*, std::unique_ptr<SpriteTexture>> entries_;
   std::set<std::string> reported_;  // missing pictures already logged
+  uint64_t frame_ = 0;              // Prefetch calls
+  std::vector<SpriteTexture*> seen_;
   SDL_Texture* dot_ = nullptr;
 };
 

@@ -139,7 +139,17 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, int w
                                                       : TTF_WRAPPED_ALIGN_CENTER);
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                   static_cast<Uint32>(wrapPx));
-  SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
+  // Streaming ARGB, as the sprites: the software renderer reads its pixels in place.
+  SDL_Texture* t = nullptr;
+  if (s && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+  } else if (s) {
+    t = SDL_CreateTextureFromSurface(renderer_, s);
+  }
   if (s) SDL_FreeSurface(s);
   if (!t) {
     if (!reportedFailure_) {
