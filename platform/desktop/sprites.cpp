@@ -25,9 +25,9 @@ namespace {
 // star or a pop-in should not rasterise every frame.
 constexpr float kGrowBeforeRebuild = 1.25f;
 constexpr int kMaxTextureSide = 4096;
-// Drawn this far off its raster's size (a fraction) for this many frames at one
-// size (within kSettleSame): rasterised again at that size.
-constexpr float kSettleOff = 0.01f, kSettleSame = 0.002f;
+// Drawn this far off its raster's size (a fraction, on either axis) for this many
+// frames at one size: rasterised again at that size.
+constexpr float kSettleOff = 0.005f;
 constexpr int kSettleFrames = 30;
 // A scene's first frame can need dozens of rasters (58 for the dress-up scene).
 constexpr size_t kMaxWorkers = 12;
@@ -456,16 +456,39 @@ struct BandLayout {
   }
 };
 
+// `svg` with its root sized pw x ph pixels and its picture stretched to fill them
+// (preserveAspectRatio none): for images drawn at another aspect than their own.
+// Empty when the root is not understood.
+std::string StretchedDoc(const std::string& svg, int pw, int ph) {
+  size_t open = svg.find("<svg ");
+  size_t close = open == std::string::npos ? open : svg.find('>', open);
+  if (close == std::string::npos) return {};
+  std::string root = svg.substr(open + 4, close - open - 4);
+  std::string ws, hs, vb;
+  if (!Attr(root, "width", ws) || !Attr(root, "height", hs)) return {};
+  if (!Attr(root, "viewBox", vb)) vb = "0 0 " + ws + " " + hs;
+  for (const char* a : {"width", "height", "viewBox", "preserveAspectRatio"}) {
+    std::string v;
+    if (!Attr(root, a, v)) continue;
+    size_t at = root.find(std::string(" ") + a + "=");
+    root.erase(at, std::strlen(a) + v.size() + 4);
+  }
+  if (root.size() && root.back() == '/') return {};
+  return svg.substr(0, open) + "<svg" + root + " width=\"" + std::to_string(pw) + "\" height=\"" + std::to_string(ph) +
+         "\" viewBox=\"" + vb + "\" preserveAspectRatio=\"none\"" + svg.substr(close);
+}
+
 // Big rasters are cut into bands of about this many pixels.
 constexpr long kBandPixels = 160 * 1024;
 
 // One raster to make, maybe in bands: Plan, then RunBand for every band (any
 // thread: they touch nothing shared), then Finish.
 struct RasterJob {
-  RasterJob(SpriteTexture* t, const Sprite* s, float sc) : texture(t), sprite(s), scale(sc) {}
+  RasterJob(SpriteTexture* t, const Sprite* s, float sc, float scY = 0) : texture(t), sprite(s), scale(sc), scaleY(scY) {}
   SpriteTexture* texture;
   const Sprite* sprite;
-  float scale;
+  float scale;       // across, and down unless scaleY says otherwise
+  float scaleY = 0;  // down, when the picture is drawn stretched
   std::vector<Band> bands;
   RasterPart raster;
   bool opaque = false;
@@ -475,12 +498,29 @@ struct RasterJob {
 
   void Plan(size_t maxBands, long pixelsPerBand = kBandPixels, bool leaveOut = true) {
     float w = std::max(sprite->width, 1.f), h = std::max(sprite->height, 1.f);
+    bands.clear();
+    if (scaleY > 0 && std::abs(scaleY - scale) > scale * 0.005f) {
+      scale = std::min(scale, kMaxTextureSide / w);
+      scaleY = std::min(scaleY, kMaxTextureSide / h);
+      pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
+      ph = std::max(1, static_cast<int>(std::ceil(h * scaleY)));
+      Band b;
+      b.doc = StretchedDoc(texture->svg, pw, ph);
+      b.rows = ph;
+      if (!b.doc.empty()) {
+        bandW = pw;
+        bands.push_back(std::move(b));
+        return;
+      }
+    }
+    scale = std::max(scale, scaleY);
+    scaleY = scale;
     scale = std::min(scale, kMaxTextureSide / std::max(w, h));
+    scaleY = scale;
     pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
     ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
     size_t n = std::min<size_t>(maxBands, static_cast<size_t>(static_cast<long>(pw) * ph / pixelsPerBand));
     BandLayout layout;
-    bands.clear();
     if (n >= 2 && layout.Plan(texture->svg, pw, ph, leaveOut) && layout.surfH >= static_cast<int>(n) * 16) {
       bandW = layout.surfW;
       for (size_t i = 0; i < n; ++i) {
@@ -567,8 +607,8 @@ const uint8_t* RasterPart::Piece::Row(int y) const {
   return static_cast<const uint8_t*>(surface->pixels) + (y + skip) * surface->pitch;
 }
 
-void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, const RasterPart& raster, bool opaque,
-                          const std::string& error) {
+void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, const RasterPart& raster,
+                          bool opaque, const std::string& error) {
   SDL_Texture* tex = raster.pieces.empty() ? nullptr
                                            // Streaming: the software renderer reads its pixels in place.
                                            : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -598,7 +638,9 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, const 
   t.fullH = raster.fullH;
   t.cropX = raster.x;
   t.cropY = raster.y;
-  t.scale = scale;
+  t.scale = std::max(scale, scaleY);
+  t.scaleX = scale;
+  t.scaleY = scaleY;
 }
 
 SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
@@ -606,11 +648,11 @@ SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
   if (!t) t = Create(s);
   float need = NeededScale(s, pxW, pxH);
   if (NeedsRaster(*t, need)) {
-    RasterJob job(t, &s, need);
+    RasterJob job(t, &s, pxW / std::max(s.width, 1.f), pxH / std::max(s.height, 1.f));
     job.Plan(1);
     job.RunBand(0);
     job.Finish();
-    Install(*t, s, job.scale, job.raster, job.opaque, job.error);
+    Install(*t, s, job.scale, job.scaleY, job.raster, job.opaque, job.error);
   }
   return t->texture ? t : nullptr;
 }
@@ -622,31 +664,35 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants) {
   for (const Want& w : wants) {
     auto* t = static_cast<SpriteTexture*>(w.sprite->native);
     if (!t) t = Create(*w.sprite);
-    float need = NeededScale(*w.sprite, w.pxW, w.pxH);
+    float nx = w.pxW / std::max(w.sprite->width, 1.f), ny = w.pxH / std::max(w.sprite->height, 1.f);
     if (t->seenFrame != frame_) {
       t->seenFrame = frame_;
-      t->seenNeed = need;
+      t->seenX = nx, t->seenY = ny;
       seen_.push_back(t);
       sprites.push_back(w.sprite);
     } else {
-      t->seenNeed = std::max(t->seenNeed, need);
+      t->seenX = std::max(t->seenX, nx), t->seenY = std::max(t->seenY, ny);
     }
   }
   std::vector<RasterJob> jobs;
   for (size_t i = 0; i < seen_.size(); ++i) {
     SpriteTexture* t = seen_[i];
-    float need = t->seenNeed;
-    bool again = NeedsRaster(*t, need);
-    if (!again && t->texture && t->kind != SpriteTexture::Kind::Raster && !t->svg.empty() && need > 0 &&
-        std::abs(need - t->scale) > t->scale * kSettleOff) {
-      if (std::abs(need - t->settledNeed) <= t->settledNeed * kSettleSame) {
-        again = ++t->settledFrames == kSettleFrames;
+    float need = std::max(t->seenX, t->seenY);
+    if (NeedsRaster(*t, need)) {
+      jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);  // stretched as drawn
+      continue;
+    }
+    // Drawn at another size than its raster's (or stretched), at the same size for a while.
+    auto off = [](float a, float b) { return std::abs(a - b) > b * kSettleOff; };
+    if (t->texture && t->kind != SpriteTexture::Kind::Raster && !t->svg.empty() && need > 0 &&
+        (off(t->seenX, t->scaleX) || off(t->seenY, t->scaleY))) {
+      if (!off(t->seenX, t->settledX) && !off(t->seenY, t->settledY)) {
+        if (++t->settledFrames == kSettleFrames) jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
       } else {
-        t->settledNeed = need;
+        t->settledX = t->seenX, t->settledY = t->seenY;
         t->settledFrames = 0;
       }
     }
-    if (again) jobs.emplace_back(t, sprites[i], need);
   }
   if (jobs.empty()) return;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -673,7 +719,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants) {
   // Textures belong to the renderer's thread.
   for (RasterJob& j : jobs) {
     j.Finish();
-    Install(*j.texture, *j.sprite, j.scale, j.raster, j.opaque, j.error);
+    Install(*j.texture, *j.sprite, j.scale, j.scaleY, j.raster, j.opaque, j.error);
   }
 }
 

@@ -37,8 +37,9 @@ struct SpriteTexture {
   // in a row that size held: a raster made for another size is made again once
   // the drawn size has settled (scaling every frame is slow and blurs).
   uint64_t seenFrame = 0;
-  float seenNeed = 0, settledNeed = 0;
+  float seenX = 0, seenY = 0, settledX = 0, settledY = 0;  // screen pixels per design unit
   int settledFrames = 0;
+  float scaleX = 0, scaleY = 0;  // the raster's, on each axis (they differ when made stretched)
   std::string svg;            // the document, kept to rasterise again
 };
 
@@ -84,7 +85,7 @@ class SpriteCache {
  private:
   SpriteTexture* Create(Sprite& s);
   // Uploads a finished raster (main thread), or logs why there is none.
-  void Install(SpriteTexture& t, const Sprite& s, float scale, const RasterPart& raster, bool opaque,
+  void Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, const RasterPart& raster, bool opaque,
                const std::string& error);
 
   Engine& engine_;
