@@ -82,16 +82,7 @@ void Renderer::DrawFrame() {
   SDL_Color b = ToSdl(cam ? cam->background : Camera{}.background);
   SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
   if (frame_) {
-    // The bars black, the game area in the camera's colour: each pixel written once.
-    auto fill = [&](SDL_Rect r, uint32_t argb) {
-      if (r.w > 0 && r.h > 0) blend::Fill(FramePixel(r.x, r.y), FrameStride(), r.w, r.h, argb, false);
-    };
-    fill({0, 0, frame_->w, vp.y}, 0xff000000u);
-    fill({0, vp.y + vp.h, frame_->w, frame_->h - vp.y - vp.h}, 0xff000000u);
-    fill({0, vp.y, vp.x, vp.h}, 0xff000000u);
-    fill({vp.x + vp.w, vp.y, frame_->w - vp.x - vp.w, vp.h}, 0xff000000u);
-    fill(vp, 0xff000000u | static_cast<uint32_t>(b.r) << 16 | static_cast<uint32_t>(b.g) << 8 | b.b);
-    SDL_RenderSetViewport(renderer_, &vp);
+    SDL_RenderSetViewport(renderer_, &vp);  // filled once the items are known (below)
   } else {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -164,6 +155,24 @@ void Renderer::DrawFrame() {
     }
   }
   sprites_.Prefetch(wants_);
+  if (frame_) {
+    // The bars black, the game area in the camera's colour but where an opaque
+    // first picture covers it: each pixel written once.
+    auto fill = [&](SDL_Rect r, uint32_t argb) {
+      if (r.w > 0 && r.h > 0) blend::Fill(FramePixel(r.x, r.y), FrameStride(), r.w, r.h, argb, false);
+    };
+    const uint32_t black = 0xff000000u, back = black | static_cast<uint32_t>(b.r) << 16 | static_cast<uint32_t>(b.g) << 8 | b.b;
+    fill({0, 0, frame_->w, vp.y}, black);
+    fill({0, vp.y + vp.h, frame_->w, frame_->h - vp.y - vp.h}, black);
+    fill({0, vp.y, vp.x, vp.h}, black);
+    fill({vp.x + vp.w, vp.y, frame_->w - vp.x - vp.w, vp.h}, black);
+    SDL_Rect cover{0, 0, 0, 0}, area{0, 0, vp.w, vp.h};
+    if (!OpaqueCover(cover) || !SDL_IntersectRect(&cover, &area, &cover)) cover = {0, 0, 0, 0};
+    fill({vp.x, vp.y, vp.w, cover.y}, back);
+    fill({vp.x, vp.y + cover.y + cover.h, vp.w, vp.h - cover.y - cover.h}, back);
+    fill({vp.x, vp.y + cover.y, cover.x, cover.h}, back);
+    fill({vp.x + cover.x + cover.w, vp.y + cover.y, vp.w - cover.x - cover.w, cover.h}, back);
+  }
   int clipNow = -1;
   for (const Item& it : items_) {
     if (it.clip != clipNow) {
@@ -217,7 +226,7 @@ bool Renderer::ImageRect(const Image& img, float& w, float& h) {
 }
 
 Renderer::Tex Renderer::TexOf(const SpriteTexture& st) {
-  return {st.texture, st.opaque, st.fullW, st.fullH, {st.cropX, st.cropY, st.width, st.height}};
+  return {st.texture, st.opaque, st.fullW, st.fullH, {st.cropX, st.cropY, st.width, st.height}, st.opaqueInside};
 }
 
 void Renderer::DrawImage(const Image& img, const Affine2& q, Color tint) {
@@ -487,6 +496,26 @@ void Renderer::DrawFan(const Tex& t, const Affine2& q, float w, float h, float a
 
 // ---- direct drawing (software renderer) --------------------------------------------
 
+bool Renderer::OpaqueCover(SDL_Rect& r) {
+  if (items_.empty()) return false;
+  const Item& it = items_.front();
+  const Image* img = it.image;
+  if (it.clip >= 0 || !img || !img->enabled() || !img->sprite || img->fillMethod != FillMethod::None) return false;
+  Color c = Mul(img->color, it.tint);
+  if (c.r < 1 || c.g < 1 || c.b < 1 || c.a < 1) return false;  // tinted or see-through
+  const Affine2& q = it.q;
+  if (q.b != 0 || q.c != 0 || q.a <= 0 || q.d >= 0) return false;  // upright, unmirrored
+  float w, h;
+  if (!ImageRect(*img, w, h)) return false;
+  SpriteTexture* st = sprites_.Get(*img->sprite, w * q.a, h * -q.d);
+  if (!st || !st->opaqueInside || st->cropped() || !st->Fits(w * q.a, h * -q.d)) return false;
+  // Where DrawQuad puts a texture drawn 1:1.
+  Vec2 centre = q.Apply({0, 0});
+  r = {static_cast<int>(std::round(centre.x - st->width / 2.f)), static_cast<int>(std::round(centre.y - st->height / 2.f)),
+       st->width - 1, st->height - 1};
+  return true;
+}
+
 uint32_t* Renderer::FramePixel(int x, int y) const {
   return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame_->pixels) + y * frame_->pitch) + x;
 }
@@ -521,8 +550,19 @@ bool Renderer::DirectCopy(const Tex& t, int x, int y, SDL_Color c) {
   const uint32_t* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + (r.y - y) * pitch) + (r.x - x);
   uint32_t tint = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
   uint32_t* dst = FramePixel(view_.vp.x + r.x, view_.vp.y + r.y);
-  if (t.opaque && c.a == 255) blend::Copy(src, pitch / 4, dst, FrameStride(), r.w, r.h, tint);
-  else blend::Over(src, pitch / 4, dst, FrameStride(), r.w, r.h, tint);
+  if (t.opaque && c.a == 255) {
+    blend::Copy(src, pitch / 4, dst, FrameStride(), r.w, r.h, tint);
+  } else if (t.opaqueInside && !t.cropped() && tint == blend::kNoTint) {
+    // Copied but for the last column and row, which may be partly clear.
+    int w = std::min(r.w, x + tw - 1 - r.x), h = std::min(r.h, y + th - 1 - r.y);
+    if (w > 0 && h > 0) blend::Copy(src, pitch / 4, dst, FrameStride(), w, h);
+    if (w < r.w) blend::Over(src + std::max(w, 0), pitch / 4, dst + std::max(w, 0), FrameStride(), r.w - std::max(w, 0), r.h);
+    if (h < r.h && w > 0)
+      blend::Over(src + static_cast<ptrdiff_t>(h) * (pitch / 4), pitch / 4, dst + static_cast<ptrdiff_t>(h) * FrameStride(),
+                  FrameStride(), w, r.h - h);
+  } else {
+    blend::Over(src, pitch / 4, dst, FrameStride(), r.w, r.h, tint);
+  }
   SDL_UnlockTexture(t.texture);
   return true;
 }

@@ -68,6 +68,7 @@ class Renderer {
     bool opaque = false;  // copied without blending when drawn at full alpha
     int fullW = 0, fullH = 0;
     SDL_Rect part{0, 0, 0, 0};
+    bool opaqueInside = false;  // opaque but maybe the last column and row
     bool cropped() const { return part.w > 0 && (part.w != fullW || part.h != fullH); }
   };
   static Tex TexOf(const SpriteTexture& st);
@@ -87,6 +88,9 @@ class Renderer {
   // The software renderer draws into the window's pixels, which SDL's C blitters
   // blend slowly: whole-pixel copies of textures and plain fills are done here
   // (blend.h) instead, SDL's queue flushed first so the order holds.
+  // The opaque part (in game-area pixels) of a first item that is an opaque picture
+  // drawn 1:1: the background fill can leave it out.
+  bool OpaqueCover(SDL_Rect& r);
   uint32_t* FramePixel(int x, int y) const;
   int FrameStride() const;
   // Cuts a rectangle of the game area to the clip in force; false when nothing is left.

@@ -29,6 +29,7 @@ constexpr int kMaxTextureSide = 4096;
 // frames at one size: rasterised again at that size.
 constexpr float kSettleOff = 0.005f;
 constexpr int kSettleFrames = 30;
+constexpr size_t kMaxVariants = 4;  // rasters of other sizes kept for one picture
 // A scene's first frame can need dozens of rasters (58 for the dress-up scene).
 constexpr size_t kMaxWorkers = 12;
 
@@ -113,6 +114,7 @@ SpriteCache::SpriteCache(Engine& engine, SDL_Renderer* renderer) : engine_(engin
 SpriteCache::~SpriteCache() {
   for (auto& [sprite, t] : entries_) {
     if (t->texture) SDL_DestroyTexture(t->texture);
+    for (auto& v : t->variants) SDL_DestroyTexture(v->texture);
     const_cast<Sprite*>(sprite)->native = nullptr;
   }
   if (dot_) SDL_DestroyTexture(dot_);
@@ -122,6 +124,7 @@ void SpriteCache::Release(Sprite& s) {
   auto it = entries_.find(&s);
   if (it == entries_.end()) return;
   if (it->second->texture) SDL_DestroyTexture(it->second->texture);
+  for (auto& v : it->second->variants) SDL_DestroyTexture(v->texture);
   entries_.erase(it);
   s.native = nullptr;
 }
@@ -188,10 +191,16 @@ struct Band {
         x0 = std::min(x0, first), x1 = std::max(x1, last);
         y0 = std::min(y0, y), y1 = y;
       }
-      if (opaque)
-        for (int x = 0; x < surface->w && opaque; ++x) opaque = (row[x] >> 24) == 0xff;
+      // The last column and row may be partly covered (sizes round up): "inside"
+      // leaves them out; the caller drops the row condition for a final band.
+      bool full = true;
+      for (int x = 0; x + 1 < surface->w && full; ++x) full = (row[x] >> 24) == 0xff;
+      if (!full) inside = y + 1 == rows ? inside && lastRowMayBeClear : false;
+      opaque = opaque && full && (row[surface->w - 1] >> 24) == 0xff;
     }
   }
+  bool inside = true;            // every pixel opaque but the last column (and last row, when allowed)
+  bool lastRowMayBeClear = false;
 };
 
 // A number as nanosvg reads it back to the same float.
@@ -491,7 +500,7 @@ struct RasterJob {
   float scaleY = 0;  // down, when the picture is drawn stretched
   std::vector<Band> bands;
   RasterPart raster;
-  bool opaque = false;
+  bool opaque = false, inside = true;
   std::string error;
   int pw = 0, ph = 0;
   int bandW = 0;  // width of each band's raster
@@ -555,6 +564,7 @@ struct RasterJob {
       b.surface = nullptr;
       return;
     }
+    b.lastRowMayBeClear = i + 1 == bands.size();
     b.Scan();
   }
 
@@ -563,7 +573,7 @@ struct RasterJob {
   // raster when cropping saves little. Nothing is copied here.
   void Finish() {
     int fullW = 0, fullH = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    opaque = true;
+    opaque = inside = true;
     for (const Band& b : bands) {
       if (!b.surface) {
         error = b.error;
@@ -574,6 +584,7 @@ struct RasterJob {
       raster.pieces.push_back({b.surface, fullH, b.above, b.rows});
       fullH += b.rows;
       opaque = opaque && b.opaque;
+      inside = inside && b.inside;
     }
     bands.clear();
     if (!error.empty()) {
@@ -608,7 +619,7 @@ const uint8_t* RasterPart::Piece::Row(int y) const {
 }
 
 void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, const RasterPart& raster,
-                          bool opaque, const std::string& error) {
+                          bool opaque, bool inside, const std::string& error) {
   SDL_Texture* tex = raster.pieces.empty() ? nullptr
                                            // Streaming: the software renderer reads its pixels in place.
                                            : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -633,6 +644,7 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float 
   if (t.texture) SDL_DestroyTexture(t.texture);
   t.texture = tex;
   t.opaque = opaque;
+  t.opaqueInside = inside && raster.w == raster.fullW && raster.h == raster.fullH;
   SDL_QueryTexture(tex, nullptr, nullptr, &t.width, &t.height);
   t.fullW = raster.fullW;
   t.fullH = raster.fullH;
@@ -652,8 +664,14 @@ SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
     job.Plan(1);
     job.RunBand(0);
     job.Finish();
-    Install(*t, s, job.scale, job.scaleY, job.raster, job.opaque, job.error);
+    Install(*t, s, job.scale, job.scaleY, job.raster, job.opaque, job.inside, job.error);
   }
+  if (!t->Fits(pxW, pxH))
+    for (auto& v : t->variants)
+      if (v->Fits(pxW, pxH)) {
+        v->lastUsed = frame_;
+        return v.get();
+      }
   return t->texture ? t : nullptr;
 }
 
@@ -675,6 +693,41 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants) {
     }
   }
   std::vector<RasterJob> jobs;
+  // Sizes drawn that no raster fits: one that lasts gets a raster of its own.
+  for (const Want& w : wants) {
+    auto* t = static_cast<SpriteTexture*>(w.sprite->native);
+    if (!t->texture || t->svg.empty() || t->kind == SpriteTexture::Kind::Raster || t->Fits(w.pxW, w.pxH)) continue;
+    if (std::any_of(t->variants.begin(), t->variants.end(), [&](auto& v) { return v->Fits(w.pxW, w.pxH); })) continue;
+    int pw = static_cast<int>(std::lround(w.pxW)), ph = static_cast<int>(std::lround(w.pxH));
+    auto size = std::find_if(t->sizes.begin(), t->sizes.end(),
+                             [&](const SpriteTexture::Size& z) { return std::abs(z.w - pw) <= 1 && std::abs(z.h - ph) <= 1; });
+    if (size == t->sizes.end()) {
+      if (t->sizes.size() >= kMaxVariants * 2) t->sizes.erase(t->sizes.begin());
+      t->sizes.push_back({pw, ph, 0, 0});
+      size = t->sizes.end() - 1;
+    }
+    if (size->lastFrame == frame_) continue;  // drawn twice this frame at this size
+    size->frames = size->lastFrame + 1 == frame_ ? size->frames + 1 : 1;
+    size->lastFrame = frame_;
+    // The primary raster settles on one size (below); the others get variants.
+    if (size->frames == kSettleFrames && t->seenFrame == frame_ &&
+        (std::abs(w.pxW / std::max(w.sprite->width, 1.f) - t->seenX) > t->seenX * kSettleOff ||
+         std::abs(w.pxH / std::max(w.sprite->height, 1.f) - t->seenY) > t->seenY * kSettleOff)) {
+      if (t->variants.size() >= kMaxVariants) {
+        auto oldest = std::min_element(t->variants.begin(), t->variants.end(),
+                                       [](auto& a, auto& b) { return a->lastUsed < b->lastUsed; });
+        SDL_DestroyTexture((*oldest)->texture);
+        t->variants.erase(oldest);
+      }
+      auto v = std::make_unique<SpriteTexture>();
+      v->kind = t->kind;
+      v->svg = t->svg;
+      v->lastUsed = frame_;
+      jobs.emplace_back(v.get(), w.sprite, w.pxW / std::max(w.sprite->width, 1.f),
+                        w.pxH / std::max(w.sprite->height, 1.f));
+      t->variants.push_back(std::move(v));
+    }
+  }
   for (size_t i = 0; i < seen_.size(); ++i) {
     SpriteTexture* t = seen_[i];
     float need = std::max(t->seenX, t->seenY);
@@ -719,7 +772,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants) {
   // Textures belong to the renderer's thread.
   for (RasterJob& j : jobs) {
     j.Finish();
-    Install(*j.texture, *j.sprite, j.scale, j.scaleY, j.raster, j.opaque, j.error);
+    Install(*j.texture, *j.sprite, j.scale, j.scaleY, j.raster, j.opaque, j.inside, j.error);
   }
 }
 

@@ -5,6 +5,7 @@
 // its path, logged once. The cache owns the textures; Sprite::native points into it.
 #pragma once
 #include <cstdint>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@ struct SpriteTexture {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;  // of the texture, in pixels
   bool opaque = false;        // no pixel lets anything through: drawn without blending
+  bool opaqueInside = false;  // all opaque but maybe the last column and row (sizes round up)
   // Rasters keep only the part of the picture with visible pixels (plus a clear
   // pixel around it): `crop` is that part in pixels of the whole raster, which is
   // fullW x fullH. Drawing then blends no empty margins (the character's layers
@@ -40,6 +42,20 @@ struct SpriteTexture {
   float seenX = 0, seenY = 0, settledX = 0, settledY = 0;  // screen pixels per design unit
   int settledFrames = 0;
   float scaleX = 0, scaleY = 0;  // the raster's, on each axis (they differ when made stretched)
+  // A picture drawn at several sizes keeps a raster for each size that lasts
+  // (kSettleFrames), so each is copied 1:1: these, made from `svg` of the entry.
+  std::vector<std::unique_ptr<SpriteTexture>> variants;
+  struct Size {
+    int w, h;
+    int frames;          // frames in a row it was drawn at
+    uint64_t lastFrame;  // the last of them
+  };
+  std::vector<Size> sizes;     // sizes drawn that no raster fits yet
+  uint64_t lastUsed = 0;       // variants: the last frame drawn
+  // True when drawn pxW x pxH, it is copied 1:1.
+  bool Fits(float pxW, float pxH) const {
+    return texture && std::abs(fullW - pxW) <= 1.f && std::abs(fullH - pxH) <= 1.f;
+  }
   std::string svg;            // the document, kept to rasterise again
 };
 
@@ -86,7 +102,7 @@ class SpriteCache {
   SpriteTexture* Create(Sprite& s);
   // Uploads a finished raster (main thread), or logs why there is none.
   void Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, const RasterPart& raster, bool opaque,
-               const std::string& error);
+               bool inside, const std::string& error);
 
   Engine& engine_;
   SDL_Renderer* renderer_;
