@@ -26,7 +26,6 @@
 #include "platform/desktop/capture.h"
 #include "platform/desktop/device.h"
 #include "platform/desktop/renderer.h"
-#include "platform/desktop/text.h"
 #include "platform/desktop/window_size.h"
 
 namespace vel {
@@ -208,8 +207,6 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     std::fprintf(stderr, "velmira: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
-  // Not during SDL_Init: the two together are slower than one after the other.
-  desktop::StartFontLookup();
   auto device = std::make_unique<desktop::DesktopDevice>(engine.log);
   device->persistentDataPath = engine.device->persistentDataPath;
   std::string title = device->ProductName();

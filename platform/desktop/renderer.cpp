@@ -154,7 +154,11 @@ void Renderer::DrawFrame() {
       want(it.raw->texture, size.x * ScaleX(it.q), size.y * ScaleY(it.q));
     }
   }
-  sprites_.Prefetch(wants_);
+  // The frame's new strings are rendered here while worker threads rasterise.
+  sprites_.Prefetch(wants_, [&] {
+    for (const Item& it : items_)
+      if (it.text) RenderText(*it.text, it.q, it.tint);
+  });
   if (frame_) {
     // The bars black, the game area in the camera's colour but where an opaque
     // first picture covers it: each pixel written once.
@@ -274,20 +278,25 @@ void Renderer::DrawRawImage(const RawImage& img, const Affine2& q, Color tint) {
   DrawQuad(tex, q, FullQuad(w, h), c);
 }
 
-void Renderer::DrawText(const Text& t, const Affine2& q, Color tint) {
-  if (!t.enabled() || t.text.empty()) return;
-  Color c = Mul(t.color, tint);
-  if (c.a <= 0) return;
+const TextCache::Rendered* Renderer::RenderText(const Text& t, const Affine2& q, Color tint) {
+  if (!t.enabled() || t.text.empty() || Mul(t.color, tint).a <= 0) return nullptr;
   float sx = ScaleX(q), sy = ScaleY(q);
-  if (sx <= 0 || sy <= 0) return;
+  if (sx <= 0 || sy <= 0) return nullptr;
   int px = static_cast<int>(std::lround(t.fontSize * sy));
-  if (px < 1) return;
-  float w = t.gameObject()->transform.size.x, h = t.gameObject()->transform.size.y;
+  if (px < 1) return nullptr;
+  float w = t.gameObject()->transform.size.x;
   int wrapPx = t.wrap ? std::max(1, static_cast<int>(std::floor(w * sx))) : 0;
+  return texts_.Get(t.text, px, wrapPx, t.bold, static_cast<TextCache::Align>(static_cast<int>(t.alignment) % 3));
+}
+
+void Renderer::DrawText(const Text& t, const Affine2& q, Color tint) {
+  const TextCache::Rendered* r = RenderText(t, q, tint);
+  if (!r) return;
+  Color c = Mul(t.color, tint);
+  float sx = ScaleX(q), sy = ScaleY(q);
+  float w = t.gameObject()->transform.size.x, h = t.gameObject()->transform.size.y;
   int anchor = static_cast<int>(t.alignment);
   int col = anchor % 3, row = anchor / 3;
-  const TextCache::Rendered* r = texts_.Get(t.text, px, wrapPx, t.bold, static_cast<TextCache::Align>(col));
-  if (!r) return;
   float tw = r->width / sx, th = r->height / sy;  // the texture, in the object's units
   float x0 = col == 0 ? -w / 2 : col == 1 ? -tw / 2 : w / 2 - tw;
   float y1 = row == 0 ? h / 2 : row == 1 ? th / 2 : -h / 2 + th;

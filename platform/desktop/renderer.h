@@ -74,6 +74,8 @@ class Renderer {
   static Tex TexOf(const SpriteTexture& st);
   void DrawImage(const Image& img, const Affine2& q, Color tint);
   void DrawRawImage(const RawImage& img, const Affine2& q, Color tint);
+  // The texture of a text as drawn with `q` (made now if new), or none.
+  const TextCache::Rendered* RenderText(const Text& t, const Affine2& q, Color tint);
   void DrawText(const Text& t, const Affine2& q, Color tint);
   void DrawParticles(const ParticleSystem& p, const Affine2& q, Color tint);
   // A textured part of an object's rectangle (`q` maps its units to screen pixels).

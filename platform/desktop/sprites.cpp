@@ -675,7 +675,7 @@ SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
   return t->texture ? t : nullptr;
 }
 
-void SpriteCache::Prefetch(const std::vector<Want>& wants) {
+void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<void()>& meanwhile) {
   ++frame_;
   seen_.clear();
   std::vector<const Sprite*> sprites;
@@ -747,7 +747,10 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants) {
       }
     }
   }
-  if (jobs.empty()) return;
+  if (jobs.empty()) {
+    if (meanwhile) meanwhile();
+    return;
+  }
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   // Bands of the big rasters and the small ones whole, largest first, on one queue.
   std::vector<std::pair<RasterJob*, size_t>> work;
@@ -766,7 +769,8 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants) {
     for (size_t i; (i = next.fetch_add(1)) < work.size();) work[i].first->RunBand(work[i].second);
   };
   std::vector<std::thread> pool;
-  for (size_t i = 1; i < workers; ++i) pool.emplace_back(run);
+  for (size_t i = meanwhile ? 0 : 1; i < workers; ++i) pool.emplace_back(run);
+  if (meanwhile) meanwhile();
   run();
   for (std::thread& th : pool) th.join();
   // Textures belong to the renderer's thread.

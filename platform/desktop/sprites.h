@@ -5,6 +5,7 @@
 // its path, logged once. The cache owns the textures; Sprite::native points into it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -88,7 +89,8 @@ class SpriteCache {
   };
   // Makes, on worker threads, the rasters a coming frame lacks, so the Gets that
   // draw it find them ready: a scene's first frame rasterises many sprites at once.
-  void Prefetch(const std::vector<Want>& wants);
+  // `meanwhile` runs on the calling thread while they work.
+  void Prefetch(const std::vector<Want>& wants, const std::function<void()>& meanwhile = {});
   // Frees what `s` holds (Resources::releaseSprite).
   void Release(Sprite& s);
   // Decodes a PNG/JPEG file into the sprite registered under `path`, replacing an
