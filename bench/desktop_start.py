@@ -8,12 +8,13 @@ time from just before its exec to the end of its first present: both programs pr
 the wall-clock time at that point, and the launch time is subtracted here.
 
 Frame cost: CPU time of the whole process (all threads) per frame of the dress-up
-scene ("Velmira") in steady state (after 60 warm-up frames, FRAMES frames), drawing
-and present included, next to the bare window presenting an empty frame of the same
-size, at the game's default window size and at 540x960.
+scene ("Velmira") in steady state (FRAMES frames after its 5 s intro, 300 frames),
+drawing and present included, next to the bare window presenting an empty frame of
+the same size, at the game's default window size and at 540x960.
 
-usage: bench/desktop_start.py [--build DIR] [--runs N] [--frames N] [--frame-runs N]
-                              [--drivers x11,offscreen] [--no-frames] [--no-start]
+usage: bench/desktop_start.py [--build DIR] [--game BINARY] [--runs N] [--frames N]
+                              [--frame-runs N] [--drivers x11,offscreen]
+                              [--no-frames] [--no-start]
 """
 import argparse
 import os
@@ -31,6 +32,7 @@ STAMP = re.compile(r"unix time (\d+) ns")
 CPU = re.compile(r"CPU time per frame after the first \d+ frames: ([0-9.]+) ms")
 WINDOW = re.compile(r"window (\d+x\d+)")
 SCREEN = "1280x2000x24"
+WARMUP = 300  # frames: the dress-up scene opens with a description card for about 2.5 s
 
 
 def start_xvfb():
@@ -72,7 +74,7 @@ def run(cmd, env, want_stamp=False):
 
 def driver_env(driver, display):
     env = dict(os.environ, VELMIRA_RENDERER="software", VELMIRA_FRAME_STATS="1")
-    for k in ("VELMIRA_WINDOW_SIZE", "VELMIRA_EXIT_AFTER_FRAMES", "SDL_RENDER_DRIVER"):
+    for k in ("VELMIRA_WINDOW_SIZE", "VELMIRA_EXIT_AFTER_FRAMES", "VELMIRA_STATS_WARMUP", "SDL_RENDER_DRIVER"):
         env.pop(k, None)
     if driver == "x11":
         env["SDL_VIDEODRIVER"] = "x11"
@@ -111,7 +113,7 @@ def frame_bench(game, bare, env, frames, runs, size):
     for _ in range(runs):
         with tempfile.TemporaryDirectory(prefix="velmira-frame-") as data:
             _, err = run([game, "--scene", "Velmira", "--data-dir", os.path.join(data, "d")],
-                         dict(e, VELMIRA_EXIT_AFTER_FRAMES=str(frames + 60)))
+                         dict(e, VELMIRA_EXIT_AFTER_FRAMES=str(frames + WARMUP), VELMIRA_STATS_WARMUP=str(WARMUP)))
             g.append(float(CPU.search(err).group(1)))
         _, err = run([bare, "--frames", str(frames + 60)], e)
         b.append(float(CPU.search(err).group(1)))
@@ -137,15 +139,16 @@ def machine():
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--build", default=os.path.join(HERE, "..", "build-perf"))
+    ap.add_argument("--game", help="the game binary (default: BUILD/app/velmira)")
     ap.add_argument("--runs", type=int, default=20, help="start-up runs of each program per driver")
-    ap.add_argument("--frames", type=int, default=600, help="measured frames after 60 of warm-up")
+    ap.add_argument("--frames", type=int, default=600, help="measured frames after the warm-up")
     ap.add_argument("--frame-runs", type=int, default=3, help="frame runs of each program per size")
     ap.add_argument("--drivers", default="x11,offscreen")
     ap.add_argument("--scene", default="Splash", help="the scene whose first frame is timed")
     ap.add_argument("--no-frames", action="store_true")
     ap.add_argument("--no-start", action="store_true")
     a = ap.parse_args()
-    game = os.path.join(a.build, "app", "velmira")
+    game = a.game or os.path.join(a.build, "app", "velmira")
     bare = os.path.join(a.build, "bench", "bare_window")
     for p in (game, bare):
         if not os.access(p, os.X_OK):
@@ -171,7 +174,7 @@ def main():
                 for size in (None, "540x960"):
                     g, b, shown = frame_bench(game, bare, env, a.frames, a.frame_runs, size)
                     print(f"{label}, software, window {shown}{' (default)' if size is None else ''}: "
-                          f"CPU per frame over {a.frames} frames, median of {a.frame_runs}: "
+                          f"CPU per frame over {a.frames} frames after {WARMUP}, median of {a.frame_runs}: "
                           f"dress-up {g:.3f} ms, bare empty frame {b:.3f} ms, ratio {g / b:.1f}")
     finally:
         if xvfb:
