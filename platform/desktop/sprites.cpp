@@ -31,7 +31,7 @@ constexpr float kSettleOff = 0.005f;
 constexpr int kSettleFrames = 30;
 constexpr size_t kMaxVariants = 4;  // rasters of other sizes kept for one picture
 // A scene's first frame can need dozens of rasters (58 for the dress-up scene).
-constexpr size_t kMaxWorkers = 12;
+constexpr size_t kMaxWorkers = 16;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,7 +109,63 @@ std::string PlaceholderSvg(const std::string& path, float width, float height) {
   return buf;
 }
 
-SpriteCache::SpriteCache(Engine& engine, SDL_Renderer* renderer) : engine_(engine), renderer_(renderer) {}
+WorkerPool::WorkerPool(size_t threads) {
+  for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void WorkerPool::Work() {
+  uint64_t seen = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+    if (stop_) return;
+    seen = round_;
+    while (next_ < count_) {
+      size_t i = next_++;
+      lock.unlock();
+      (*fn_)(i);
+      lock.lock();
+      if (++finished_ == count_) done_.notify_all();
+    }
+  }
+}
+
+void WorkerPool::Run(size_t count, const std::function<void(size_t)>& fn, const std::function<void()>& meanwhile) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fn_ = &fn;
+    count_ = count;
+    next_ = finished_ = 0;
+    ++round_;
+  }
+  wake_.notify_all();
+  if (meanwhile) meanwhile();
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (next_ < count_) {
+    size_t i = next_++;
+    lock.unlock();
+    fn(i);
+    lock.lock();
+    ++finished_;
+  }
+  done_.wait(lock, [&] { return finished_ == count_; });
+  fn_ = nullptr;
+  count_ = 0;
+}
+
+SpriteCache::SpriteCache(Engine& engine, SDL_Renderer* renderer)
+    : engine_(engine),
+      renderer_(renderer),
+      pool_(std::make_unique<WorkerPool>(std::min<size_t>(kMaxWorkers, std::max(1u, std::thread::hardware_concurrency())) - 1)) {}
 
 SpriteCache::~SpriteCache() {
   for (auto& [sprite, t] : entries_) {
@@ -488,7 +544,7 @@ std::string StretchedDoc(const std::string& svg, int pw, int ph) {
 }
 
 // Big rasters are cut into bands of about this many pixels.
-constexpr long kBandPixels = 160 * 1024;
+constexpr long kBandPixels = 100 * 1024;
 
 // One raster to make, maybe in bands: Plan, then RunBand for every band (any
 // thread: they touch nothing shared), then Finish.
@@ -763,16 +819,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     return static_cast<long>(w.first->pw) * (b.doc.empty() ? w.first->ph : b.rows);
   };
   std::stable_sort(work.begin(), work.end(), [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
-  size_t workers = std::min<size_t>({work.size(), kMaxWorkers, cores});
-  std::atomic<size_t> next{0};
-  auto run = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < work.size();) work[i].first->RunBand(work[i].second);
-  };
-  std::vector<std::thread> pool;
-  for (size_t i = meanwhile ? 0 : 1; i < workers; ++i) pool.emplace_back(run);
-  if (meanwhile) meanwhile();
-  run();
-  for (std::thread& th : pool) th.join();
+  pool_->Run(work.size(), [&](size_t i) { work[i].first->RunBand(work[i].second); }, meanwhile);
   // Textures belong to the renderer's thread.
   for (RasterJob& j : jobs) {
     j.Finish();

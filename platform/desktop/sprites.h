@@ -4,12 +4,15 @@
 // missing picture becomes a placeholder rounded rectangle in a colour hashed from
 // its path, logged once. The cache owns the textures; Sprite::native points into it.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -75,6 +78,28 @@ struct RasterPart {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// Threads kept for the rasters: started once, before the first frame needs them
+// (starting them while others fault in fresh memory takes milliseconds each).
+class WorkerPool {
+ public:
+  explicit WorkerPool(size_t threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  // fn(0) .. fn(count - 1) on the pool's threads and the calling one, which first
+  // runs `meanwhile`; returns when all are done.
+  void Run(size_t count, const std::function<void(size_t)>& fn, const std::function<void()>& meanwhile);
+
+ private:
+  void Work();
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  const std::function<void(size_t)>* fn_ = nullptr;
+  size_t count_ = 0, next_ = 0, finished_ = 0;
+  uint64_t round_ = 0;
+  bool stop_ = false;
+};
+
 class SpriteCache {
  public:
   SpriteCache(Engine& engine, SDL_Renderer* renderer);
@@ -110,6 +135,7 @@ class SpriteCache {
   SDL_Renderer* renderer_;
   std::unordered_map<const Sprite*, std::unique_ptr<SpriteTexture>> entries_;
   std::set<std::string> reported_;  // missing pictures already logged
+  std::unique_ptr<WorkerPool> pool_;
   uint64_t frame_ = 0;              // Prefetch calls
   std::vector<SpriteTexture*> seen_;
   SDL_Texture* dot_ = nullptr;
