@@ -254,9 +254,9 @@ void Builder::TopBar(GameObject* canvas) {
 // ---- item grids -----------------------------------------------------------------------------
 
 GameObject* Builder::Grid(Category c, GameObject* scroller) {
-  const CategorySpec& spec = kSpecs[static_cast<size_t>(c)];
+  const CategorySpec& cat = kSpecs[static_cast<size_t>(c)];
   const auto& items = t[c];
-  GameObject* grid = kit.Image(scroller, std::string(spec.name) + "Grid", "", {0, 0}, {1080, 240}, {1, 1, 1, 0});
+  GameObject* grid = kit.Image(scroller, std::string(cat.name) + "Grid", "", {0, 0}, {1080, 240}, {1, 1, 1, 0});
   GameObject* content = kit.Object(grid, "Content", {0, 0}, {1080, 240});
   auto* sv = grid->AddComponent<ScrollView>();
   sv->content = content;
@@ -265,30 +265,30 @@ GameObject* Builder::Grid(Category c, GameObject* scroller) {
   grid->AddComponent<RectMask>();  // cells scrolled out of the row are neither drawn nor tappable
   const float x0 = -540 + 20 + kCell / 2;
 
-  GameObject* remove = kit.Object(content, std::string(spec.name) + "Remove", {x0, 0}, {kCell, kCell});
+  GameObject* remove = kit.Object(content, std::string(cat.name) + "Remove", {x0, 0}, {kCell, kCell});
   remove->AddComponent<Button>();
   kit.Image(remove, "Frame", "ui/item_frame", {0, 0}, {kCell, kCell});
   kit.Image(remove, "Icon", "ui/close", {0, 0}, {90, 90})->GetComponent<Image>()->raycastTarget = false;
-  kit.Bind(remove, d, spec.remove);
+  kit.Bind(remove, d, cat.remove);
 
-  std::vector<Sprite*>& sprites = d->*spec.sprites;
-  std::vector<Image*>& glows = d->*spec.glows;
-  const float k = kIcon / spec.span;
+  std::vector<Sprite*>& sprites = d->*cat.sprites;
+  std::vector<Image*>& glows = d->*cat.glows;
+  const float k = kIcon / cat.span;
   for (size_t i = 0; i < items.size(); ++i) {
     const WardrobeItem& item = items[i];
     const int num = static_cast<int>(i) + 1;
     sprites.push_back(Sp(item.sprite));
-    GameObject* cell = kit.Object(content, std::string(spec.name) + "_" + std::to_string(num),
+    GameObject* cell = kit.Object(content, std::string(cat.name) + "_" + std::to_string(num),
                                   {x0 + kCellStep * static_cast<float>(num), 0}, {kCell, kCell});
     auto* button = cell->AddComponent<Button>();
     GameObject* glow = kit.Image(cell, "Glow", "ui/item_glow", {0, 0}, {kCell + 16, kCell + 16});
     glow->GetComponent<Image>()->SetEnabled(false);
     kit.Image(glow, "Frame", "ui/item_frame", {0, 0}, {kCell, kCell});
     glows.push_back(glow->GetComponent<Image>());
-    GameObject* icon = kit.Image(cell, "Icon", item.sprite, {-spec.focus.x * k, -spec.focus.y * k},
+    GameObject* icon = kit.Image(cell, "Icon", item.sprite, {-cat.focus.x * k, -cat.focus.y * k},
                                  {kFrame.x * k, kFrame.y * k});
     icon->GetComponent<Image>()->raycastTarget = false;  // it reaches past the cell
-    kit.Bind(cell, d, spec.wear, num);
+    kit.Bind(cell, d, cat.wear, num);
     parts.itemButtons[static_cast<size_t>(c)].push_back(cell);
     if (!item.lock.empty()) {
       button->SetEnabled(false);

@@ -87,14 +87,14 @@ def main(argv):
         print("png_check: FAIL the picture is blank (one colour)")
         failed = True
 
-    for spec in argv[2:]:
+    for check in argv[2:]:
         try:
-            x, y, r, g, b, tol = (int(v) for v in spec.split(","))
+            x, y, r, g, b, tol = (int(v) for v in check.split(","))
         except ValueError:
-            print("png_check: bad check %r (want x,y,r,g,b,tolerance)" % spec, file=sys.stderr)
+            print("png_check: bad check %r (want x,y,r,g,b,tolerance)" % check, file=sys.stderr)
             return 2
         if not (0 <= x < width and 0 <= y < height):
-            print("png_check: FAIL %s: outside the %dx%d picture" % (spec, width, height))
+            print("png_check: FAIL %s: outside the %dx%d picture" % (check, width, height))
             failed = True
             continue
         got = tuple(rows[y][x * bpp:x * bpp + 3])
