@@ -35,17 +35,6 @@ long long UnixNs() {
       .count();
 }
 
-// The desktop backend's choice, step for step.
-SDL_Renderer* CreateRenderer(SDL_Window* win, bool software) {
-  SDL_Renderer* r = nullptr;
-  if (!software) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!r) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-    if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-  }
-  return r;
-}
 
 }  // namespace
 
@@ -69,7 +58,7 @@ int main(int argc, char** argv) {
   vel::desktop::InitialWindowSize(false, kDesignWidth, kDesignHeight, w, h);
   SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* r = win ? CreateRenderer(win, software) : nullptr;
+  SDL_Renderer* r = win ? vel::desktop::CreateRenderer(win, software) : nullptr;
   if (!r) {
     std::fprintf(stderr, "bare_window: cannot open a window: %s\n", SDL_GetError());
     return 1;

@@ -45,19 +45,6 @@ bool EnvIs(const char* name, const char* value) {
   return v && std::strcmp(v, value) == 0;
 }
 
-// Prefers an accelerated renderer; software when asked ($VELMIRA_RENDERER=software,
-// pixel-stable for screenshots) or when nothing else starts.
-SDL_Renderer* CreateRenderer(SDL_Window* win, bool software) {
-  SDL_Renderer* r = nullptr;
-  if (!software) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!r) {
-    // Without this SDL backs the software framebuffer with GL anyway (+60 ms, +90 MB).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-    if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-  }
-  return r;
-}
 
 // Pointer and key events into the engine, and which button looks pressed.
 class InputFeed {
@@ -216,7 +203,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   desktop::InitialWindowSize(screenshot, kDesignWidth, kDesignHeight, winW, winH);
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* sdlRenderer = window ? CreateRenderer(window, software) : nullptr;
+  SDL_Renderer* sdlRenderer = window ? desktop::CreateRenderer(window, software) : nullptr;
   if (!sdlRenderer) {
     std::fprintf(stderr, "velmira: cannot open a window: %s\n", SDL_GetError());
     if (window) SDL_DestroyWindow(window);

@@ -9,6 +9,20 @@
 
 namespace vel::desktop {
 
+// Prefers an accelerated renderer; software when asked ($VELMIRA_RENDERER=software,
+// pixel-stable for screenshots) or when nothing else starts.
+inline SDL_Renderer* CreateRenderer(SDL_Window* win, bool software) {
+  SDL_Renderer* r = nullptr;
+  if (!software) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) {
+    // Without this SDL backs the software framebuffer with GL anyway (+60 ms, +90 MB).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return r;
+}
+
 // $VELMIRA_WINDOW_SIZE (WxH) when set; 540x960 when `fixed` (screenshots, so
 // pictures do not depend on the display); otherwise 90% of the usable display
 // height in the design's aspect. Needs SDL's video started.
