@@ -19,6 +19,7 @@ Engine::Engine(EngineConfig cfg) : prefs(std::move(cfg.prefs)), random(cfg.seed)
 Engine::~Engine() {
   Engine* keep = gCurrent;
   gCurrent = this;
+  scenes.DiscardBackgroundLoads();
   scenes.UnloadAll();
   scheduler.Clear();
   tweens.Clear();

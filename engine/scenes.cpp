@@ -30,8 +30,17 @@ bool SceneManager::LoadScene(int index) {
                       LogLevel::Error);
     return false;
   }
+  if (SwitchAlreadyRequested(index)) return false;
   pendingIndex_ = index;
   if (!engine_.inFrame()) ProcessPending();
+  return true;
+}
+
+bool SceneManager::SwitchAlreadyRequested(int index) {
+  if (pendingIndex_ < 0) return false;
+  engine_.log.Write("Scenes: load of '" + NameAt(index) + "' ignored: '" + NameAt(pendingIndex_) +
+                        "' is already being loaded",
+                    LogLevel::Warning);
   return true;
 }
 
@@ -47,6 +56,13 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
   if (index < 0 || index >= sceneCountInBuildSettings()) return nullptr;
+  if (SwitchAlreadyRequested(index)) return nullptr;
+  // A second tap while the first one's load is on its way: the same load, not a second scene.
+  for (auto& op : async_)
+    if (op->index_ == index && !op->done_ && op->allowSceneActivation) {
+      engine_.log.Write("Scenes: '" + op->name_ + "' is already being loaded", LogLevel::Warning);
+      return op;
+    }
   auto op = std::make_shared<AsyncOperation>();
   op->index_ = index;
   op->name_ = build_[static_cast<size_t>(index)].first;
@@ -105,7 +121,28 @@ void SceneManager::UnloadAll() {
   active_ = nullptr;
 }
 
+void SceneManager::Discard(AsyncOperation& op) {
+  if (!op.staged_) return;
+  // Its objects are tracked by the engine from the moment they were built: they go
+  // through the same teardown as any unloaded scene.
+  std::vector<GameObject*> roots;
+  for (size_t i = op.staged_->roots_.size(); i-- > 0;) roots.push_back(op.staged_->roots_[i].get());
+  engine_.DestroyMany(roots);
+  op.staged_.reset();
+}
+
+void SceneManager::DiscardBackgroundLoads() {
+  for (auto& op : async_) Discard(*op);
+  async_.clear();
+}
+
 void SceneManager::StepBackground() {
+  // A held load that nobody holds any more can never be activated.
+  std::erase_if(async_, [this](auto& op) {
+    if (op.use_count() > 1 || op->allowSceneActivation || op->done_) return false;
+    Discard(*op);
+    return true;
+  });
   // One step of work per frame: build, then hold at 0.9 until activation is allowed.
   for (auto& op : async_) {
     if (op->done_) continue;
@@ -148,7 +185,7 @@ void SceneManager::ProcessPending() {
     int index = pendingIndex_;
     pendingIndex_ = -1;
     // A direct load supersedes background loads still waiting.
-    async_.clear();
+    DiscardBackgroundLoads();
     Replace(Build(index));
   }
 }

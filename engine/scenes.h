@@ -2,6 +2,8 @@
 // LoadScene replaces the loaded scenes at the end of the frame. LoadSceneAsync
 // builds in the background; while activation is held back its progress stays at
 // 0.9, and once allowed the scene is activated at the end of that frame (progress 1).
+// A scene built in the background and never activated (superseded by a direct load,
+// or held by a load nobody holds any more) is destroyed like any unloaded scene.
 #pragma once
 #include <functional>
 #include <memory>
@@ -40,9 +42,12 @@ class SceneManager {
   int sceneCountInBuildSettings() const { return static_cast<int>(build_.size()); }
   const std::string& NameAt(int index) const { return build_[static_cast<size_t>(index)].first; }
 
-  // False (and a log line) for a name or index not in the build list.
+  // False (and a log line) for a name or index not in the build list, and for any
+  // request after a direct load was asked for in the same frame (the first one wins).
   bool LoadScene(const std::string& name);
   bool LoadScene(int index);
+  // Null where LoadScene would answer false. Asked again for a scene whose load is on
+  // its way (activation allowed), answers that same load.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
   void UnloadScene(const std::string& name);
@@ -61,8 +66,12 @@ class SceneManager {
   // Every loaded scene, the persistent one last, for walking the object tree.
   std::vector<Scene*> AllScenes() const;
   void UnloadAll();
+  // Tears down every scene built in the background and not activated (engine shutdown).
+  void DiscardBackgroundLoads();
 
  private:
+  bool SwitchAlreadyRequested(int index);
+  void Discard(AsyncOperation& op);
   std::unique_ptr<Scene> Build(int index);
   void Replace(std::unique_ptr<Scene> scene);
   Engine& engine_;

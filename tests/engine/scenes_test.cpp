@@ -32,6 +32,17 @@ class ScenesTest : public testing::EngineTest {
     engine.registry.Register<Silent>("Silent");
     AddScene("One", [](Scene& s) { s.CreateObject("InOne"); });
     AddScene("Two", [](Scene& s) { s.CreateObject("InTwo"); });
+    // A scene whose animator and behaviours the engine tracks from the moment it is built.
+    AddScene("Animated", [](Scene& s) {
+      GameObject* g = s.CreateObject("Dancer");
+      g->AddComponent<Animator>()->controller = std::make_shared<AnimatorController>();
+      g->AddComponent<Listener>();
+    });
+  }
+  // Frames until `op` holds its built scene.
+  void UntilBuilt(const std::shared_ptr<AsyncOperation>& op) {
+    for (int i = 0; i < 5 && op->progress() < 0.9f; ++i) Frames(1);
+    ASSERT_FLOAT_EQ(op->progress(), 0.9f);
   }
 };
 
@@ -53,6 +64,66 @@ TEST_F(ScenesTest, ABackgroundLoadHoldsAtNineTenthsUntilActivated) {
   EXPECT_FLOAT_EQ(op->progress(), 1);
   EXPECT_EQ(engine.scenes.activeSceneName(), "Two");
   EXPECT_EQ(Find("InOne"), nullptr);
+}
+
+// Under AddressSanitizer a staged scene freed behind the engine's back shows as a
+// use-after-free in the next frame's animator step.
+TEST_F(ScenesTest, AHeldBackgroundLoadEndedByADirectLoadIsTornDownWithItsAnimators) {
+  Load("One");
+  auto op = engine.scenes.LoadSceneAsync("Animated");
+  op->allowSceneActivation = false;
+  UntilBuilt(op);
+  engine.Dispatch([&] { engine.scenes.LoadScene("Two"); });
+  EXPECT_FALSE(op->isDone()) << "a superseded load never activates";
+  op.reset();  // the loading screen that asked for it is gone too
+  Frames(3);
+  EXPECT_EQ(engine.scenes.activeSceneName(), "Two");
+  EXPECT_EQ(Find("Dancer"), nullptr);
+}
+
+TEST_F(ScenesTest, AHeldBackgroundLoadNobodyHoldsAnyMoreIsTornDown) {
+  Load("One");
+  std::weak_ptr<AsyncOperation> watch;
+  {
+    auto op = engine.scenes.LoadSceneAsync("Animated");
+    op->allowSceneActivation = false;
+    UntilBuilt(op);
+    watch = op;
+  }
+  Frames(1);
+  EXPECT_TRUE(watch.expired()) << "the engine let go of the abandoned load";
+  Load("Two");
+  Frames(2);
+  EXPECT_EQ(engine.scenes.activeSceneName(), "Two");
+}
+
+TEST_F(ScenesTest, ASecondRequestForASceneAlreadyOnItsWayGetsTheSameLoad) {
+  Load("One");
+  auto first = engine.scenes.LoadSceneAsync("Animated");
+  Frames(1);
+  EXPECT_EQ(engine.scenes.LoadSceneAsync("Animated"), first) << "a second tap a frame later";
+  Frames(3);
+  EXPECT_TRUE(first->isDone());
+  EXPECT_EQ(engine.scenes.activeSceneName(), "Animated");
+  EXPECT_EQ(engine.scenes.loaded().size(), 1u);
+  Frames(2);
+  EXPECT_EQ(engine.scenes.activeSceneName(), "Animated") << "and it is loaded once";
+}
+
+TEST_F(ScenesTest, ADirectLoadRequestedInAFrameWinsOverLaterRequestsInThatFrame) {
+  Load("One");
+  engine.Dispatch([&] {
+    engine.scenes.LoadSceneAsync("Animated");  // a background load, then the direct one at once
+    EXPECT_TRUE(engine.scenes.LoadScene("Two"));
+    EXPECT_FALSE(engine.scenes.LoadScene("One"));
+    EXPECT_EQ(engine.scenes.LoadSceneAsync("Animated"), nullptr);
+  });
+  EXPECT_TRUE(Logged("Scenes: load of 'One' ignored: 'Two' is already being loaded"));
+  Frames(3);
+  EXPECT_EQ(engine.scenes.activeSceneName(), "Two");
+  EXPECT_EQ(Find("Dancer"), nullptr);
+  engine.Dispatch([&] { EXPECT_TRUE(engine.scenes.LoadScene("One")); });
+  EXPECT_EQ(engine.scenes.activeSceneName(), "One") << "the next frame takes requests again";
 }
 
 TEST_F(ScenesTest, ASurvivingObjectLivesThroughTwoLoads) {
