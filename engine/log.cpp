@@ -6,10 +6,14 @@ namespace vel {
 
 void LogBook::Write(std::string line, LogLevel level) {
   if (echo) std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "", line.c_str());
-  lines_.push_back(std::move(line));
+  if (listeners_.empty()) {
+    lines_.push_back(std::move(line));
+    return;
+  }
+  lines_.push_back(line);
   // Copy: a listener may remove itself.
   auto listeners = listeners_;
-  for (auto& [id, fn] : listeners) fn(lines_.back(), level);
+  for (auto& [id, fn] : listeners) fn(line, level);
 }
 
 bool LogBook::Contains(std::string_view text) const {

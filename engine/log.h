@@ -1,9 +1,12 @@
-// The engine log: every line is kept so tests and scripts can read it back.
+// The engine log: the newest lines are kept (kKeptLines) so tests and scripts can
+// read them back; older ones are only counted.
 #pragma once
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ring.h"
 
 namespace vel {
 
@@ -13,16 +16,20 @@ class LogBook {
  public:
   using Listener = std::function<void(const std::string& line, LogLevel level)>;
   void Write(std::string line, LogLevel level = LogLevel::Info);
-  const std::vector<std::string>& lines() const { return lines_; }
+  static constexpr size_t kKeptLines = 4096;
+  const Ring<std::string>& lines() const { return lines_; }
+  // Whether one of the kept lines contains `text`.
   bool Contains(std::string_view text) const;
   void Clear() { lines_.clear(); }
+  // Every line written since the start, kept or not.
+  uint64_t written() const { return lines_.dropped() + lines_.size(); }
   int AddListener(Listener l);
   void RemoveListener(int id);
   // When set, lines are also printed to standard error.
   bool echo = false;
 
  private:
-  std::vector<std::string> lines_;
+  Ring<std::string> lines_{kKeptLines};
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/ring.h"
 
 namespace vel::game {
 
@@ -21,7 +22,7 @@ class AdsCaller_Vek : public Behaviour {
   bool isSplash = false;
   // An explicit interstitial request; both arguments are accepted and ignored.
   void CallingAdsThroughAssignIds(Adspref adspref, bool tempOneToOne);
-  std::vector<std::string> requests;  // recorded, oldest first
+  Ring<std::string> requests{1024};  // the newest, oldest first
 };
 
 class AssignAdIds_Vek : public Behaviour {
@@ -46,8 +47,8 @@ class AssignAdIds_Vek : public Behaviour {
   void SendAnalytics(const std::string& eventName, const std::string& callingFrom, const std::string& anyValue);
   void SendAnalytics(const std::string& eventName);
 
-  // Every request in order, as "ShowBanner", "LevelStart FreeMode Start", ...
-  std::vector<std::string> calls;
+  // The newest requests in order, as "ShowBanner", "LevelStart FreeMode Start", ...
+  Ring<std::string> calls{1024};
   bool bannerVisible = false;
 
  private:
