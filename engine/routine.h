@@ -82,6 +82,8 @@ void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double 
                  std::function<bool()>* until);
 
 struct Seconds {
+  // A constructor rather than an aggregate: clang 14 has no parenthesised aggregate init.
+  constexpr Seconds(float s) noexcept : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const {
@@ -91,6 +93,7 @@ struct Seconds {
 };
 
 struct RealSeconds {
+  constexpr RealSeconds(float s) noexcept : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const {

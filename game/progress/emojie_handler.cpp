@@ -20,8 +20,9 @@ void PlayGif::Start() {
 // below 1 would make the wait undefined; it is read as 1.
 Routine PlayGif::StepWait() {
   int w = 1 / std::max(1, scalingSpeed);
-  if (w > 0) co_await Seconds(static_cast<float>(w));
-  else co_await NextFrame();
+  // A wait of 0 resumes on the next frame. One await, not two in an if/else: clang 14
+  // crashes splitting a coroutine whose branches await different types.
+  co_await Seconds(static_cast<float>(w));
 }
 
 Routine PlayGif::Play() {
