@@ -10,6 +10,7 @@
 #include "content/build_list.h"
 #include "content/simulate.h"
 #include "engine/engine.h"
+#include "engine/parse.h"
 #include "engine/script.h"
 #include "platform/storage/sqlite_prefs.h"
 #ifdef VELMIRA_HAVE_DESKTOP
@@ -24,14 +25,16 @@ const char* kUsage =
     "  --script FILE         run a play script (headless, or in the window, where\n"
     "                        `screenshot FILE` writes what the window shows)\n"
     "  --scene NAME          first scene (default: the first of the build list)\n"
-    "  --frames N            headless without a script: frames to run (default 600)\n"
-    "  --fps N               fixed frame rate of headless runs (default 60)\n"
-    "  --seed N              seed of the random source (default 1)\n"
+    "  --frames N            headless without a script: frames to run, 0 to 10^9\n"
+    "                        (default 600)\n"
+    "  --fps N               fixed frame rate of headless runs, 1 to 1000 (default 60)\n"
+    "  --seed N              seed of the random source, 0 to 2^64-1 (default 1)\n"
     "  --data-dir DIR        folder of all stored state (default: the user's data folder)\n"
     "  --screenshot FILE     write what the window shows to FILE (PNG) and quit\n"
-    "  --after SECONDS       game time before that screenshot (default 1)\n"
+    "  --after SECONDS       game time before that screenshot, 0 to 3600 (default 1)\n"
     "  --verbose             print the log to standard error\n"
-    "  --simulate N          headless: play N scripted challenge games, print the tally as JSON\n"
+    "  --simulate N          headless: play N (1 to 10^7) scripted challenge games, print the\n"
+    "                        tally as JSON\n"
     "  --mode multi          what --simulate plays (--fps defaults to 10 there)\n";
 
 struct Options {
@@ -43,14 +46,6 @@ struct Options {
   double fps = 60, after = 1;
   unsigned long long seed = 1;
 };
-
-bool Number(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size();
-  } catch (...) { return false; }
-}
 
 // False (with a message) on a malformed command line.
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
@@ -65,31 +60,34 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       out = a[++i];
       return true;
     };
-    auto number = [&](double& out, double min) {
+    auto number = [&](auto& out, auto lo, auto hi) {
       std::string v;
       if (!value(v)) return false;
-      if (!Number(v, out) || out < min) {
-        error = k + " takes a number, not \"" + v + "\"";
-        return false;
-      }
-      return true;
+      error = vel::ParseArgument(k, v, lo, hi, out);
+      return error.empty();
     };
-    double d;
     if (k == "--headless") o.headless = true;
     else if (k == "--verbose") o.verbose = true;
     else if (k == "--script") { if (!value(o.script)) return false; }
     else if (k == "--scene") { if (!value(o.scene)) return false; }
-    else if (k == "--data-dir") { if (!value(o.dataDir)) return false; }
+    else if (k == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+      // Empty would fall back to the user's own folder, the one thing a tester meant to avoid.
+      if (o.dataDir.empty()) {
+        error = "--data-dir needs a folder, not \"\"";
+        return false;
+      }
+    }
     else if (k == "--screenshot") { if (!value(o.screenshot)) return false; }
-    else if (k == "--after") { if (!number(o.after, 0)) return false; }
-    else if (k == "--frames") { if (!number(d, 0)) return false; o.frames = static_cast<long>(d); }
-    else if (k == "--fps") { if (!number(o.fps, 1)) return false; o.fpsGiven = true; }
-    else if (k == "--simulate") { if (!number(d, 1)) return false; o.simulate = static_cast<long>(d); }
+    else if (k == "--after") { if (!number(o.after, 0.0, 3600.0)) return false; }
+    else if (k == "--frames") { if (!number(o.frames, 0L, 1'000'000'000L)) return false; }
+    else if (k == "--fps") { if (!number(o.fps, 1.0, 1000.0)) return false; o.fpsGiven = true; }
+    else if (k == "--simulate") { if (!number(o.simulate, 1L, 10'000'000L)) return false; }
     else if (k == "--mode") { if (!value(o.mode)) return false; }
-    else if (k == "--seed") { if (!number(d, 0)) return false; o.seed = static_cast<unsigned long long>(d); }
+    else if (k == "--seed") { if (!number(o.seed, 0ULL, ~0ULL)) return false; }
     else if (k == "--help" || k == "-h") { std::fputs(kUsage, stdout); std::exit(0); }
     else {
-      error = "unknown option " + k;
+      error = "unknown option " + vel::Printable(k);
       return false;
     }
   }
@@ -146,7 +144,7 @@ int main(int argc, char** argv) {
   vel::content::AddScenes(engine.scenes);
   std::string first = o.scene.empty() ? vel::content::FirstScene() : o.scene;
   if (engine.scenes.BuildIndexOf(first) < 0) {
-    std::fprintf(stderr, "velmira: no scene named \"%s\"\n", first.c_str());
+    std::fprintf(stderr, "velmira: no scene named %s\n", vel::Quoted(first).c_str());
     return 2;
   }
 
@@ -168,7 +166,7 @@ int main(int argc, char** argv) {
     vel::ScriptRunner runner(engine, std::cout);
     vel::ScriptResult r = runner.RunFile(o.script);
     if (!r.ok) {
-      std::fprintf(stderr, "velmira: %s: %s\n", o.script.c_str(), r.message.c_str());
+      std::fprintf(stderr, "velmira: %s: %s\n", vel::Printable(o.script).c_str(), r.message.c_str());
       return 1;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine.h"
+#include "parse.h"
 
 namespace vel {
 
@@ -57,6 +58,34 @@ void Resources::AddClipInfo(const std::string& path, float seconds) {
   if (it != clips_.end()) it->second->length = seconds;
 }
 
+namespace {
+
+void Complain(const std::string& line, LogLevel level = LogLevel::Warning) {
+  if (Engine::HasCurrent()) Engine::Current().log.Write("Resources: " + line, level);
+}
+
+// A manifest written by hand or damaged on disk must not stop the game: a field
+// of the wrong type or outside (0, max] is logged and keeps its default.
+float Field(const nlohmann::json& entry, const char* field, float fallback, double max, const std::string& where) {
+  auto it = entry.find(field);
+  if (it == entry.end()) return fallback;
+  if (!it->is_number()) {
+    Complain(where + ": " + field + " is not a number");
+    return fallback;
+  }
+  double v = it->get<double>();
+  if (!(v > 0 && v <= max)) {  // NaN fails too
+    Complain(where + ": " + field + " is out of range");
+    return fallback;
+  }
+  return static_cast<float>(v);
+}
+
+constexpr double kMaxSpriteSide = 16384;  // design units; the largest art is 1920
+constexpr double kMaxClipSeconds = 3600;
+
+}  // namespace
+
 void Resources::LoadManifests() {
   namespace fs = std::filesystem;
   for (const std::string& root : roots) {
@@ -65,21 +94,40 @@ void Resources::LoadManifests() {
       if (!in) return;
       auto j = nlohmann::json::parse(in, nullptr, false);
       if (j.is_discarded()) {
-        if (Engine::HasCurrent())
-          Engine::Current().log.Write("Resources: cannot read " + p.string(), LogLevel::Error);
+        Complain("cannot read " + Printable(p.string()), LogLevel::Error);
         return;
       }
-      each(j);
+      if (!j.is_object()) {
+        Complain(Printable(p.string()) + ": not an object");
+        return;
+      }
+      each(Printable(p.string()), j);
     };
-    read(fs::path(root) / "art" / "manifest.json", [&](const nlohmann::json& j) {
-      if (!j.contains("sprites") || !j["sprites"].is_object()) return;
-      for (auto& [k, v] : j["sprites"].items())
-        AddSpriteInfo(k, v.value("w", 100.f), v.value("h", 100.f));
+    read(fs::path(root) / "art" / "manifest.json", [&](const std::string& file, const nlohmann::json& j) {
+      auto sprites = j.find("sprites");
+      if (sprites == j.end()) return;
+      if (!sprites->is_object()) {
+        Complain(file + ": sprites is not an object");
+        return;
+      }
+      for (auto& [k, v] : sprites->items()) {
+        std::string where = file + ": sprite " + Quoted(k);
+        if (!v.is_object()) {
+          Complain(where + ": not an object");
+          AddSpriteInfo(k, Sprite{}.width, Sprite{}.height);
+          continue;
+        }
+        AddSpriteInfo(k, Field(v, "w", Sprite{}.width, kMaxSpriteSide, where),
+                      Field(v, "h", Sprite{}.height, kMaxSpriteSide, where));
+      }
     });
-    read(fs::path(root) / "sounds" / "sounds.json", [&](const nlohmann::json& j) {
-      if (!j.is_object()) return;
-      for (auto& [k, v] : j.items())
-        if (v.is_object()) AddClipInfo(k, v.value("seconds", 0.5f));
+    read(fs::path(root) / "sounds" / "sounds.json", [&](const std::string& file, const nlohmann::json& j) {
+      for (auto& [k, v] : j.items()) {
+        std::string where = file + ": sound " + Quoted(k);
+        if (!v.is_object()) Complain(where + ": not an object");
+        AddClipInfo(k, v.is_object() ? Field(v, "seconds", AudioClip{}.length, kMaxClipSeconds, where)
+                                     : AudioClip{}.length);
+      }
     });
   }
 }

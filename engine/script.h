@@ -11,7 +11,11 @@
 //   dump prefs | dump tree
 //
 // `#` starts a comment; a word with blanks is double-quoted (\" and \\ escape).
-// The run stops at the first malformed or failed line with a message naming it.
+// Numbers are decimal and must fit: frames 0 to 10^8, wait 0 to 10^6 seconds, seed
+// 0 to 2^64-1, pref int a 32-bit int, float and between finite ("1.5", "-3", "2e3").
+// A script file is a regular file of 4 MiB at most.
+// The run stops at the first malformed or failed line with a message naming it;
+// bytes that are not text are shown escaped (\xff).
 #pragma once
 #include <functional>
 #include <ostream>
