@@ -172,7 +172,11 @@ std::string ScriptRunner::RunCommand(const std::vector<std::string>& w) {
       if (!(steps >= 0 && steps <= 1e12)) return "wait " + Printable(w[1]) + " is more steps than the frame rate allows";
       frames = std::llround(steps);
     }
-    for (long long i = 0; i < frames && !e.quitRequested(); ++i) e.Step();
+    for (long long i = 0; i < frames && !e.quitRequested(); ++i) {
+      if (frameBudget == 0) return "the run's frame budget is spent";
+      if (frameBudget > 0) --frameBudget;
+      e.Step();
+    }
     return {};
   }
   if (cmd == "tap") {

@@ -44,6 +44,9 @@ class ScriptRunner {
   std::string RunCommand(const std::vector<std::string>& words);
   // Extra commands a backend adds (the desktop adds `screenshot FILE`).
   std::function<std::string(const std::vector<std::string>&)> extension;
+  // Frames the run may still step (negative: no limit). Once spent, a `frames` or
+  // `wait` line fails: the fuzzer's bound on one input.
+  long long frameBudget = -1;
 
  private:
   Engine& engine_;

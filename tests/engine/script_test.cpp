@@ -107,3 +107,21 @@ TEST_F(ScriptTest, DivisibleByChecksWholeNumbersOnly) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(ScriptBudget, ARunStopsWhenItsFrameBudgetIsSpent) {
+  Engine engine;
+  std::ostringstream out;
+  ScriptRunner runner(engine, out);
+  runner.frameBudget = 5;
+  ScriptResult r = runner.RunText("frames 3\nwait 1\nframes 1\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.line, 2) << r.message;
+  EXPECT_NE(r.message.find("frame budget"), std::string::npos) << r.message;
+  EXPECT_EQ(engine.time.frameCount(), 5) << "every frame of the budget ran, and no more";
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,25 @@
+// libFuzzer over the play-script runner: any text, run against the whole game in a
+// fresh engine (memory preferences, no window), must fail cleanly or pass; never
+// crash, leak or touch undefined behaviour.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "content/build_list.h"
+#include "engine/engine.h"
+#include "engine/script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 8192) return -1;  // long inputs only slow the search down
+  vel::EngineConfig cfg;
+  cfg.fixedStep = 1.0 / 10;  // coarse steps reach the timed parts of a game sooner
+  vel::Engine engine(std::move(cfg));
+  vel::content::RegisterAllBehaviours(engine.registry);
+  vel::content::AddScenes(engine.scenes);
+  std::ostringstream out;
+  vel::ScriptRunner runner(engine, out);
+  runner.frameBudget = 3000;
+  runner.RunText(std::string(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
