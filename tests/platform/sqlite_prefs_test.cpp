@@ -505,5 +505,19 @@ TEST_F(SqlitePrefsTest, ADamagedFileThatCannotBeMovedIsLeftAsItIs) {
   EXPECT_TRUE(store.all().empty());
 }
 
+// The program's wiring: a write failing after start-up reaches the game's log book,
+// where a play script sees it. The data folder sits under a plain file, so nothing
+// can be made there.
+TEST_F(SqlitePrefsTest, AWriteFailureReachesThePlayScriptLog) {
+  WriteBytes(dir / "not-a-folder", "x");
+  WriteBytes(dir / "check.script",
+             "pref set int TotalCoins 5\n"
+             "expect log \"Preferences: writing TotalCoins failed\"\n");
+  std::string command = std::string(VELMIRA_BINARY) + " --headless --data-dir '" +
+                        (dir / "not-a-folder" / "data").string() + "' --script '" + (dir / "check.script").string() +
+                        "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 }  // namespace
 }  // namespace vel
