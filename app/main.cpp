@@ -123,11 +123,14 @@ int main(int argc, char** argv) {
   }
   std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   std::vector<std::string> early;  // log lines from before the engine exists
+  // The store moves into the engine before the engine exists: its lines go through
+  // a slot that points at the engine's log from then on.
+  auto storeLog = std::make_shared<std::function<void(const std::string&)>>([&](const std::string& line) {
+    early.push_back(line);
+    std::fprintf(stderr, "velmira: %s\n", line.c_str());
+  });
   auto prefs = vel::SqlitePrefBackend::Open((std::filesystem::path(dataDir) / "prefs.db").string(),
-                                            [&](const std::string& line) {
-                                              early.push_back(line);
-                                              std::fprintf(stderr, "velmira: %s\n", line.c_str());
-                                            });
+                                            [storeLog](const std::string& line) { (*storeLog)(line); });
   vel::EngineConfig cfg;
   cfg.seed = o.seed;
   cfg.prefs = std::move(prefs);
@@ -136,6 +139,7 @@ int main(int argc, char** argv) {
   engine.log.echo = o.verbose;
   engine.device->persistentDataPath = dataDir;
   for (auto& l : early) engine.log.Write(l, vel::LogLevel::Error);
+  *storeLog = [&engine](const std::string& line) { engine.log.Write(line, vel::LogLevel::Error); };
   if (const char* c = std::getenv("VELMIRA_CONTENT")) engine.resources.roots.push_back(c);
   engine.resources.roots.push_back(VELMIRA_CONTENT_DIR);
   engine.resources.roots.push_back(VELMIRA_BUILD_CONTENT_DIR);

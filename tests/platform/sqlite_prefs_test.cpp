@@ -1,11 +1,20 @@
-// The SQLite preference store: durability, damaged files, any key text.
+// The SQLite preference store: durability, damaged files set aside and only those,
+// saves that cannot be written still read, any key text.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "engine/prefs.h"
 #include "platform/storage/sqlite_prefs.h"
@@ -15,22 +24,146 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A VFS over the default one that can act as a full disk: writes fail with
+// SQLITE_FULL and the -shm cannot grow, which SQLite's unix layer reports as
+// SQLITE_IOERR_SHMSIZE.
+std::atomic<bool> gDiskFull{false};
+sqlite3_vfs* gRealVfs = nullptr;
+
+struct ShimFile {
+  sqlite3_file base;
+  sqlite3_file* real;
+};
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
+const sqlite3_io_methods* M(sqlite3_file* f) { return Real(f)->pMethods; }
+
+const sqlite3_io_methods kFullDiskIo = {
+    3,
+    [](sqlite3_file* f) { return M(f)->xClose(Real(f)); },
+    [](sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return M(f)->xRead(Real(f), p, n, off); },
+    [](sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
+      return gDiskFull ? SQLITE_FULL : M(f)->xWrite(Real(f), p, n, off);
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) { return M(f)->xTruncate(Real(f), size); },
+    [](sqlite3_file* f, int flags) { return M(f)->xSync(Real(f), flags); },
+    [](sqlite3_file* f, sqlite3_int64* size) { return M(f)->xFileSize(Real(f), size); },
+    [](sqlite3_file* f, int lock) { return M(f)->xLock(Real(f), lock); },
+    [](sqlite3_file* f, int lock) { return M(f)->xUnlock(Real(f), lock); },
+    [](sqlite3_file* f, int* out) { return M(f)->xCheckReservedLock(Real(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return M(f)->xFileControl(Real(f), op, arg); },
+    [](sqlite3_file* f) { return M(f)->xSectorSize(Real(f)); },
+    [](sqlite3_file* f) { return M(f)->xDeviceCharacteristics(Real(f)); },
+    [](sqlite3_file* f, int region, int size, int extend, void volatile** pp) {
+      // Mapping what the file already holds needs no space; growing it does.
+      int rc = M(f)->xShmMap(Real(f), region, size, 0, pp);
+      if (rc != SQLITE_OK || *pp || !extend) return rc;
+      return gDiskFull ? SQLITE_IOERR_SHMSIZE : M(f)->xShmMap(Real(f), region, size, 1, pp);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) { return M(f)->xShmLock(Real(f), offset, n, flags); },
+    [](sqlite3_file* f) { M(f)->xShmBarrier(Real(f)); },
+    [](sqlite3_file* f, int del) { return M(f)->xShmUnmap(Real(f), del); },
+    [](sqlite3_file* f, sqlite3_int64 off, int n, void** pp) { return M(f)->xFetch(Real(f), off, n, pp); },
+    [](sqlite3_file* f, sqlite3_int64 off, void* p) { return M(f)->xUnfetch(Real(f), off, p); },
+};
+
+const char* FullDiskVfs() {
+  static sqlite3_vfs vfs = [] {
+    gRealVfs = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs v = *gRealVfs;
+    v.pNext = nullptr;
+    v.zName = "velmira-full-disk";
+    v.szOsFile = static_cast<int>(sizeof(ShimFile)) + gRealVfs->szOsFile;
+    v.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+      auto* shim = reinterpret_cast<ShimFile*>(f);
+      shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+      std::memset(shim->real, 0, static_cast<size_t>(gRealVfs->szOsFile));
+      int rc = gRealVfs->xOpen(gRealVfs, name, shim->real, flags, outFlags);
+      shim->base.pMethods = shim->real->pMethods ? &kFullDiskIo : nullptr;
+      return rc;
+    };
+    return v;
+  }();
+  static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+  return registered ? vfs.zName : nullptr;
+}
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::string Garbage(size_t n) {
+  std::string g = "this is not a database, just garbage that happens to sit where one should be";
+  for (size_t i = 0; g.size() < n; ++i) g += static_cast<char>(i * 7);
+  return g;
+}
+
+// Runs SQL on a file with SQLite itself, as another program would.
+void Sql(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
 class SqlitePrefsTest : public ::testing::Test {
- protected:
+ public:  // the case tables below reach in too
   SqlitePrefsTest() {
-    dir = fs::temp_directory_path() / ("velmira-prefs-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir = fs::temp_directory_path() / ("velmira-prefs-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = (dir / "prefs.db").string();
   }
-  ~SqlitePrefsTest() override { fs::remove_all(dir); }
-  std::unique_ptr<SqlitePrefBackend> Open() {
-    return SqlitePrefBackend::Open(file, [this](const std::string& l) { logs.push_back(l); });
+  ~SqlitePrefsTest() override {
+    gDiskFull = false;
+    if (mounted) ::umount2((dir / "mnt").c_str(), MNT_DETACH);
+    fs::remove_all(dir);
+  }
+  std::unique_ptr<SqlitePrefBackend> Open(const SqlitePrefOptions& options = {}) {
+    return SqlitePrefBackend::Open(file, [this](const std::string& l) { logs.push_back(l); }, options);
+  }
+  // The store moves into a small tmpfs of its own (root only; false when it cannot).
+  bool MountTmpfs(const char* options) {
+    fs::create_directories(dir / "mnt");
+    if (::geteuid() != 0 || ::mount("tmpfs", (dir / "mnt").c_str(), "tmpfs", 0, options) != 0) return false;
+    mounted = true;
+    file = (dir / "mnt" / "prefs.db").string();
+    return true;
+  }
+  void RemountReadOnly() {
+    ASSERT_EQ(::mount(nullptr, (dir / "mnt").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+  }
+  // A healthy save, closed as the game closes it.
+  void Seed() {
+    {
+      PrefStore store(Open());
+      store.SetInt("TotalCoins", 42);
+      store.SetString("Tagname", "新手");
+    }
+    logs.clear();
+  }
+  void ExpectSeeded(const PrefStore& store) {
+    EXPECT_EQ(store.GetInt("TotalCoins"), 42);
+    EXPECT_EQ(store.GetString("Tagname"), "新手");
+  }
+  // Files beside the store that were set aside as damaged.
+  std::vector<std::string> SetAside() const {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+      if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path().string());
+    return out;
   }
   fs::path dir;
   std::string file;
   std::vector<std::string> logs;
+  bool mounted = false;
 };
 
 TEST_F(SqlitePrefsTest, AValueSetSurvivesTheProcessBeingKilledRightAfter) {
@@ -93,6 +226,297 @@ TEST_F(SqlitePrefsTest, KeysAndValuesOfAnyTextRoundTripExactly) {
   EXPECT_FALSE(store.HasKey("gone"));
   EXPECT_EQ(store.GetInt("f", 9), 9) << "a key of another type reads as the default";
   EXPECT_EQ(store.GetString("missing"), "");
+}
+
+// A full disk, a read-only folder: the save is healthy, so its values are read and
+// nothing is moved; writes fail quietly after one line each.
+struct Unwritable {
+  const char* name;
+  const char* tmpfs;  // mount options when the case needs a tmpfs of its own
+  std::function<void(SqlitePrefsTest&, SqlitePrefOptions&)> make;
+};
+
+void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
+
+class SqlitePrefsUnwritableTest : public SqlitePrefsTest, public ::testing::WithParamInterface<Unwritable> {};
+
+void FillDisk(const fs::path& folder) {
+  std::ofstream filler(folder / "filler", std::ios::binary);
+  std::string block(4096, 'x');
+  while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+  }
+}
+
+TEST_P(SqlitePrefsUnwritableTest, TheSavedValuesAreReadAndNothingIsSetAside) {
+  const Unwritable& c = GetParam();
+  if (c.tmpfs && !MountTmpfs(c.tmpfs)) GTEST_SKIP() << "needs root and a tmpfs mount";
+  Seed();
+  SqlitePrefOptions options;
+  c.make(*this, options);
+  auto backend = Open(options);
+  SqlitePrefBackend* raw = backend.get();
+  EXPECT_TRUE(raw->readOnly());
+  EXPECT_TRUE(raw->movedAside().empty());
+  EXPECT_TRUE(SetAside().empty());
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("cannot be written"), std::string::npos) << logs[0];
+  EXPECT_NE(logs[0].find("progress cannot be saved"), std::string::npos) << logs[0];
+  PrefStore store(std::move(backend));
+  ExpectSeeded(store);
+  for (int i = 0; i < 3; ++i) store.SetInt("TotalCoins", i);
+  EXPECT_EQ(store.GetInt("TotalCoins"), 2) << "the game plays on with what it sets";
+  EXPECT_EQ(raw->failures(), 3);
+  EXPECT_EQ(logs.size(), 2u) << "one line for the first failed write, none for the rest";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SqlitePrefs, SqlitePrefsUnwritableTest,
+    ::testing::Values(Unwritable{"FullDiskInjected", nullptr,
+                                 [](SqlitePrefsTest&, SqlitePrefOptions& o) {
+                                   o.vfs = FullDiskVfs();
+                                   gDiskFull = true;
+                                 }},
+                      Unwritable{"FullTmpfs", "size=256k",
+                                 [](SqlitePrefsTest& t, SqlitePrefOptions&) { FillDisk(t.dir / "mnt"); }},
+                      Unwritable{"ReadOnlyFolder", "size=256k",
+                                 [](SqlitePrefsTest& t, SqlitePrefOptions&) { t.RemountReadOnly(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlitePrefsTest, AWriteFailingMidGameIsLoggedOnceAndLaterWritesLand) {
+  SqlitePrefOptions options;
+  options.vfs = FullDiskVfs();
+  auto backend = Open(options);
+  SqlitePrefBackend* raw = backend.get();
+  PrefStore store(std::move(backend));
+  store.SetInt("TotalCoins", 1);
+  gDiskFull = true;
+  for (int i = 0; i < 5; ++i) store.SetInt("TotalCoins", 100 + i);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("writing TotalCoins failed (database or disk is full)"), std::string::npos) << logs[0];
+  EXPECT_EQ(raw->failures(), 5);
+  gDiskFull = false;
+  store.SetInt("TotalCoins", 7);
+  EXPECT_FALSE(raw->readOnly());
+  PrefStore again(Open());
+  EXPECT_EQ(again.GetInt("TotalCoins"), 7) << "the store keeps working once there is room";
+}
+
+TEST_F(SqlitePrefsTest, TwoProcessesOpeningOneFreshFolderAtOnceShareOneStore) {
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    file = (dir / std::to_string(round) / "prefs.db").string();
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = ::fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] == 0) {
+        ::close(gate[1]);
+        char c;
+        (void)::read(gate[0], &c, 1);  // returns when the parent closes its end
+        auto backend = SqlitePrefBackend::Open(file, nullptr);
+        bool ok = !backend->readOnly() && backend->movedAside().empty() &&
+                  backend->Write("child" + std::to_string(i), i + 1);
+        ::_exit(ok ? 0 : 1);
+      }
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "each process works on the store";
+    }
+    PrefStore store(Open());
+    EXPECT_EQ(store.GetInt("child0"), 1);
+    EXPECT_EQ(store.GetInt("child1"), 2);
+    EXPECT_TRUE(SetAside().empty());
+    EXPECT_TRUE(logs.empty());
+  }
+}
+
+TEST_F(SqlitePrefsTest, AStoreOfAnotherShapeIsSetAsideAndAFreshOneMade) {
+  struct Shape {
+    const char* name;
+    const char* sql;
+    const char* type;
+  };
+  for (const Shape& c : {Shape{"other columns", "CREATE TABLE prefs (name TEXT, data BLOB);", "table"},
+                         Shape{"a view", "CREATE TABLE t (key, kind, value); CREATE VIEW prefs AS SELECT * FROM t;",
+                               "view"}}) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(dir / c.name);
+    file = (dir / c.name / "prefs.db").string();
+    logs.clear();
+    Sql(file, c.sql);
+    auto backend = Open();
+    ASSERT_FALSE(backend->movedAside().empty());
+    EXPECT_FALSE(backend->readOnly());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("prefs"), std::string::npos) << logs[0];
+    std::string type;
+    sqlite3* aside = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(backend->movedAside().c_str(), &aside, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_exec(aside, "SELECT type FROM sqlite_master WHERE name = 'prefs';",
+                 [](void* out, int, char** v, char**) { *static_cast<std::string*>(out) = v[0]; return 0; }, &type,
+                 nullptr);
+    sqlite3_close(aside);
+    EXPECT_EQ(type, c.type) << "the old file is kept as it was";
+    PrefStore store(std::move(backend));
+    store.SetInt("TotalCoins", 5);
+    PrefStore again(Open());
+    EXPECT_EQ(again.GetInt("TotalCoins"), 5);
+  }
+}
+
+TEST_F(SqlitePrefsTest, ALockedStoreIsWaitedForAndNeverSetAside) {
+  struct Lock {
+    const char* name;
+    int releaseAfterMs;  // -1: only once Open has given up
+    int busyTimeoutMs;
+    bool readOnly;
+  };
+  // Not yet in WAL mode, as while another process makes it: an exclusive lock
+  // there keeps out even readers.
+  for (const Lock& c : {Lock{"released soon", 500, SqlitePrefOptions{}.busyTimeoutMs, false},
+                        Lock{"held past the wait", -1, 200, true}}) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(dir / c.name);
+    file = (dir / c.name / "prefs.db").string();
+    logs.clear();
+    Sql(file,
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+        "INSERT INTO prefs VALUES ('TotalCoins', 0, 42), ('Tagname', 2, '新手');");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto release = [&] { sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr); };
+    std::thread releaser;
+    if (c.releaseAfterMs >= 0)
+      releaser = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs));
+        release();
+      });
+    SqlitePrefOptions options;
+    options.busyTimeoutMs = c.busyTimeoutMs;
+    auto backend = Open(options);
+    if (releaser.joinable()) releaser.join();
+    else release();
+    sqlite3_close(holder);
+    EXPECT_EQ(backend->readOnly(), c.readOnly);
+    EXPECT_TRUE(backend->movedAside().empty());
+    EXPECT_TRUE(SetAside().empty());
+    EXPECT_EQ(logs.size(), c.readOnly ? 1u : 0u);
+    PrefStore store(std::move(backend));
+    ExpectSeeded(store);
+  }
+}
+
+TEST_F(SqlitePrefsTest, OnlyRealDamageIsSetAsideAndItsWalAndShmGoAlong) {
+  struct Damage {
+    const char* name;
+    std::function<void(SqlitePrefsTest&)> make;
+    bool damaged;
+  };
+  const std::vector<Damage> cases = {
+      {"garbage with its -wal and -shm",
+       [](SqlitePrefsTest& t) {
+         WriteBytes(t.file, Garbage(4096));
+         WriteBytes(t.file + "-wal", Garbage(1000));
+         WriteBytes(t.file + "-shm", Garbage(2000));
+       },
+       true},
+      {"truncated",
+       [](SqlitePrefsTest& t) {
+         t.Seed();
+         {
+           PrefStore store(t.Open());  // a few pages of values, so a cut leaves some
+           for (int i = 0; i < 100; ++i) store.SetString("Item" + std::to_string(i), std::string(100, 'x'));
+         }
+         fs::resize_file(t.file, fs::file_size(t.file) / 2);
+       },
+       true},
+      // SQLite drops WAL frames that fail their checksums by itself: what the main file holds stays.
+      {"a damaged WAL alone",
+       [](SqlitePrefsTest& t) {
+         t.Seed();
+         WriteBytes(t.file + "-wal", Garbage(8192));
+       },
+       false},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(dir / c.name);
+    file = (dir / c.name / "prefs.db").string();
+    c.make(*this);
+    logs.clear();
+    std::map<std::string, std::string> before;
+    for (const char* suffix : {"", "-wal", "-shm"})
+      if (fs::exists(file + suffix)) before[suffix] = Bytes(file + suffix);
+    auto backend = Open();
+    EXPECT_FALSE(backend->readOnly());
+    if (!c.damaged) {
+      EXPECT_TRUE(backend->movedAside().empty());
+      EXPECT_TRUE(SetAside().empty());
+      EXPECT_TRUE(logs.empty());
+      PrefStore store(std::move(backend));
+      ExpectSeeded(store);
+      continue;
+    }
+    ASSERT_FALSE(backend->movedAside().empty());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find(backend->movedAside()), std::string::npos) << logs[0];
+    // The -shm is SQLite's index of the WAL, rebuilt from it: it only has to come along.
+    for (auto& [suffix, bytes] : before) {
+      std::string moved = backend->movedAside() + suffix;
+      EXPECT_TRUE(suffix == "-shm" ? fs::exists(moved) : Bytes(moved) == bytes) << "moved along: " << suffix;
+    }
+    PrefStore store(std::move(backend));
+    EXPECT_TRUE(store.all().empty());
+    store.SetInt("TotalCoins", 5);
+    PrefStore again(Open());
+    EXPECT_EQ(again.GetInt("TotalCoins"), 5);
+  }
+}
+
+TEST_F(SqlitePrefsTest, ASecondDamagedFileInTheSameSecondDoesNotReplaceTheFirst) {
+  WriteBytes(file, Garbage(4096));
+  std::string first = Open()->movedAside();
+  WriteBytes(file, Garbage(5000));
+  std::string second = Open()->movedAside();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(fs::file_size(first), 4096u);
+  EXPECT_EQ(fs::file_size(second), 5000u);
+}
+
+TEST_F(SqlitePrefsTest, ADamagedFileThatCannotBeMovedIsLeftAsItIs) {
+  if (!MountTmpfs("size=256k")) GTEST_SKIP() << "needs root and a tmpfs mount";
+  WriteBytes(file, Garbage(4096));
+  RemountReadOnly();
+  auto backend = Open();
+  EXPECT_TRUE(backend->movedAside().empty());
+  EXPECT_TRUE(backend->readOnly());
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("could not be moved aside"), std::string::npos) << logs[0];
+  EXPECT_EQ(logs[0].find("moved aside to"), std::string::npos) << logs[0];
+  EXPECT_TRUE(Bytes(file) == Garbage(4096)) << "the file is untouched";
+  PrefStore store(std::move(backend));
+  EXPECT_TRUE(store.all().empty());
+}
+
+// The program's wiring: a write failing after start-up reaches the game's log book,
+// where a play script sees it. The data folder sits under a plain file, so nothing
+// can be made there.
+TEST_F(SqlitePrefsTest, AWriteFailureReachesThePlayScriptLog) {
+  WriteBytes(dir / "not-a-folder", "x");
+  WriteBytes(dir / "check.script",
+             "pref set int TotalCoins 5\n"
+             "expect log \"Preferences: writing TotalCoins failed\"\n");
+  std::string command = std::string(VELMIRA_BINARY) + " --headless --data-dir '" +
+                        (dir / "not-a-folder" / "data").string() + "' --script '" + (dir / "check.script").string() +
+                        "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace
