@@ -139,7 +139,11 @@ int main(int argc, char** argv) {
   engine.log.echo = o.verbose;
   engine.device->persistentDataPath = dataDir;
   for (auto& l : early) engine.log.Write(l, vel::LogLevel::Error);
-  *storeLog = [&engine](const std::string& line) { engine.log.Write(line, vel::LogLevel::Error); };
+  // Later store failures reach the game's log (scripts read it) and, as before, stderr.
+  *storeLog = [&engine, verbose = o.verbose](const std::string& line) {
+    engine.log.Write(line, vel::LogLevel::Error);
+    if (!verbose) std::fprintf(stderr, "velmira: %s\n", line.c_str());
+  };
   if (const char* c = std::getenv("VELMIRA_CONTENT")) engine.resources.roots.push_back(c);
   engine.resources.roots.push_back(VELMIRA_CONTENT_DIR);
   engine.resources.roots.push_back(VELMIRA_BUILD_CONTENT_DIR);
