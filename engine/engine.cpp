@@ -168,6 +168,7 @@ void Engine::Step(double realDelta) {
   gCurrent = this;
   inFrame_ = true;
   time.Advance(realDelta);
+  for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i]();
   scenes.StepBackground();
   RunStarts();
   RunUpdates();

@@ -3,9 +3,12 @@
 // input and audio. Engine::Current() is the only global; the game reaches the
 // engine through it and the small facades at the bottom of this file.
 #pragma once
+#include <cassert>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -113,12 +116,28 @@ class Engine {
 
   // Process-wide game objects (the game state, services): made on first use, they
   // live as long as this engine context, so every test starts from fresh ones.
+  // An interface (a platform facility: web, remote settings, ...) must have been
+  // given with Provide first.
   template <class T> T& Service() {
     auto it = services_.find(typeid(T));
-    if (it == services_.end())
-      it = services_.emplace(typeid(T), std::shared_ptr<void>(std::make_shared<T>())).first;
+    if (it == services_.end()) {
+      if constexpr (std::is_abstract_v<T>) {
+        assert(false && "platform facility used before the program or test provided it");
+        std::abort();
+      } else {
+        it = services_.emplace(typeid(T), std::shared_ptr<void>(std::make_shared<T>())).first;
+      }
+    }
     return *static_cast<T*>(it->second.get());
   }
+  // Installs the implementation that Service<T>() answers from now on (the program
+  // picks the desktop or headless one, a test its double).
+  template <class T> void Provide(std::shared_ptr<T> impl) { services_[typeid(T)] = std::move(impl); }
+  template <class T> bool Has() const { return services_.count(typeid(T)) != 0; }
+  // Runs at the start of every frame, after the clock advances: platform facilities
+  // hand finished background work (web answers, pings) to the game there, so no
+  // frame ever waits on them.
+  void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
   // The slot of a controller's static `instance`, per engine context.
   template <class T> T*& InstanceSlot() { return Service<Slot<T>>().ptr; }
 
@@ -142,6 +161,7 @@ class Engine {
     T* ptr = nullptr;
   };
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::function<void()>> frameHooks_;
   template <class T> static void Toggle(std::vector<T*>& v, T* p, bool on) {
     if (on) v.push_back(p);
     else std::erase(v, p);

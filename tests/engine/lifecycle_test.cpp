@@ -156,3 +156,30 @@ TEST_F(LifecycleTest, WorldAndLocalPositionsComposeThroughParents) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+struct Facility {
+  virtual ~Facility() = default;
+  virtual int Answer() = 0;
+};
+struct FakeFacility : Facility {
+  int Answer() override { return 42; }
+};
+
+TEST(EngineServices, AProvidedFacilityIsAnsweredAndFrameHooksRunBeforeStarts) {
+  Engine engine;
+  EXPECT_FALSE(engine.Has<Facility>());
+  engine.Provide<Facility>(std::make_shared<FakeFacility>());
+  ASSERT_TRUE(engine.Has<Facility>());
+  EXPECT_EQ(engine.Service<Facility>().Answer(), 42);
+  std::vector<int64_t> seen;
+  engine.AddFrameHook([&] { seen.push_back(engine.time.frameCount()); });
+  engine.Step();
+  engine.Step();
+  EXPECT_EQ(seen, (std::vector<int64_t>{1, 2})) << "once a frame, after the clock advanced";
+}
+
+}  // namespace
+}  // namespace vel
