@@ -1,0 +1,83 @@
+// Operations by name and the loose arguments that scene bindings, animation events
+// and play scripts hand them.
+#include "tests/harness/harness.h"
+
+namespace vel {
+namespace {
+
+class Target : public Behaviour {
+ public:
+  int hits = 0, number = 0;
+  float amount = 0;
+  std::string word;
+  void Hit() { ++hits; }
+  void Number(int v) { number = v; }
+  void Amount(float v) { amount = v; }
+  void Word(const std::string& v) { word = v; }
+};
+class Derived : public Target {};
+
+TEST(ArgumentCoercion, LooseArgumentsFitWhatTheOperationTakes) {
+  struct Case {
+    ArgKind want;
+    OpArg in;
+    bool fits;
+    OpArg out;
+  } cases[] = {
+      {ArgKind::None, 5, true, std::monostate{}},
+      {ArgKind::Int, 7, true, 7},
+      {ArgKind::Int, std::string("-12"), true, -12},
+      {ArgKind::Int, std::string("1.5"), false, {}},
+      {ArgKind::Int, std::string("12x"), false, {}},
+      {ArgKind::Int, std::string("99999999999"), false, {}},
+      {ArgKind::Int, 2.5f, false, {}},
+      {ArgKind::Int, std::monostate{}, false, {}},
+      {ArgKind::Float, 3, true, 3.f},
+      {ArgKind::Float, std::string("0.25"), true, 0.25f},
+      {ArgKind::Float, std::string("nan"), false, {}},
+      {ArgKind::String, std::string("hi"), true, std::string("hi")},
+      {ArgKind::String, 42, true, std::string("42")},
+      {ArgKind::String, 1.5f, false, {}},
+  };
+  for (const Case& c : cases) {
+    OpArg out;
+    bool fits = CoerceArg(c.want, c.in, out);
+    EXPECT_EQ(fits, c.fits) << "case index " << (&c - cases);
+    if (fits && c.fits) EXPECT_EQ(out, c.out) << "case index " << (&c - cases);
+  }
+}
+
+class RegistryTest : public testing::EngineTest {};
+
+TEST_F(RegistryTest, OperationsAreFoundByTypeNameAndRunOnTheComponent) {
+  engine.registry.Register<Target>("Target")
+      .Op<&Target::Hit>("Hit")
+      .Op<&Target::Number>("Number")
+      .Op<&Target::Amount>("Amount")
+      .Op<&Target::Word>("Word");
+  engine.registry.Register<Derived>("Derived").Op<&Target::Hit>("Hit");  // a base-class member
+  AddScene("S", [](Scene& s) { s.CreateObject("G"); });
+  Load("S");
+  GameObject* g = Find("G");
+  auto* t = g->AddComponent<Target>();
+  auto* d = g->AddComponent<Derived>();
+  EXPECT_TRUE(engine.Call(t, "Number", std::string("4")));
+  EXPECT_TRUE(engine.Call(t, "Amount", 2));
+  EXPECT_TRUE(engine.Call(t, "Word", 9));
+  EXPECT_EQ(t->number, 4);
+  EXPECT_FLOAT_EQ(t->amount, 2);
+  EXPECT_EQ(t->word, "9");
+  EXPECT_FALSE(engine.Call(t, "Number", std::string("four")));
+  EXPECT_TRUE(engine.log.Contains("Call: Target.Number does not take that argument"));
+  EXPECT_FALSE(engine.Call(t, "Missing"));
+  EXPECT_EQ(SendMessage(g, "Hit"), 2) << "both components answer";
+  EXPECT_EQ(t->hits, 1);
+  EXPECT_EQ(d->hits, 1);
+  ASSERT_NE(engine.registry.FindByName("Derived"), nullptr);
+  EXPECT_EQ(engine.registry.FindByName("Derived")->FindOp("Number"), nullptr)
+      << "a derived type has only what it registered";
+  EXPECT_EQ(engine.registry.FindByName("Nobody"), nullptr);
+}
+
+}  // namespace
+}  // namespace vel

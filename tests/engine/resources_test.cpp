@@ -1,0 +1,49 @@
+// Resources by path: one object per path for the run, and a missing picture that
+// never stops play.
+#include <algorithm>
+
+#include "tests/harness/harness.h"
+
+namespace vel {
+namespace {
+
+class ResourcesTest : public testing::EngineTest {};
+
+TEST_F(ResourcesTest, APathAnswersTheSameSpriteAndAnUnknownOneIsLoggedOnce) {
+  Resources& r = engine.resources;
+  r.AddSpriteInfo("bag/3", 320, 180);
+  Sprite* a = r.LoadSprite("bag/3");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(r.LoadSprite("bag/3"), a);
+  EXPECT_FLOAT_EQ(a->width, 320);
+  EXPECT_FLOAT_EQ(a->height, 180);
+  Sprite* m = r.LoadSprite("no/such");
+  ASSERT_NE(m, nullptr) << "a missing picture still answers a sprite";
+  r.LoadSprite("no/such");
+  const auto& lines = engine.log.lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("no/such") != std::string::npos; }), 1);
+  r.AddClipInfo("sounds/click1", 0.2f);
+  EXPECT_FLOAT_EQ(r.LoadClip("sounds/click1")->length, 0.2f);
+  EXPECT_EQ(r.LoadClip("sounds/click1"), r.LoadClip("sounds/click1"));
+}
+
+TEST_F(ResourcesTest, UnloadingReleasesOnlyWhatNoLoadedSceneShows) {
+  Resources& r = engine.resources;
+  Sprite* shown = r.LoadSprite("shown");
+  Sprite* gone = r.LoadSprite("gone");
+  AddScene("T", [shown](Scene& s) { s.CreateObject("Shown")->AddComponent<Image>()->sprite = shown; });
+  Load("T");
+  int fakeHandle = 0;
+  shown->native = gone->native = &fakeHandle;
+  std::vector<std::string> released;
+  r.releaseSprite = [&](Sprite& s) {
+    released.push_back(s.path);
+    s.native = nullptr;
+  };
+  r.UnloadUnusedAssets();
+  EXPECT_EQ(released, std::vector<std::string>{"gone"});
+  EXPECT_NE(shown->native, nullptr);
+}
+
+}  // namespace
+}  // namespace vel
