@@ -43,7 +43,9 @@ TEST(ArgumentCoercion, LooseArgumentsFitWhatTheOperationTakes) {
     OpArg out;
     bool fits = CoerceArg(c.want, c.in, out);
     EXPECT_EQ(fits, c.fits) << "case index " << (&c - cases);
-    if (fits && c.fits) EXPECT_EQ(out, c.out) << "case index " << (&c - cases);
+    if (fits && c.fits) {
+      EXPECT_EQ(out, c.out) << "case index " << (&c - cases);
+    }
   }
 }
 
