@@ -124,7 +124,9 @@ void DressUp::SubmitPanelActive() {
       Undressed = false;
       StartComparison();
     } else {
-      if (TimesUpPanelShow && Undressed) {
+      // Once time-up has come, an undressed look fails, whatever came before: an
+      // earlier dressed submission (declined with Restyle) must not reopen dressing.
+      if (TimesUpPanelShow) {
         Show(SubmittingPanel, false);
         Show(FailedPopUpAfterTime, true);
       } else {

@@ -140,6 +140,28 @@ TEST_F(ChallengeTest, ANotDressedLookAtTheLastSecondGoesBackToDressingAndTimeUpS
   EXPECT_TRUE(Shown("TimesUpPanel"));
 }
 
+// Restyle after an early look, undress, let time run out, submit undressed from the
+// time-up panel: the game must end in the failure, not hand back unlimited time.
+TEST_F(ChallengeTest, AnUndressedSubmissionAfterTimeUpFailsWhateverCameBefore) {
+  StartDressing();
+  d->oppotime = 500;
+  PartialOutfit();
+  Submit();
+  ASSERT_TRUE(Shown("WantToSubmitPanelBeforeTime"));
+  Tap("RestyleBtn");
+  d->DeleteTop();
+  ASSERT_FALSE(d->Dressed());
+  Wait(122.2);
+  ASSERT_TRUE(Shown("TimesUpPanel"));
+  Tap("TimesUpSubmit");
+  EXPECT_TRUE(Shown("FailedPopUpAfterTime"));
+  EXPECT_FALSE(Shown("SubmittingPanel"));
+  EXPECT_FALSE(Shown("UndressedPanel")) << "no notice leading back to dressing";
+  FullOutfit();
+  Wait(30);
+  EXPECT_FALSE(d->ComparisonStarted) << "a look dressed after the failure is never judged";
+}
+
 // ---- submission paths: the comparison starts once -------------------------------------------------
 
 TEST_F(ChallengeTest, EarlySubmissionAsksThenWaitsThreeToFiveSecondsForTheRival) {
