@@ -26,12 +26,12 @@ Routine TimesUpPanel::Countdown() {
     co_await Seconds(1);
     if (second > 0) {
       second -= 1;
-      Write(sec, std::to_string(second));
+      Write(sec, TwoDigits(second));
       continue;
     }
     if (mb && !GameManager::Instance().SubmitIsTrue) {
       second = 0;
-      Write(sec, std::to_string(second));
+      Write(sec, TwoDigits(second));
       StopAllRoutines();
       Fail();
     }
@@ -43,7 +43,7 @@ void TimesUpPanel::Update() {
   if (second <= 0 && mb && !GameManager::Instance().SubmitIsTrue) {
     second = 0;
     mb = false;
-    Write(sec, std::to_string(second));
+    Write(sec, TwoDigits(second));
     StopAllRoutines();
     Fail();
     return;  // the panel is hidden now

@@ -162,6 +162,20 @@ TEST_F(ChallengeTest, AnUndressedSubmissionAfterTimeUpFailsWhateverCameBefore) {
   EXPECT_FALSE(d->ComparisonStarted) << "a look dressed after the failure is never judged";
 }
 
+TEST_F(ChallengeTest, TheTimeUpCountdownShowsTwoDigitsEveryFrame) {
+  StartDressing();
+  Wait(122.2);
+  ASSERT_TRUE(Shown("TimesUpPanel"));
+  Text* shown = d->TimesUpPanel->GetComponent<game::TimesUpPanel>()->sec;
+  std::set<std::string> seen;
+  for (int i = 0; i < 60 * 11 && Shown("TimesUpPanel"); ++i) {
+    Frames(1);
+    seen.insert(shown->text);
+  }
+  for (const std::string& t : seen) EXPECT_EQ(t.size(), 2u) << "\"" << t << "\" flickers beside its padded form";
+  EXPECT_TRUE(seen.count("09") && seen.count("00"));
+}
+
 // ---- submission paths: the comparison starts once -------------------------------------------------
 
 TEST_F(ChallengeTest, EarlySubmissionAsksThenWaitsThreeToFiveSecondsForTheRival) {
