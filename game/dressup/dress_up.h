@@ -237,6 +237,8 @@ class DressUp : public Behaviour {
 
   // The look counts as dressed: dress, top, sari or short dress worn (flags, not layers).
   bool Dressed() const { return DressTrue || Toptrue || MexiTrue || ShortFrokTrue; }
+  // Done was pressed and the score is on its way: the review controls must not act.
+  bool ScoringPending() const { return IsInvoking("ScoringBoardOn"); }
 
   // ---- game flow operations --------------------------------------------------------
   void DescriptionOpen();

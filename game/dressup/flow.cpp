@@ -184,6 +184,7 @@ void DressUp::CameraZoomingOfchar() {
 }
 
 void DressUp::BackBtnClicked() {
+  if (ScoringPending()) return;
   SoundsPlay();
   Show(SemiFinalGrid, false);
   Show(MainGrid, true);
@@ -229,6 +230,7 @@ void DressUp::ScoringBoardOn() {
 // ---- photo actions --------------------------------------------------------------------------
 
 void DressUp::GoForSS() {
+  if (ScoringPending()) return;
   SoundsPlay();
   Show(MainGrid, false);
   Show(SemiFinalGrid, false);
@@ -241,11 +243,13 @@ void DressUp::GoForSS() {
 }
 
 void DressUp::PicTake() {
+  if (ScoringPending()) return;
   SoundsPlay();
   if (GeneralScript* g = GeneralScript::_instance()) g->TakeAutoScreenShot();
 }
 
 void DressUp::ShareScreen() {
+  if (ScoringPending()) return;
   SoundsPlay();
   if (GeneralScript* g = GeneralScript::_instance()) g->TakeScreenShot();
 }

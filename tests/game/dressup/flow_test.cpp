@@ -108,6 +108,25 @@ TEST_F(FlowTest, DoneSubmitsOnceEvenWhenPressedAgainWhileScoring) {
   EXPECT_FALSE(Shown("SemiFinalGrid") || Shown("MainGrid") || Shown("Homebtn"));
 }
 
+TEST_F(FlowTest, FromDoneUntilTheResultTheReviewControlsDoNotAct) {
+  PastDescription();
+  d->DressChange(1);
+  d->NecklaceChange(1);
+  d->BlushChange(1);
+  d->OkBtnClickCameraOn();
+  Wait(0.7);
+  Tap("DoneButton");
+  Wait(0.3);
+  auto* photo = game::GeneralScript::_instance();
+  Tap("BackBtn");
+  EXPECT_FALSE(Shown("MainGrid")) << "Back does not reopen dressing while scoring";
+  Tap("CameraBtn");
+  Tap("ShareBtn");
+  EXPECT_TRUE(photo->calls.empty()) << "no photo taken while scoring";
+  Wait(1.5);
+  EXPECT_TRUE(Shown("Congo")) << "the confirmed look is judged a success";
+}
+
 TEST_F(FlowTest, PhotoActionsGoToThePhotoComponentWithNothingToHideOrShow) {
   PastDescription();
   auto* photo = game::GeneralScript::_instance();
