@@ -29,7 +29,8 @@ Routine LoadingHandeler_Vek::PreLoad() {
   sceneToLoad = sceneUnloking == SceneUnlocking::FromSceneIndex ? sm.LoadSceneAsync(sceneIndex)
                                                                  : sm.LoadSceneAsync(sceneName);
   if (!sceneToLoad) {
-    Debug::LogError("Loading: no scene to load (" + sceneName + ")");
+    Debug::LogError("Loading: no scene to load (" + sceneName + "); back to the hub");
+    SceneManagement().LoadScene("MainSelection");
     co_return;
   }
   sceneToLoad->allowSceneActivation = false;

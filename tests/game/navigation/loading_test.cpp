@@ -81,6 +81,14 @@ class LoadingTest : public GameTest {
   }
 };
 
+TEST_F(LoadingTest, ATargetNotInTheBuildListIsLoggedAndTheHubOpensInstead) {
+  GameManager::Instance().ScenetoLoad = "Velmira-Atlantis";
+  Load("Loading2");
+  Wait(1);
+  EXPECT_TRUE(Logged("Loading: no scene to load (Velmira-Atlantis)"));
+  EXPECT_EQ(engine.scenes.activeSceneName(), "MainSelection") << "not a loading screen that waits for ever";
+}
+
 TEST_F(LoadingTest, PercentageStaysWithin100AndContinueWaitsForTheLoad) {
   Load("Loading2");  // the game state still names "MainMenu"
   Frames(1);
