@@ -5,15 +5,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/state/format.h"
 
 namespace vel::game::challenge {
-
-// "{0:00}": at least two digits.
-inline std::string TwoDigits(int v) {
-  std::string d = std::to_string(v < 0 ? -static_cast<long long>(v) : v);
-  if (d.size() < 2) d = "0" + d;
-  return v < 0 ? "-" + d : d;
-}
 
 inline void Write(Text* t, const std::string& s) {
   if (t) t->text = s;

@@ -3,19 +3,13 @@
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
 #include "game/photo/general_script.h"
+#include "game/state/format.h"
 #include "game/state/game_manager.h"
 #include "game/state/keys.h"
 
 namespace vel::game {
 
 namespace {
-// "{0:00}": at least two digits.
-std::string TwoDigits(int v) {
-  std::string d = std::to_string(v < 0 ? -static_cast<long long>(v) : v);
-  if (d.size() < 2) d = "0" + d;
-  return v < 0 ? "-" + d : d;
-}
-
 void Play(AudioSource* s) {
   if (s) s->Play();
 }

@@ -10,12 +10,6 @@
 
 namespace vel::game {
 
-std::string TwoDigits(int value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", value);
-  return buf;
-}
-
 int PictureIndex() { return PlayerPrefs::GetInt(keys::PicTrue) == 1 ? PlayerPrefs::GetInt(keys::PicNo) - 1 : 0; }
 
 void MainSelection::Start() {

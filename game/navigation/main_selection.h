@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/state/format.h"
 #include "game/navigation/common.h"
 
 namespace vel::game {
@@ -39,9 +40,6 @@ class MainSelection : public Behaviour {
  private:
   Routine LoadingSequence();
 };
-
-// "{0:00}": at least two digits, zero-padded.
-std::string TwoDigits(int value);
 
 // The picture a display of the player shows: "PicNo" - 1 once a picture was chosen, else 0.
 int PictureIndex();

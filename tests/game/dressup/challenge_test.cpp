@@ -63,8 +63,8 @@ TEST_F(ChallengeTest, TheClockRunsFromOneSixtyAndTimeIsUpOnTheHundredAndTwentySe
     if (Shown("TimesUpPanel")) up = engine.time.time() - closed;
   }
   std::vector<std::string> want;
-  for (int s = 60; s >= 0; --s) want.push_back("01:" + game::challenge::TwoDigits(s));
-  for (int s = 60; s >= 0; --s) want.push_back("00:" + game::challenge::TwoDigits(s));
+  for (int s = 60; s >= 0; --s) want.push_back("01:" + game::TwoDigits(s));
+  for (int s = 60; s >= 0; --s) want.push_back("00:" + game::TwoDigits(s));
   EXPECT_EQ(seen, want) << "122 displays, 122 steps, never a negative minute";
   EXPECT_NEAR(up, 122, 0.1);
   EXPECT_EQ(Clock(), "00:00");
