@@ -47,7 +47,10 @@ GameObject* BuildStarPanel(SceneKit& kit, GameObject* canvas) {
   thanks->gameObject()->SetActive(false);
   rate->ThankYou_Text = thanks->gameObject();
   kit.Bind(nav::CloseCross(kit, body, "CrossRate", size), rate, "CrossRAteUSClick");
-  // Child 7 pops in a little after the panel opens.
+  // The heart is child 7 (after the title and a sparkle behind it): it pops in a
+  // little after the panel opens.
+  GameObject* sparkle = kit.Image(body, "HeartSparkle", "fx/sparkle", {0, 300}, {150, 150});
+  sparkle->GetComponent<vel::Image>()->raycastTarget = false;
   GameObject* heart = kit.Image(body, "Heart", "fx/heart", {0, 300}, {90, 90});
   heart->transform.localScale = {0.2f, 0.2f, 1};
   return root;

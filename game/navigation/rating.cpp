@@ -61,9 +61,20 @@ Routine RateUsCheckObj::ThankYou() {
     if (b) b->interactable = true;
   for (GameObject* s : SelectedStars_Img)
     if (s) s->SetActive(false);
-  // Hiding the panel ends this routine, so it comes last.
-  if (MainPanel) MainPanel->SetActive(false);
-  gameObject()->SetActive(false);
+  // The whole panel goes, not the card alone: a card hidden under its root came back
+  // as an empty overlay that ate every tap the next time the root was shown. Hiding
+  // ends this routine, so it comes last.
+  if (MainPanel && MainPanel != gameObject()) MainPanel->SetActive(false);
+  else gameObject()->SetActive(false);
+}
+
+void RateUsCheckObj::OnEnable() {
+  // Shown again after a thank-you: the card as it first was.
+  if (SuggestionBox) {
+    SuggestionBox->SetActive(true);
+    SuggestionBox->transform.localScale = {1, 1, 1};
+  }
+  if (ThankYou_Text) ThankYou_Text->SetActive(false);
 }
 
 }  // namespace vel::game

@@ -29,6 +29,7 @@ class RateUsCheckObj : public Behaviour {
   GameObject* MainPanel = nullptr;
 
   void Start() override;  // after 3 s, child 7 of the panel pops to 0.75
+  void OnEnable() override;
   // Lights stars 0..index, opens the rate address, then closes after 1 s.
   void StarClick(int index);
   void PostClick();

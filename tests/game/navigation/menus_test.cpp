@@ -187,6 +187,32 @@ TEST_F(HubTest, StarPanelLightsUpToTheTappedStarThenCloses) {
   for (GameObject* s : panel->SelectedStars_Img) EXPECT_FALSE(s->activeSelf());
 }
 
+// "Not now" closes the panel; shown again, it must be whole (an empty root left
+// over the hub ate every tap), and its heart pops three seconds after it opens.
+TEST_F(HubTest, TheStarPanelShowsWholeOrNotAtAllAndItsHeartPops) {
+  Load("MainSelection");
+  Frames(1);
+  GameObject* root = Find("RateUsPanel");
+  root->SetActive(true);
+  Frames(1);
+  GameObject* heart = Find("RateUsPanel/Panel/Heart");
+  ASSERT_NE(heart, nullptr);
+  EXPECT_EQ(heart->parent()->GetChild(7), heart) << "the panel pops its eighth child";
+  Wait(3.4);
+  EXPECT_FLOAT_EQ(heart->transform.localScale.x, 0.75f);
+  Tap("SuggestionBox");
+  Wait(1.5);
+  EXPECT_FALSE(root->activeSelf());
+  root->SetActive(true);
+  Frames(1);
+  EXPECT_TRUE(Find("RateUsPanel/Panel")->activeInHierarchy()) << "the card comes back with its root";
+  EXPECT_TRUE(Find("SuggestionBox")->activeInHierarchy());
+  EXPECT_FALSE(Find("RateUsPanel/Panel/ThankYou")->activeInHierarchy()) << "a fresh card, not the thank-you";
+  Tap("CrossRate");
+  Wait(1.5);
+  EXPECT_FALSE(root->activeSelf());
+}
+
 TEST_F(HubTest, BackKeyAfterConsentFirstClearsThenOpensTheRatePanel) {
   Load("MainSelection");
   Frames(1);
