@@ -74,8 +74,17 @@ void SelectionScene::Cross(size_t i) {
 void SelectionScene::Page(float step, const char* log2) {
   GameObject* c1 = GameObject::Find("Content1");
   GameObject* c2 = GameObject::Find("Content2");
-  if (c1) Tween().MoveLocalX(c1, c1->transform.localPosition.x + step, 0.1f);
-  if (c2) Tween().MoveLocalX(c2, c2->transform.localPosition.x - step, 0.1f);
+  // Each strip slides to its own page target: stepping from where a strip is
+  // mid-slide left quick taps half a page off.
+  auto slide = [](GameObject* strip, StripPage& page, float by) {
+    if (!strip) return;
+    if (!page.known) page = {strip->transform.localPosition.x, true, {}};
+    page.x += by;
+    Tween().Cancel(page.tween);
+    page.tween = Tween().MoveLocalX(strip, page.x, 0.1f);
+  };
+  slide(c1, page1_, step);
+  slide(c2, page2_, -step);
   // The tweens have not moved yet: this is where the strips were.
   if (c1) Debug::Log("Current Content 1 Position is  =  " + std::to_string(c1->transform.localPosition.x));
   if (c2) Debug::Log(std::string(log2) + std::to_string(c2->transform.localPosition.x));

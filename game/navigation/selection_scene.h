@@ -47,6 +47,12 @@ class SelectionScene : public Behaviour {
   void Cross(size_t i);
   void SlideIn();
   void Page(float step, const char* log2);
+  struct StripPage {
+    float x = 0;  // where the strip rests once its slide ends
+    bool known = false;
+    TweenHandle tween;
+  };
+  StripPage page1_, page2_;
 };
 
 // Opens button i and hides lock image i for every key that holds 1.

@@ -315,6 +315,25 @@ TEST_F(EventListTest, PagingAllowsTwoStepsEachWay) {
   EXPECT_EQ(GameManager::Instance().LeftCounter, 3);
 }
 
+TEST_F(EventListTest, QuickPagingTapsStayOnThePageGrid) {
+  Load("SelectionFreeMode");
+  Frames(1);
+  auto x = [&](const char* n) { return Find(n)->transform.localPosition.x; };
+  float c1 = x("Content1"), c2 = x("Content2");
+  Tap("RightBtn");
+  Frames(2);  // the strips are mid-slide
+  Tap("RightBtn");
+  Wait(0.3);
+  EXPECT_FLOAT_EQ(x("Content1"), c1 - 1100);
+  EXPECT_FLOAT_EQ(x("Content2"), c2 + 1100);
+  Tap("LeftBtn");
+  Frames(1);
+  Tap("LeftBtn");
+  Wait(0.3);
+  EXPECT_FLOAT_EQ(x("Content1"), c1);
+  EXPECT_FLOAT_EQ(x("Content2"), c2);
+}
+
 TEST_F(EventListTest, UnlockAnnouncementOnlyOnTheFreeList) {
   PlayerPrefs::SetInt("PopUpTrue", 1);
   Load("SelectionMultiEvents");
