@@ -29,7 +29,10 @@ void SelectionScene::Start() {
     }
   } else {
     SlideIn();
-    OpenUnlocked(ChallengeModeEvents_ButtonArray, ChallengeModeEvents_Array, Challenge_LevelsName);
+    // The challenge opens with the first won free game, whatever the free events'
+    // keys say (a failed look writes them too).
+    if (PlayerPrefs::GetInt(keys::MultiVelmira) == 1)
+      OpenUnlocked(ChallengeModeEvents_ButtonArray, ChallengeModeEvents_Array, Challenge_LevelsName);
   }
   if (auto* popup = gameObject()->GetComponent<PopupHandler_Vek>()) popup->SetEnabled(gm.PopOnHandler);
 }

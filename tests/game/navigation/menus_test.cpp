@@ -359,6 +359,22 @@ TEST_F(EventListTest, ChallengeListOpensWithTheMultiMode) {
   EXPECT_FALSE(Tappable("Event2"));
 }
 
+// Any confirmed look writes the free events' keys, even a failed one: the challenge
+// cards must still wait for the challenge itself to be open (the hub's lock).
+TEST_F(EventListTest, ChallengeCardsStayLockedUntilTheChallengeIsOpen) {
+  for (int n = 2; n <= 8; ++n) PlayerPrefs::SetInt("FreeModeEvent" + std::to_string(n), 1);
+  Load("SelectionMultiEvents");
+  Frames(2);
+  for (int n = 1; n <= 8; ++n) {
+    EXPECT_FALSE(Tappable("Event" + std::to_string(n))) << "card " << n;
+    EXPECT_TRUE(Find("Event" + std::to_string(n) + "/Event" + std::to_string(n) + "Lock")->activeSelf());
+  }
+  PlayerPrefs::SetInt("Multi-Velmira", 1);
+  Load("SelectionMultiEvents");
+  Frames(2);
+  for (int n = 1; n <= 8; ++n) EXPECT_TRUE(Tappable("Event" + std::to_string(n))) << "card " << n;
+}
+
 TEST_F(EventListTest, EventCardNamesTheSceneAndLeavesAtOnce) {
   engine.scenes.AddToBuild("Velmira-Wedding", [](Scene& s) { s.CreateObject("Stage"); });
   Load("SelectionFreeMode");
