@@ -239,6 +239,8 @@ class DressUp : public Behaviour {
   bool Dressed() const { return DressTrue || Toptrue || MexiTrue || ShortFrokTrue; }
   // Done was pressed and the score is on its way: the review controls must not act.
   bool ScoringPending() const { return IsInvoking("ScoringBoardOn"); }
+  // What the last photo action hid; the preview's close brings it back.
+  std::vector<GameObject*> hiddenForShot_;
 
   // ---- game flow operations --------------------------------------------------------
   void DescriptionOpen();

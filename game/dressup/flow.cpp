@@ -1,5 +1,7 @@
 // Game flow of DressUp: scene start, per-frame work, description panels, the free
 // road from dressing to scoring, photo actions, navigation, interstitial pacing.
+#include <algorithm>
+
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
 #include "game/photo/general_script.h"
@@ -226,12 +228,19 @@ void DressUp::ScoringBoardOn() {
 void DressUp::GoForSS() {
   if (ScoringPending()) return;
   SoundsPlay();
-  Show(MainGrid, false);
-  Show(SemiFinalGrid, false);
-  Show(CoinsPanel, false);
+  // What the shot hides comes back, exactly, when the preview closes.
+  auto hide = [this](GameObject* g) {
+    if (!g || !g->activeSelf()) return;
+    g->SetActive(false);
+    if (std::find(hiddenForShot_.begin(), hiddenForShot_.end(), g) == hiddenForShot_.end())
+      hiddenForShot_.push_back(g);
+  };
+  hide(MainGrid);
+  hide(SemiFinalGrid);
+  hide(CoinsPanel);
   if (SceneManagement().activeSceneName() == "Multi-Velmira") {
-    Show(SceneOtherIcon, false);
-    Show(TimerObj, false);
+    hide(SceneOtherIcon);
+    hide(TimerObj);
   }
   PicTake();
 }
@@ -256,7 +265,12 @@ void DressUp::ShareAutoImage() {
 void DressUp::CrossScreenShot() {
   SoundsPlay();
   Show(PanelForImage, false);
-  Show(MainGrid, true);
+  if (hiddenForShot_.empty()) {
+    Show(MainGrid, true);
+    return;
+  }
+  for (GameObject* g : hiddenForShot_) g->SetActive(true);
+  hiddenForShot_.clear();
 }
 
 // ---- navigation ---------------------------------------------------------------------------

@@ -176,6 +176,26 @@ TEST_F(ChallengeTest, TheTimeUpCountdownShowsTwoDigitsEveryFrame) {
   EXPECT_TRUE(seen.count("09") && seen.count("00"));
 }
 
+TEST_F(ChallengeTest, APhotoFromTheReviewBringsBackExactlyWhatItHid) {
+  StartDressing();
+  PartialOutfit();
+  Tap("OkButton");
+  Wait(0.7);
+  ASSERT_TRUE(Shown("SemiFinalGrid"));
+  ASSERT_TRUE(Shown("TimerObj") && Shown("SceneOtherIcon"));
+  const bool grid = Shown("MainGrid");
+  Tap("CameraBtn");
+  EXPECT_FALSE(Shown("TimerObj") || Shown("SceneOtherIcon") || Shown("SemiFinalGrid"));
+  Frames(2);
+  ASSERT_TRUE(Shown("PanelForImage"));
+  Tap("CrossShotBtn");
+  EXPECT_FALSE(Shown("PanelForImage"));
+  EXPECT_TRUE(Shown("TimerObj")) << "the clock comes back";
+  EXPECT_TRUE(Shown("SceneOtherIcon")) << "the rival's portrait comes back";
+  EXPECT_TRUE(Shown("SemiFinalGrid")) << "the review controls come back";
+  EXPECT_EQ(Shown("MainGrid"), grid) << "and nothing that was not shown before";
+}
+
 // ---- submission paths: the comparison starts once -------------------------------------------------
 
 TEST_F(ChallengeTest, EarlySubmissionAsksThenWaitsThreeToFiveSecondsForTheRival) {

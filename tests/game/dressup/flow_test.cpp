@@ -141,7 +141,9 @@ TEST_F(FlowTest, PhotoActionsGoToThePhotoComponentWithNothingToHideOrShow) {
   Find("PanelForImage")->SetActive(true);
   d->CrossScreenShot();
   EXPECT_FALSE(Shown("PanelForImage"));
-  EXPECT_TRUE(Shown("MainGrid"));
+  // Back to the review it was taken from, not to the dressing view.
+  EXPECT_TRUE(Shown("SemiFinalGrid"));
+  EXPECT_FALSE(Shown("MainGrid"));
 }
 
 TEST_F(FlowTest, NextReplaysTheSceneNamedInTheGameStateFromAFreshStart) {
@@ -187,7 +189,7 @@ TEST_F(PhotoTest, ThePreviewShotOpensThePanelAndItsCloseButtonLeadsBack) {
   EXPECT_NE(engine.device->shares[0].find(gs->imageFinalPath), std::string::npos);
   Tap("CrossShotBtn");
   EXPECT_FALSE(panel->activeInHierarchy());
-  EXPECT_TRUE(Find("MainGrid")->activeInHierarchy());
+  EXPECT_TRUE(Find("SemiFinalGrid")->activeInHierarchy()) << "back to the review controls";
 }
 
 TEST(PhotoNames, TheDateStampIsUnpaddedSoMomentsCanCollide) {
