@@ -176,6 +176,7 @@ void DressUp::SubmitPanelActive() {
 
 void DressUp::StartComparison() {
   mb = false;
+  Show(WantToSubmitPanelBeforeTime, false);
   SubmittedPanelFunction();
 }
 

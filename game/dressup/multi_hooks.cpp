@@ -41,6 +41,8 @@ void DressUp::MultiUpdate() {
     Write(Min, TwoDigits(minute));
     StopAllRoutines();
     Debug::Log("Times Upppppppp");
+    // "Submit before your rival?" has no meaning once time is up.
+    Show(WantToSubmitPanelBeforeTime, false);
     Show(TimesUpPanel, true);
   } else if (oppotime == 0 && mb && SubmitTrue) {
     // Submitted early and the opponent has just become ready.

@@ -196,6 +196,20 @@ TEST_F(ChallengeTest, APhotoFromTheReviewBringsBackExactlyWhatItHid) {
   EXPECT_EQ(Shown("MainGrid"), grid) << "and nothing that was not shown before";
 }
 
+TEST_F(ChallengeTest, AQuestionLeftOpenUntilTimeUpIsClosedByIt) {
+  StartDressing();
+  d->oppotime = 500;
+  FullOutfit();
+  Submit();
+  ASSERT_TRUE(Shown("WantToSubmitPanelBeforeTime"));
+  Wait(122.2);
+  EXPECT_TRUE(Shown("TimesUpPanel"));
+  EXPECT_FALSE(Shown("WantToSubmitPanelBeforeTime")) << "the question no longer applies";
+  Tap("TimesUpSubmit");
+  EXPECT_TRUE(d->ComparisonStarted);
+  EXPECT_FALSE(Shown("WantToSubmitPanelBeforeTime"));
+}
+
 // ---- submission paths: the comparison starts once -------------------------------------------------
 
 TEST_F(ChallengeTest, EarlySubmissionAsksThenWaitsThreeToFiveSecondsForTheRival) {
