@@ -75,6 +75,8 @@ Routine GeneralScript::Capture(GameObject* hide, GameObject* show, bool preview)
   // No picture (nothing drawn, or the capture failed) clears the preview.
   if (d->CaptureImage) d->CaptureImage->sprite = picture;
   if (GameObject* panel = d->PanelForCapture) {
+    // Above whatever screen took the shot (the challenge's result is drawn after it).
+    panel->SetAsLastSibling();
     panel->SetActive(true);
     if (auto* back = panel->GetComponent<Image>()) back->SetEnabled(false);
     if (panel->childCount() > 0) panel->GetChild(0)->SetActive(false);

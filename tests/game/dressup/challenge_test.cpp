@@ -210,6 +210,29 @@ TEST_F(ChallengeTest, AQuestionLeftOpenUntilTimeUpIsClosedByIt) {
   EXPECT_FALSE(Shown("WantToSubmitPanelBeforeTime"));
 }
 
+// A pop-up is drawn above what opened it: the preview from the result screen's
+// camera must not open under the result.
+TEST_F(ChallengeTest, ThePreviewFromTheResultScreenIsDrawnAboveTheResult) {
+  StartDressing();
+  FullOutfit();
+  d->oppotime = 0;
+  Submit();
+  RunResult();
+  ASSERT_TRUE(Shown("ResultCamera"));
+  Tap("ResultCamera");
+  Frames(2);
+  ASSERT_TRUE(Shown("PanelForImage"));
+  int order = 0, preview = -1, result = -1;
+  engine.ForEachDrawn([&](GameObject* g, int) {
+    if (g->name == "PanelForImage") preview = order;
+    if (g->name == "SubmittingPanel") result = order;
+    ++order;
+  });
+  EXPECT_GT(preview, result) << "the preview is drawn after (above) the result";
+  Tap("CrossShotBtn");
+  EXPECT_FALSE(Shown("PanelForImage"));
+}
+
 // ---- submission paths: the comparison starts once -------------------------------------------------
 
 TEST_F(ChallengeTest, EarlySubmissionAsksThenWaitsThreeToFiveSecondsForTheRival) {
