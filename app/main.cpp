@@ -12,9 +12,12 @@
 #include "engine/engine.h"
 #include "engine/parse.h"
 #include "engine/script.h"
+#include "platform/remote/cached_remote_settings.h"
 #include "platform/storage/sqlite_prefs.h"
+#include "platform/web/curl_web.h"
 #ifdef VELMIRA_HAVE_DESKTOP
 #include "platform/desktop/desktop.h"
+#include "platform/web/sdl_picture_decoder.h"
 #endif
 
 namespace {
@@ -144,6 +147,17 @@ int main(int argc, char** argv) {
     engine.log.Write(line, vel::LogLevel::Error);
     if (!verbose) std::fprintf(stderr, "velmira: %s\n", line.c_str());
   };
+  // Web requests and remote settings serve the window and headless runs alike.
+#ifdef VELMIRA_HAVE_DESKTOP
+  auto web = std::make_shared<vel::web::CurlWeb>(std::make_shared<vel::web::SdlPictureDecoder>());
+#else
+  auto web = std::make_shared<vel::web::CurlWeb>();  // pictures answer Decode
+#endif
+  vel::web::ProvideWeb(engine, web);
+  const char* remoteUrl = std::getenv("VELMIRA_REMOTE_SETTINGS_URL");  // until --settings names it
+  auto remote = std::make_shared<vel::remote::CachedRemoteSettings>(dataDir, remoteUrl ? remoteUrl : "", web);
+  vel::remote::ProvideRemoteSettings(engine, remote);
+  remote->Fetch();
   if (const char* c = std::getenv("VELMIRA_CONTENT")) engine.resources.roots.push_back(c);
   engine.resources.roots.push_back(VELMIRA_CONTENT_DIR);
   engine.resources.roots.push_back(VELMIRA_BUILD_CONTENT_DIR);

@@ -1,6 +1,8 @@
 #include "tests/harness/harness.h"
 
 #include "content/build_list.h"
+#include "platform/remote/fixed_remote_settings.h"
+#include "platform/web/fake_web.h"
 
 namespace vel::testing {
 
@@ -13,6 +15,8 @@ static EngineConfig TestConfig() {
 
 EngineTest::EngineTest() : engine(TestConfig()) {
   RegisterEngineTypes(engine.registry);
+  web::ProvideWeb(engine, std::make_shared<web::FakeWeb>());  // nothing answers unless a test does
+  remote::ProvideRemoteSettings(engine, std::make_shared<remote::FixedRemoteSettings>());
   engine.resources.roots = {VELMIRA_CONTENT_DIR, VELMIRA_BUILD_CONTENT_DIR};
 }
 
