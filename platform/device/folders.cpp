@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 namespace vel::device {
 
@@ -23,50 +24,45 @@ fs::path Folders::Cache() {
   return ec ? fs::path() : cache;
 }
 
-namespace {
-
-// Whether `inner` (canonical) lies in `root` (canonical) or is it.
-bool Within(const fs::path& inner, const fs::path& root) {
-  auto [r, i] = std::mismatch(root.begin(), root.end(), inner.begin(), inner.end());
-  return r == root.end();
-}
-
-}  // namespace
-
+// Names are checked before anything is made, and each level is made only when it
+// is not a link: a link inside the folder could lead a write, or a mkdir, out.
 fs::path Folders::FileIn(Folder folder, std::string_view subfolder, std::string_view file, std::string& error) {
-  fs::path root = folder == Folder::Data ? data_ : folder == Folder::Pictures ? pictures_ : Cache();
-  if (root.empty()) {
-    error = "no such folder here";
-    return {};
-  }
   if (!IsPlainName(file)) {
     error = "not a plain file name";
     return {};
   }
-  fs::path dir = root;
+  std::vector<std::string_view> names;
   for (size_t at = 0; at < subfolder.size();) {
     size_t end = std::min(subfolder.find('/', at), subfolder.size());
-    if (!IsPlainName(subfolder.substr(at, end - at))) {
+    names.push_back(subfolder.substr(at, end - at));
+    if (!IsPlainName(names.back())) {
       error = "not a folder of plain names";
       return {};
     }
-    dir /= std::string(subfolder.substr(at, end - at));
     at = end + 1;  // past a trailing '/' the loop ends: harmless
   }
+  fs::path dir = folder == Folder::Data ? data_ : folder == Folder::Pictures ? pictures_ : Cache();
+  if (dir.empty()) {
+    error = "no such folder here";
+    return {};
+  }
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  fs::path realRoot = fs::canonical(root, ec);
-  fs::path realDir = ec ? fs::path() : fs::canonical(dir, ec);
-  if (ec) {
-    error = "cannot make the folder: " + ec.message();
-    return {};
+  fs::create_directories(dir, ec);  // the folder itself may be a link: the user's choice
+  names.push_back(file);
+  for (size_t i = 0; i < names.size(); ++i) {
+    dir /= std::string(names[i]);
+    if (fs::is_symlink(fs::symlink_status(dir, ec))) {
+      error = "a link inside the folder: " + dir.string();
+      return {};
+    }
+    if (i + 1 == names.size()) break;
+    if (!fs::is_directory(dir, ec)) fs::create_directory(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+      error = "cannot make the folder " + dir.string();
+      return {};
+    }
   }
-  fs::path target = dir / std::string(file);
-  if (!Within(realDir, realRoot) || fs::is_symlink(fs::symlink_status(target, ec))) {
-    error = "a link leads out of the folder";
-    return {};
-  }
-  return target;
+  return dir;
 }
 
 UserEnvironment UserEnvironment::FromProcess() {

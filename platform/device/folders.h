@@ -28,8 +28,8 @@ class Folders {
   std::filesystem::path Cache();
   // Where `file` goes in `folder`, inside `subfolder` (plain names joined by '/',
   // may be empty); the folders on the way are made. Empty, and `error` says why,
-  // when a name is refused, a folder cannot be made, or a link inside would lead
-  // the write out of `folder`.
+  // when a name is refused, a folder cannot be made, or a link lies below `folder`
+  // on the way (it could lead the write out).
   std::filesystem::path FileIn(Folder folder, std::string_view subfolder, std::string_view file, std::string& error);
 
  private:

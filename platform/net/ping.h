@@ -47,7 +47,7 @@ class Pinger {
  public:
   virtual ~Pinger() = default;
   // Pings `host` (empty: the default host, the settings' ping_host); `done` runs on
-  // a later frame. The timeout is clamped to 0.01..60 s.
+  // a later frame. The timeout is clamped to 0.01..60 s. Called on the frame loop.
   virtual void Ping(const std::string& host, PingDone done, double timeoutSeconds = kDefaultPingTimeout) = 0;
 };
 

@@ -15,11 +15,14 @@ Network FromInterfaces(const ifaddrs* list) {
 
 Network SystemReachability::Current() {
   if (offline_) return *offline_ ? Network::None : Network::Present;
+  const auto now = std::chrono::steady_clock::now();
+  if (readAt_ && now - *readAt_ < std::chrono::seconds(1)) return last_;
+  readAt_ = now;
   ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return Network::None;  // nothing to ask: treat as offline
-  Network n = FromInterfaces(list);
+  if (getifaddrs(&list) != 0) return last_ = Network::None;  // nothing to ask: treat as offline
+  last_ = FromInterfaces(list);
   freeifaddrs(list);
-  return n;
+  return last_;
 }
 
 }  // namespace vel::net

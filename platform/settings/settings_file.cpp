@@ -180,10 +180,11 @@ std::string ApplySettingsText(std::string_view text, RunSettings& s) {
   }
   if (!doc.is_object()) return "holds " + std::string(doc.type_name()) + ", not an object of settings";
   RunSettings next = s;
-  for (const auto& [name, value] : doc.items()) {
+  for (const auto& item : doc.items()) {
+    const std::string& name = item.key();
     auto k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const SettingKey& x) { return x.name == name; });
     if (k == std::end(kKeys)) return "unknown key " + Quoted(name);
-    if (std::string err = ApplyKey(*k, value, next); !err.empty()) return err;
+    if (std::string err = ApplyKey(*k, item.value(), next); !err.empty()) return err;
   }
   s = std::move(next);
   return {};

@@ -94,6 +94,7 @@ TEST(Folders, FilesStayInsideTheirFolder) {
       {Folder::Pictures, "a//b", "x.jpg", nullptr},
       {Folder::Pictures, "", "/etc/passwd", nullptr},
       {Folder::Pictures, "escape", "x.jpg", nullptr},  // a link to a folder outside
+      {Folder::Pictures, "escape/new", "x.jpg", nullptr},  // not even made there
       {Folder::Pictures, "", "link.jpg", nullptr},     // a link to a file outside
   };
   for (const Case& c : cases) {
@@ -108,7 +109,7 @@ TEST(Folders, FilesStayInsideTheirFolder) {
       EXPECT_FALSE(error.empty()) << what;
     }
   }
-  EXPECT_TRUE(fs::is_empty(dir.path / "outside"));
+  EXPECT_TRUE(fs::is_empty(dir.path / "outside")) << "nothing made outside";
   EXPECT_FALSE(fs::exists(dir.path / "x.jpg"));
 }
 

@@ -135,7 +135,7 @@ class PingTest : public testing::EngineTest {
   }
   static bool CanOpen(PingMethod m, int family) {
     int fd = ::socket(family, m == PingMethod::IcmpDatagram ? SOCK_DGRAM : SOCK_RAW,
-                      family == AF_INET6 ? IPPROTO_ICMPV6 : IPPROTO_ICMP);
+                      family == AF_INET6 ? int{IPPROTO_ICMPV6} : int{IPPROTO_ICMP});
     if (fd >= 0) ::close(fd);
     return fd >= 0;
   }
@@ -169,8 +169,11 @@ TEST_F(PingTest, LoopbackAnswersThroughWhicheverWayTheSystemAllows) {
     EXPECT_GE(a.result->ms, 0);
     EXPECT_LT(a.result->ms, 5000);
     ASSERT_TRUE(a.result->method);
-    if (c.methods.size() == 1) EXPECT_EQ(*a.result->method, first);
-    else if (::geteuid() == 0) EXPECT_NE(*a.result->method, PingMethod::TcpConnect) << "root has raw sockets";
+    if (c.methods.size() == 1) {
+      EXPECT_EQ(*a.result->method, first);
+    } else if (::geteuid() == 0) {
+      EXPECT_NE(*a.result->method, PingMethod::TcpConnect) << "root has raw sockets";
+    }
   }
 }
 

@@ -144,7 +144,7 @@ TEST(SettingsOption, BadFilesAreUsageErrors) {
 }
 
 // Scripts see the facilities the settings set up.
-TEST(SettingsOption, ScriptsReadTheNetworkTheSettingsSay) {
+TEST(SettingsOption, ScriptsSeeTheFacilitiesTheSettingsSetUp) {
   PlatformTempDir dir;
   std::string script = dir.Write("n.script", "network none\n").string();
   std::string off = dir.Write("off.json", R"({"offline": true})").string();
@@ -154,6 +154,11 @@ TEST(SettingsOption, ScriptsReadTheNetworkTheSettingsSay) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("line 1: network none: the platform reports a network"), std::string::npos) << r.err;
   EXPECT_EQ(RunHeadless({"--settings", on, "--script", dir.Write("p.script", "network present\n").string()}).code, 0);
+  // The default host is the settings' ping_host; loopback answers however the system lets it be pinged.
+  std::string local = dir.Write("local.json", R"({"ping_host": "127.0.0.1"})").string();
+  r = RunHeadless({"--settings", local, "--script",
+                   dir.Write("ping.script", "ping default ok\nexpect log \"Ping: 127.0.0.1 answered in\"\n").string()});
+  EXPECT_EQ(r.code, 0) << r.err;
 }
 
 TEST(SettingsOption, HelpListsIt) {
