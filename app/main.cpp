@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "content/build_list.h"
+#include "content/settings.h"
 #include "content/simulate.h"
 #include "engine/engine.h"
 #include "engine/parse.h"
 #include "engine/script.h"
+#include "platform/device/facilities.h"
 #include "platform/remote/cached_remote_settings.h"
+#include "platform/settings/settings_file.h"
 #include "platform/storage/sqlite_prefs.h"
 #include "platform/web/curl_web.h"
 #ifdef VELMIRA_HAVE_DESKTOP
@@ -33,6 +36,7 @@ const char* kUsage =
     "  --fps N               fixed frame rate of headless runs, 1 to 1000 (default 60)\n"
     "  --seed N              seed of the random source, 0 to 2^64-1 (default 1)\n"
     "  --data-dir DIR        folder of all stored state (default: the user's data folder)\n"
+    "  --settings FILE       JSON object of settings over the built-in ones (keys: README.md)\n"
     "  --screenshot FILE     write what the window shows to FILE (PNG) and quit\n"
     "  --after SECONDS       game time before that screenshot, 0 to 3600 (default 1)\n"
     "  --verbose             print the log to standard error\n"
@@ -42,7 +46,7 @@ const char* kUsage =
 
 struct Options {
   bool headless = false, verbose = false;
-  std::string script, scene, dataDir, screenshot;
+  std::string script, scene, dataDir, screenshot, settings;
   long frames = 600, simulate = 0;
   std::string mode = "multi";
   bool fpsGiven = false;
@@ -82,6 +86,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       }
     }
     else if (k == "--screenshot") { if (!value(o.screenshot)) return false; }
+    else if (k == "--settings") {
+      if (!value(o.settings)) return false;
+      if (o.settings.empty()) {
+        error = "--settings needs a file, not \"\"";
+        return false;
+      }
+    }
     else if (k == "--after") { if (!number(o.after, 0.0, 3600.0)) return false; }
     else if (k == "--frames") { if (!number(o.frames, 0L, 1'000'000'000L)) return false; }
     else if (k == "--fps") { if (!number(o.fps, 1.0, 1000.0)) return false; o.fpsGiven = true; }
@@ -116,6 +127,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmira: %s\n%s", error.c_str(), kUsage);
     return 2;
   }
+  vel::RunSettings settings;
+  if (!o.settings.empty()) {
+    if (std::string e = vel::LoadSettingsFile(o.settings, settings); !e.empty()) {
+      std::fprintf(stderr, "velmira: --settings %s: %s\n%s", vel::Printable(o.settings).c_str(), e.c_str(), kUsage);
+      return 2;
+    }
+  }
   if (o.simulate > 0) {  // in memory: the games leave no stored state behind
     vel::content::SimulationConfig sim;
     sim.games = static_cast<int>(o.simulate);
@@ -141,6 +159,10 @@ int main(int argc, char** argv) {
   vel::Engine engine(std::move(cfg));
   engine.log.echo = o.verbose;
   engine.device->persistentDataPath = dataDir;
+  {
+    vel::content::AppSettings table = vel::content::TableWith(settings);
+    vel::device::ProvidePlatform(engine, settings, table.links.packageId, table.productName);
+  }
   for (auto& l : early) engine.log.Write(l, vel::LogLevel::Error);
   // Later store failures reach the game's log (scripts read it) and, as before, stderr.
   *storeLog = [&engine, verbose = o.verbose](const std::string& line) {
@@ -154,8 +176,7 @@ int main(int argc, char** argv) {
   auto web = std::make_shared<vel::web::CurlWeb>();  // pictures answer Decode
 #endif
   vel::web::ProvideWeb(engine, web);
-  const char* remoteUrl = std::getenv("VELMIRA_REMOTE_SETTINGS_URL");  // until --settings names it
-  auto remote = std::make_shared<vel::remote::CachedRemoteSettings>(dataDir, remoteUrl ? remoteUrl : "", web);
+  auto remote = std::make_shared<vel::remote::CachedRemoteSettings>(dataDir, settings.remote_settings_url.value_or(""), web);
   vel::remote::ProvideRemoteSettings(engine, remote);
   remote->Fetch();
   if (const char* c = std::getenv("VELMIRA_CONTENT")) engine.resources.roots.push_back(c);
@@ -186,6 +207,7 @@ int main(int argc, char** argv) {
 
   if (!o.script.empty()) {
     vel::ScriptRunner runner(engine, std::cout);
+    runner.extension = [&engine](const std::vector<std::string>& w) { return vel::device::PlatformScriptCommand(engine, w); };
     vel::ScriptResult r = runner.RunFile(o.script);
     if (!r.ok) {
       std::fprintf(stderr, "velmira: %s: %s\n", vel::Printable(o.script).c_str(), r.message.c_str());

@@ -4,18 +4,31 @@
 
 namespace vel::content {
 
+AppSettings TableWith(const RunSettings& s) {
+  AppSettings a;
+  a.links.packageId = s.package_id.value_or("com.velmira.dressup");
+  a.links.developerId = s.developer_id.value_or("6718203945512807734");
+  a.links.privacyPolicy = s.privacy_policy_url.value_or("https://velmira-games.com/privacy-policy.html");
+  if (s.store_details_url) a.links.storeDetails = *s.store_details_url;
+  if (s.store_developer_url) a.links.storeDeveloper = *s.store_developer_url;
+  a.productName = s.product_name.value_or("Velmira");
+  a.moreGames = s.more_games_url.value_or(a.links.Developer(true));
+  a.rateUs = s.rate_us_url.value_or(a.links.Details(false));
+  a.privacyPolicy = a.links.privacyPolicy;
+  return a;
+}
+
+namespace {
+struct RunTable {
+  std::optional<AppSettings> table;
+};
+}  // namespace
+
 const AppSettings& Settings() {
-  static const AppSettings s = [] {
-    AppSettings a;
-    a.links.packageId = "com.velmira.dressup";
-    a.links.developerId = "6718203945512807734";
-    a.links.privacyPolicy = "https://velmira-games.com/privacy-policy.html";
-    a.moreGames = a.links.Developer(true);
-    a.rateUs = a.links.Details(false);
-    a.privacyPolicy = a.links.privacyPolicy;
-    return a;
-  }();
-  return s;
+  Engine& e = Engine::Current();
+  auto& run = e.Service<RunTable>();
+  if (!run.table) run.table = TableWith(e.Service<RunSettings>());
+  return *run.table;
 }
 
 void AdHubSettings::Awake() {

@@ -41,7 +41,7 @@ class DeviceServices {
  public:
   virtual ~DeviceServices() = default;
   virtual void OpenURL(const std::string& url) { openedUrls.push_back(url); }
-  virtual void Vibrate(int milliseconds) { vibrations.push_back(milliseconds); }
+  virtual void Vibrate(int milliseconds);  // logged: "Vibrate: N ms"
   virtual void KeepScreenOn(bool on) { screenOn = on; }
   virtual std::string ProductName() const { return productName; }
   virtual std::string PackageId() const { return packageId; }
@@ -51,8 +51,9 @@ class DeviceServices {
     captures.push_back(path);
     return nullptr;
   }
-  // Hands a picture and a text to whatever shares things on this device.
-  virtual void Share(const std::string& text, const std::string& file) { shares.push_back(text + " | " + file); }
+  // Hands a picture and a text to whatever shares things on this device; logged
+  // "Share: FILE | TEXT".
+  virtual void Share(const std::string& text, const std::string& file);
   std::string persistentDataPath = ".";  // the data folder (--data-dir)
   std::vector<std::string> openedUrls, captures, shares;
   std::vector<int> vibrations;
@@ -187,6 +188,16 @@ class Engine {
   bool inFrame_ = false;
   Engine* previous_ = nullptr;
 };
+
+// A device without a window does nothing but record and log, where scripts see it.
+inline void DeviceServices::Vibrate(int milliseconds) {
+  vibrations.push_back(milliseconds);
+  if (Engine::HasCurrent()) Engine::Current().log.Write("Vibrate: " + std::to_string(milliseconds) + " ms");
+}
+inline void DeviceServices::Share(const std::string& text, const std::string& file) {
+  shares.push_back(text + " | " + file);
+  if (Engine::HasCurrent()) Engine::Current().log.Write("Share: " + file + " | " + text);
+}
 
 // Facades in the vocabulary the game is written in.
 namespace Time {

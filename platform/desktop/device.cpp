@@ -82,12 +82,17 @@ Sprite* DesktopDevice::CaptureScreen(const std::string& path) {
   return SpriteFromFile(path);
 }
 
+// A phone's share sheet has no desktop twin: the clipboard carries the text and
+// the picture's path, and the picture's folder opens beside it.
 void DesktopDevice::Share(const std::string& text, const std::string& file) {
-  shares.push_back(text + " | " + file);
-  log_.Write("Share: " + file);
+  DeviceServices::Share(text, file);  // recorded and logged as headless
   std::error_code ec;
-  std::string folder = std::filesystem::absolute(std::filesystem::path(file).parent_path(), ec).string();
-  if (!folder.empty()) OpenFolder(folder);
+  std::filesystem::path picture = std::filesystem::absolute(file, ec);
+  if (ec) picture = file;
+  std::string clip = text.empty() ? picture.string() : text + "\n" + picture.string();
+  if (SDL_SetClipboardText(clip.c_str()) != 0)
+    log_.Write("Share: cannot set the clipboard: " + std::string(SDL_GetError()), LogLevel::Warning);
+  if (!ec) OpenFolder(picture.parent_path().string());
 }
 
 }  // namespace vel::desktop
