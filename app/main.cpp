@@ -12,9 +12,13 @@
 #include "engine/engine.h"
 #include "engine/parse.h"
 #include "engine/script.h"
+#include "platform/notify/notification_center.h"
+#include "platform/notify/script_commands.h"
 #include "platform/storage/sqlite_prefs.h"
+#include "platform/toast/toast_center.h"
 #ifdef VELMIRA_HAVE_DESKTOP
 #include "platform/desktop/desktop.h"
+#include "platform/notify/desktop_notify.h"
 #endif
 
 namespace {
@@ -156,6 +160,16 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Toasts, and notifications kept in the data folder: the window draws the toasts
+  // and hands notifications to the desktop; headless runs log both, on a clock
+  // that moves with the run's steps.
+  vel::InstallToasts(engine);
+  std::shared_ptr<vel::NotificationSink> notificationSink = std::make_shared<vel::LogNotificationSink>(engine.log);
+#ifdef VELMIRA_HAVE_DESKTOP
+  if (!o.headless) notificationSink = vel::InstallDesktopNotificationSink(engine);
+#endif
+  vel::InstallNotifications(engine, notificationSink, o.headless ? vel::SteppedClock(engine) : vel::SystemSeconds);
+
   if (!o.headless) {
 #ifdef VELMIRA_HAVE_DESKTOP
     vel::DesktopOptions d;
@@ -172,6 +186,7 @@ int main(int argc, char** argv) {
 
   if (!o.script.empty()) {
     vel::ScriptRunner runner(engine, std::cout);
+    runner.extension = [&](const std::vector<std::string>& w) { return vel::ToastAndNotifyCommand(engine, w); };
     vel::ScriptResult r = runner.RunFile(o.script);
     if (!r.ok) {
       std::fprintf(stderr, "velmira: %s: %s\n", vel::Printable(o.script).c_str(), r.message.c_str());

@@ -195,6 +195,7 @@ void Renderer::DrawFrame() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
   frame_ = nullptr;
+  if (overlay) overlay(view_);
   texts_.EndFrame();
   framePending_ = true;
 }

@@ -44,6 +44,8 @@ class Renderer {
   SpriteCache& sprites() { return sprites_; }
   TextCache& texts() { return texts_; }
   SDL_Renderer* sdl() const { return renderer_; }
+  // Drawn above the scenes each frame, in the game area (the toasts).
+  std::function<void(const View&)> overlay;
 
  private:
   // What one object draws, placed: `q` maps its units to screen pixels.
