@@ -21,16 +21,8 @@ bool NotificationCenter::Schedule(const LocalNotification& n) {
   }
   bool full = false;
   bool ok = file_->Update([&](std::vector<LocalNotification>& list) {
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.id == n.id; });
-    if (it != list.end()) {
-      *it = n;
-    } else if (list.size() >= ScheduleFile::kMaxSchedules) {
-      full = true;
-      return false;
-    } else {
-      list.push_back(n);
-    }
-    return true;
+    full = !PlaceSchedule(list, n);
+    return !full;
   });
   if (full)
     log_.Write("Notifications: not scheduling " + Quoted(n.id) + ": " + std::to_string(ScheduleFile::kMaxSchedules) +
@@ -64,8 +56,17 @@ int NotificationCenter::DeliverDue() {
         return !due.empty();
       }))
     return 0;
+  delivered_ += static_cast<int>(due.size());
   for (const auto& n : due) sink_->Deliver(n);
   return static_cast<int>(due.size());
+}
+
+bool PlaceSchedule(std::vector<LocalNotification>& list, const LocalNotification& n) {
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.id == n.id; });
+  if (it != list.end()) *it = n;
+  else if (list.size() >= ScheduleFile::kMaxSchedules) return false;
+  else list.push_back(n);
+  return true;
 }
 
 std::vector<LocalNotification> TakeDue(std::vector<LocalNotification>& list, int64_t now) {

@@ -26,6 +26,8 @@ class NotificationCenter : public Notifications {
   // Delivers what is due at the clock's now; how many were.
   int DeliverDue();
   int64_t now() const { return now_(); }
+  // Delivered by this center since it was made (this run).
+  int delivered() const { return delivered_; }
   ScheduleFile& file() { return *file_; }
 
  private:
@@ -33,7 +35,12 @@ class NotificationCenter : public Notifications {
   std::shared_ptr<NotificationSink> sink_;
   WallClock now_;
   LogBook& log_;
+  int delivered_ = 0;
 };
+
+// Puts `n` into `list`, in place of one with its id; false when that would make
+// more than ScheduleFile::kMaxSchedules.
+bool PlaceSchedule(std::vector<LocalNotification>& list, const LocalNotification& n);
 
 // Takes from `list` what is due at `now` (soonest first): a one-shot leaves the
 // list, a repeating one moves to its first time after now. Missed repeats are

@@ -12,13 +12,19 @@ namespace {
 std::string NotifyCommand(Engine& e, const std::vector<std::string>& w) {
   const char* usage =
       "usage: notify schedule ID SECONDS \"TITLE\" \"TEXT\" [every SECONDS] | notify cancel ID | notify cancel-all | "
-      "notify list";
+      "notify list | notify expect-delivered N";
   if (w.size() < 2) return usage;
   if (!e.Has<Notifications>()) return "no notifications in this run";
   Notifications& center = e.Service<Notifications>();
   const std::string& sub = w[1];
+  auto* own = dynamic_cast<NotificationCenter*>(&center);
+  if (sub == "expect-delivered" && w.size() == 3) {
+    if (!own) return "notify expect-delivered needs the game's own notifications";
+    int want = 0;
+    if (auto bad = ParseArgument("notify expect-delivered", w[2], 0, 1'000'000, want); !bad.empty()) return bad;
+    return own->delivered() == want ? "" : "found " + std::to_string(own->delivered());
+  }
   if (sub == "schedule" && (w.size() == 6 || (w.size() == 8 && w[6] == "every"))) {
-    auto* own = dynamic_cast<NotificationCenter*>(&center);
     if (!own) return "notify schedule needs the game's own notifications";
     int64_t in = 0;
     if (auto bad = ParseArgument("notify schedule", w[3], int64_t{0}, int64_t{1'000'000'000}, in); !bad.empty())

@@ -6,6 +6,7 @@
 //                                   (SECONDS from now on the run's clock)
 //   notify cancel ID | notify cancel-all
 //   notify list                     (each schedule written to the log)
+//   notify expect-delivered N       (delivered in this run so far)
 #pragma once
 #include <string>
 #include <vector>
