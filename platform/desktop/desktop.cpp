@@ -239,7 +239,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     };
     // The toasts above the scenes; $VELMIRA_TOAST raises one at the start (pictures, measuring).
     auto* toasts = engine.Has<Toasts>() ? dynamic_cast<ToastCenter*>(&engine.Service<Toasts>()) : nullptr;
-    desktop::ToastView toastView(sdlRenderer, renderer.texts());
+    desktop::ToastView toastView(renderer);
     if (toasts) renderer.overlay = [&](const desktop::View& v) { toastView.Draw(toasts->queue(), v.vp); };
     if (const char* t = std::getenv("VELMIRA_TOAST"); toasts && t && *t) toasts->ShowToast(t, true);
     InputFeed input(engine, window, renderer);

@@ -11,58 +11,58 @@ namespace {
 // In design pixels (1920 to the game area's height), after Android's toast.
 constexpr float kTextPx = 44, kPadX = 44, kPadY = 26, kRadius = 40, kFromBottom = 210;
 constexpr float kMaxWidthShare = 0.84f;  // of the game area's width
-constexpr int kArcSteps = 8;             // per corner
-constexpr Uint8 kShade = 38, kShadeAlpha = 225;
+constexpr uint32_t kShade = 0xe1262626u;  // dark grey, 88% opaque
 }  // namespace
+
+std::vector<uint32_t> RoundedLabel(int w, int h, float r, uint32_t argb) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  const float hw = w / 2.f, hh = h / 2.f;
+  r = std::clamp(r, 0.f, std::min(hw, hh));
+  const uint32_t alpha = argb >> 24, rgb = argb & 0xffffffu;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Signed distance from the pixel's centre to the rounded outline.
+      float qx = std::abs(x + 0.5f - hw) - (hw - r), qy = std::abs(y + 0.5f - hh) - (hh - r);
+      float d = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+      float cover = std::clamp(0.5f - d, 0.f, 1.f);
+      px[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(std::lround(alpha * cover)) << 24 | rgb;
+    }
+  return px;
+}
+
+ToastView::~ToastView() {
+  if (label_) SDL_DestroyTexture(label_);
+}
+
+SDL_Texture* ToastView::Label(int w, int h, float r) {
+  if (label_ && w == labelW_ && h == labelH_ && r == labelR_) return label_;
+  if (label_) SDL_DestroyTexture(label_);
+  label_ = SDL_CreateTexture(renderer_.sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!label_) return nullptr;
+  std::vector<uint32_t> px = RoundedLabel(w, h, r, kShade);
+  SDL_UpdateTexture(label_, nullptr, px.data(), w * 4);
+  SDL_SetTextureBlendMode(label_, SDL_BLENDMODE_BLEND);
+  labelW_ = w, labelH_ = h, labelR_ = r;
+  return label_;
+}
 
 void ToastView::Draw(const ToastQueue& queue, const Viewport& vp) {
   ToastQueue::Shown shown = queue.Current();
   if (!shown.toast || shown.alpha <= 0) return;
   const float s = vp.h / static_cast<float>(kDesignHeight);
-  const float padX = kPadX * s, padY = kPadY * s;
-  int px = std::max(1, static_cast<int>(std::lround(kTextPx * s)));
-  int wrap = std::max(1, static_cast<int>(vp.w * kMaxWidthShare - 2 * padX));
+  const int padX = static_cast<int>(std::lround(kPadX * s)), padY = static_cast<int>(std::lround(kPadY * s));
+  const int px = std::max(1, static_cast<int>(std::lround(kTextPx * s)));
+  const int wrap = std::max(1, static_cast<int>(vp.w * kMaxWidthShare) - 2 * padX);
   // Wrapped text comes as wide as the wrap: a line that fits is asked for unwrapped.
-  const TextCache::Rendered* text = texts_.Get(shown.toast->text, px, 0, false, TextCache::Align::Center);
-  if (text && text->width > wrap) text = texts_.Get(shown.toast->text, px, wrap, false, TextCache::Align::Center);
+  TextCache& texts = renderer_.texts();
+  const TextCache::Rendered* text = texts.Get(shown.toast->text, px, 0, false, TextCache::Align::Center);
+  if (text && text->width > wrap) text = texts.Get(shown.toast->text, px, wrap, false, TextCache::Align::Center);
   // Without a font the label still shows that something was said.
-  float tw = text ? static_cast<float>(text->width) : px * 6.f, th = text ? static_cast<float>(text->height) : px * 1.2f;
-  float w = std::round(tw + 2 * padX), h = std::round(th + 2 * padY);
-  float x0 = std::round((vp.w - w) / 2), y1 = std::round(vp.h - kFromBottom * s), y0 = y1 - h;
-  float r = std::min({kRadius * s, w / 2, h / 2});
-
-  // The label: a fan inside the outline and a one-pixel ring fading out around it,
-  // which smooths the corners.
-  const SDL_Color fill{kShade, kShade, kShade, static_cast<Uint8>(std::lround(kShadeAlpha * shown.alpha))};
-  const SDL_Color clear{kShade, kShade, kShade, 0};
-  verts_.clear();
-  indices_.clear();
-  verts_.push_back({{x0 + w / 2, y0 + h / 2}, fill, {0, 0}});
-  // Corners clockwise on screen (y down) from the top right; each arc turns a
-  // quarter from where the last ended.
-  const float cx[4] = {x0 + w - r, x0 + w - r, x0 + r, x0 + r}, cy[4] = {y0 + r, y1 - r, y1 - r, y0 + r};
-  constexpr float kQuarter = static_cast<float>(M_PI / 2);
-  for (int c = 0; c < 4; ++c)
-    for (int k = 0; k <= kArcSteps; ++k) {
-      float a = -kQuarter + c * kQuarter + k * kQuarter / kArcSteps;
-      float dx = std::cos(a), dy = std::sin(a);
-      verts_.push_back({{cx[c] + dx * (r - 0.5f), cy[c] + dy * (r - 0.5f)}, fill, {0, 0}});
-      verts_.push_back({{cx[c] + dx * (r + 0.5f), cy[c] + dy * (r + 0.5f)}, clear, {0, 0}});
-    }
-  const int ring = static_cast<int>(verts_.size() - 1) / 2;
-  for (int i = 0; i < ring; ++i) {
-    int in = 1 + 2 * i, out = in + 1, nextIn = 1 + 2 * ((i + 1) % ring), nextOut = nextIn + 1;
-    indices_.insert(indices_.end(), {0, in, nextIn, in, out, nextOut, in, nextOut, nextIn});
-  }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
-  if (!text) return;
-  SDL_Rect dst{static_cast<int>(x0 + std::round(padX)), static_cast<int>(y0 + std::round(padY)), text->width, text->height};
-  SDL_SetTextureBlendMode(text->texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(text->texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(text->texture, static_cast<Uint8>(std::lround(255 * shown.alpha)));
-  SDL_RenderCopy(renderer_, text->texture, nullptr, &dst);
+  int tw = text ? text->width : px * 6, th = text ? text->height : px;
+  int w = std::min(tw + 2 * padX, vp.w), h = std::min(th + 2 * padY, vp.h);
+  int x = (vp.w - w) / 2, y = static_cast<int>(std::lround(vp.h - kFromBottom * s)) - h;
+  renderer_.CopyToGameArea(Label(w, h, kRadius * s), x, y, shown.alpha);
+  if (text) renderer_.CopyToGameArea(text->texture, x + (w - tw) / 2, y + padY, shown.alpha);
 }
 
 }  // namespace vel::desktop
