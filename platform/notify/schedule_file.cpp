@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr size_t kMaxFileBytes = 1 << 20;  // 64 schedules take a small part of it
+constexpr size_t kMaxFileBytes = 1 << 20;  // 64 full schedules need about 140 KB
 constexpr auto kLockWait = std::chrono::seconds(2);
 
 std::string ErrnoText() { return std::strerror(errno); }
