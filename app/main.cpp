@@ -14,12 +14,17 @@
 #include "engine/parse.h"
 #include "engine/script.h"
 #include "platform/device/facilities.h"
+#include "platform/device/wall_clock.h"
+#include "platform/notify/notification_center.h"
+#include "platform/notify/script_commands.h"
 #include "platform/remote/cached_remote_settings.h"
 #include "platform/settings/settings_file.h"
 #include "platform/storage/sqlite_prefs.h"
+#include "platform/toast/toast_center.h"
 #include "platform/web/curl_web.h"
 #ifdef VELMIRA_HAVE_DESKTOP
 #include "platform/desktop/desktop.h"
+#include "platform/notify/desktop_notify.h"
 #include "platform/web/sdl_picture_decoder.h"
 #endif
 
@@ -162,6 +167,9 @@ int main(int argc, char** argv) {
   {
     vel::content::AppSettings table = vel::content::TableWith(settings);
     vel::device::ProvidePlatform(engine, settings, table.links.packageId, table.productName);
+    // Headless, dates follow the run's steps, so a script's `wait` reaches a reminder.
+    if (o.headless)
+      engine.Provide<vel::device::WallClock>(std::make_shared<vel::device::SteppedWallClock>(engine, settings.clock_offset_s));
   }
   for (auto& l : early) engine.log.Write(l, vel::LogLevel::Error);
   // Later store failures reach the game's log (scripts read it) and, as before, stderr.
@@ -191,6 +199,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Toasts, and notifications kept in the data folder: the window draws the toasts
+  // and hands notifications to the desktop; headless runs log both. Both read the
+  // one wall clock (with the settings' offset).
+  vel::InstallToasts(engine);
+  std::shared_ptr<vel::NotificationSink> notificationSink = std::make_shared<vel::LogNotificationSink>(engine.log);
+#ifdef VELMIRA_HAVE_DESKTOP
+  if (!o.headless) notificationSink = vel::InstallDesktopNotificationSink(engine);
+#endif
+  vel::InstallNotifications(engine, notificationSink, [&engine] {
+    return static_cast<int64_t>(engine.Service<vel::device::WallClock>().Now());
+  });
+
   if (!o.headless) {
 #ifdef VELMIRA_HAVE_DESKTOP
     vel::DesktopOptions d;
@@ -207,7 +227,10 @@ int main(int argc, char** argv) {
 
   if (!o.script.empty()) {
     vel::ScriptRunner runner(engine, std::cout);
-    runner.extension = [&engine](const std::vector<std::string>& w) { return vel::device::PlatformScriptCommand(engine, w); };
+    runner.extension = [&engine](const std::vector<std::string>& w) {
+      std::string r = vel::device::PlatformScriptCommand(engine, w);
+      return r == "unknown" ? vel::ToastAndNotifyCommand(engine, w) : r;
+    };
     vel::ScriptResult r = runner.RunFile(o.script);
     if (!r.ok) {
       std::fprintf(stderr, "velmira: %s: %s\n", vel::Printable(o.script).c_str(), r.message.c_str());

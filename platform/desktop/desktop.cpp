@@ -26,7 +26,10 @@
 #include "platform/desktop/capture.h"
 #include "platform/desktop/device.h"
 #include "platform/desktop/renderer.h"
+#include "platform/desktop/toast_view.h"
 #include "platform/desktop/window_size.h"
+#include "platform/notify/script_commands.h"
+#include "platform/toast/toast_center.h"
 
 namespace vel {
 
@@ -234,6 +237,11 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     engine.onDraw = [&] {
       if (draw) renderer.DrawFrame();
     };
+    // The toasts above the scenes; $VELMIRA_TOAST raises one at the start (pictures, measuring).
+    auto* toasts = engine.Has<Toasts>() ? dynamic_cast<ToastCenter*>(&engine.Service<Toasts>()) : nullptr;
+    desktop::ToastView toastView(renderer);
+    if (toasts) renderer.overlay = [&](const desktop::View& v) { toastView.Draw(toasts->queue(), v.vp); };
+    if (const char* t = std::getenv("VELMIRA_TOAST"); toasts && t && *t) toasts->ShowToast(t, true);
     InputFeed input(engine, window, renderer);
     engine.Dispatch([&] { engine.scenes.LoadScene(options.firstScene); });
 
@@ -243,7 +251,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
       draw = false;
       ScriptRunner runner(engine, std::cout);
       runner.extension = [&](const std::vector<std::string>& w) -> std::string {
-        if (w[0] != "screenshot") return "unknown";
+        if (w[0] != "screenshot") return ToastAndNotifyCommand(engine, w);
         if (w.size() != 2) return "usage: screenshot FILE";
         draw = true;
         engine.Step(kScreenshotStep);
@@ -325,6 +333,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     }
 
     engine.onDraw = nullptr;
+    renderer.overlay = nullptr;
     engine.resources.releaseSprite = nullptr;
     engine.resources.releaseClip = nullptr;
     engine.audio = nullptr;

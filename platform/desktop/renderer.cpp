@@ -194,6 +194,7 @@ void Renderer::DrawFrame() {
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
+  if (overlay) overlay(view_);
   frame_ = nullptr;
   texts_.EndFrame();
   framePending_ = true;
@@ -214,6 +215,18 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h) {
     return false;
   }
   return true;
+}
+
+void Renderer::CopyToGameArea(SDL_Texture* texture, int x, int y, float alpha) {
+  SDL_Color c{255, 255, 255, Byte(alpha)};
+  if (!texture || c.a == 0 || DirectCopy(Tex{texture}, x, y, c)) return;
+  SDL_Rect dst{x, y, 0, 0};
+  SDL_QueryTexture(texture, nullptr, nullptr, &dst.w, &dst.h);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  sdlQueued_ = true;
+  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
 }
 
 // ---- components -------------------------------------------------------------------

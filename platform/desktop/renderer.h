@@ -44,6 +44,11 @@ class Renderer {
   SpriteCache& sprites() { return sprites_; }
   TextCache& texts() { return texts_; }
   SDL_Renderer* sdl() const { return renderer_; }
+  // Drawn above the scenes each frame, in the game area (the toasts), with CopyToGameArea.
+  std::function<void(const View&)> overlay;
+  // A whole texture 1:1 with its top-left corner at (x, y) of the game area, faded by
+  // `alpha`; into the window's pixels where the software renderer allows.
+  void CopyToGameArea(SDL_Texture* texture, int x, int y, float alpha);
 
  private:
   // What one object draws, placed: `q` maps its units to screen pixels.

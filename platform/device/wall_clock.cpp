@@ -4,12 +4,19 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/engine.h"
+
 namespace vel::device {
 
 double SystemWallClock::Now() const {
   auto since = std::chrono::system_clock::now().time_since_epoch();
   return std::chrono::duration<double>(since).count() + offset_;
 }
+
+SteppedWallClock::SteppedWallClock(const Engine& engine, double offsetSeconds)
+    : engine_(engine), start_(SystemWallClock(offsetSeconds).Now()) {}
+
+double SteppedWallClock::Now() const { return start_ + engine_.time.unscaledTime(); }
 
 LocalDate LocalDateOf(double secondsSinceEpoch) {
   if (!std::isfinite(secondsSinceEpoch) || std::fabs(secondsSinceEpoch) > 1e12) return {};

@@ -4,6 +4,10 @@
 #pragma once
 #include <cstdint>
 
+namespace vel {
+class Engine;
+}
+
 namespace vel::device {
 
 struct LocalDate {
@@ -29,6 +33,18 @@ class SystemWallClock : public WallClock {
 
  private:
   double offset_;
+};
+
+// Headless runs: the system time at the start moved on by the run's steps (their
+// real time), plus the offset, so a script's `wait` moves dates and reminders on.
+class SteppedWallClock : public WallClock {
+ public:
+  SteppedWallClock(const Engine& engine, double offsetSeconds);
+  double Now() const override;
+
+ private:
+  const Engine& engine_;
+  double start_;
 };
 
 // Test double: the time the test sets.

@@ -1,0 +1,25 @@
+#include "platform/toast/toast_center.h"
+
+#include "engine/engine.h"
+#include "engine/parse.h"
+
+namespace vel {
+
+void ToastCenter::ShowToast(const std::string& text, bool isLong) {
+  bool queued = queue_.Push(text, isLong, engine_.time.unscaledTime());
+  // One line each: a text with line breaks is shown escaped.
+  engine_.log.Write("Toast: " + Printable(text) + (isLong ? " (long)" : "") + (queued ? "" : " (not queued)"));
+  asked_.push_back({text, isLong, queued});
+}
+
+void ToastCenter::Pump() { queue_.Advance(engine_.time.unscaledTime()); }
+
+std::shared_ptr<ToastCenter> InstallToasts(Engine& engine) {
+  auto center = std::make_shared<ToastCenter>(engine);
+  engine.Provide<Toasts>(center);
+  // The hook keeps the center alive even if another is provided later.
+  engine.AddFrameHook([center] { center->Pump(); });
+  return center;
+}
+
+}  // namespace vel
