@@ -10,6 +10,7 @@
 #include "content/build_list.h"
 #include "engine/engine.h"
 #include "game/dressup/dress_up.h"
+#include "game/state/scene_names.h"
 
 namespace vel::content {
 
@@ -28,7 +29,7 @@ class Player {
 
   SimulatedGame Play(Outfit outfit, bool untilDecision) {
     SimulatedGame g{outfit};
-    e_.Dispatch([&] { e_.scenes.LoadScene("Multi-Velmira"); });
+    e_.Dispatch([&] { e_.scenes.LoadScene(game::scenes::MultiVelmira); });
     e_.Step();
     d_ = DressUp::instance();
     if (!d_) return g;

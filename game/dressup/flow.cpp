@@ -5,6 +5,7 @@
 #include "game/photo/general_script.h"
 #include "game/state/game_manager.h"
 #include "game/state/keys.h"
+#include "game/state/scene_names.h"
 
 namespace vel::game {
 
@@ -233,7 +234,7 @@ void DressUp::GoForSS() {
   Show(MainGrid, false);
   Show(SemiFinalGrid, false);
   Show(CoinsPanel, false);
-  if (SceneManagement().activeSceneName() == "Multi-Velmira") {
+  if (SceneManagement().activeSceneName() == scenes::MultiVelmira) {
     Show(SceneOtherIcon, false);
     Show(TimerObj, false);
   }
@@ -271,29 +272,29 @@ void DressUp::Next() {
 }
 void DressUp::NextForAds() {
   SoundsPlay();
-  LoadInBackground("MainSelection");
+  LoadInBackground(scenes::MainSelection);
 }
 void DressUp::GoMultiAds() {
   SoundsPlay();
-  LoadInBackground("MainSelection");
+  LoadInBackground(scenes::MainSelection);
 }
 void DressUp::MainSelectionGo() {
   SoundsPlay();
-  LoadInBackground("MainSelection");
+  LoadInBackground(scenes::MainSelection);
 }
 void DressUp::MainSelectionGoForAds() {
   SoundsPlay();
-  LoadInBackground("MainSelection");
+  LoadInBackground(scenes::MainSelection);
 }
-void DressUp::NextSelectionForAds() { LoadInBackground("MainSelection"); }
+void DressUp::NextSelectionForAds() { LoadInBackground(scenes::MainSelection); }
 void DressUp::NextSelection() {
-  LoadInBackground("MainSelection");
-  SceneManagement().LoadScene("Loading");
+  LoadInBackground(scenes::MainSelection);
+  SceneManagement().LoadScene(scenes::Loading);
 }
 void DressUp::GoToMultiEventsSelection() {
   SoundsPlay();
-  GameManager::Instance().ScenetoLoad = "MainSelection";
-  SceneManagement().LoadScene("Loading");
+  GameManager::Instance().ScenetoLoad = scenes::MainSelection;
+  SceneManagement().LoadScene(scenes::Loading);
 }
 
 // ---- interstitial pacing: the third tab selection after each 30 s wait --------------------
