@@ -1,6 +1,8 @@
 // The free dress-up scene "Velmira": the whole wardrobe, a few premium pieces
 // locked, and the tab bar of both halves.
 #include "content/dressup/wardrobe_table.h"
+#include "content/events/event_table.h"
+#include "game/state/scene_names.h"
 
 namespace vel::content {
 
@@ -24,8 +26,8 @@ void Lock(std::vector<WardrobeItem>& items, int num, const std::string& lock, in
 
 static WardrobeTable MakeVelmira() {
   WardrobeTable t;
-  t.sceneName = "Velmira";
-  t.nextLevel = "FreeModeEvent2";
+  t.sceneName = game::scenes::Velmira;
+  t.nextLevel = Events()[1].key;  // as event 1's scene does
   t.background = "bag/0";
   t.title = "Velmira";
   t.description =

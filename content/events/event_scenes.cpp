@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/events/event_table.h"
 #include "content/navigation/nav_kit.h"
 #include "game/dressup/dress_up.h"
 #include "game/navigation/scene_glue.h"
@@ -156,9 +157,41 @@ void BuildEventScene(Scene& s, const WardrobeTable& t) {
   AddEventLocks(s, parts, t);
 }
 
+namespace {
+
+// The free scene's wardrobe under the event's theme: all of it open but the event's
+// own premium pieces.
+WardrobeTable MakeEventWardrobe(const EventEntry& e) {
+  WardrobeTable t = VelmiraWardrobe();
+  for (auto& list : t.items)
+    for (WardrobeItem& item : list) {
+      item.lock.clear();
+      item.price = 0;
+    }
+  t.sceneName = e.scene;
+  t.nextLevel = static_cast<size_t>(e.number) < Events().size() ? Events()[static_cast<size_t>(e.number)].key : "";
+  t.background = e.background;
+  t.title = e.title;
+  t.description = e.description;
+  for (const PremiumPiece& p : e.premium) Lock(t[p.category], p.item, p.lock, p.price);
+  t.lockEvent = e.number;
+  return t;
+}
+
+}  // namespace
+
+const WardrobeTable& EventWardrobe(int event) {
+  static const std::vector<WardrobeTable> tables = [] {
+    std::vector<WardrobeTable> v;
+    for (const EventEntry& e : Events()) v.push_back(MakeEventWardrobe(e));
+    return v;
+  }();
+  return tables[static_cast<size_t>(event < 1 || event > game::kEventCount ? 0 : event - 1)];
+}
+
 void AddEventScenes(SceneManager& scenes) {
-  for (int e = 1; e <= 8; ++e)
-    scenes.AddToBuild(EventWardrobe(e).sceneName, [e](Scene& s) { BuildEventScene(s, EventWardrobe(e)); });
+  for (const EventEntry& e : Events())
+    scenes.AddToBuild(e.scene, [n = e.number](Scene& s) { BuildEventScene(s, EventWardrobe(n)); });
 }
 
 }  // namespace vel::content

@@ -1,9 +1,12 @@
+#include "content/events/event_table.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "content/settings.h"
 #include "game/navigation/rating.h"
 #include "game/navigation/scene_glue.h"
 #include "game/navigation/selection_scene.h"
+#include "game/state/keys.h"
+#include "game/state/scene_names.h"
 
 namespace vel::content {
 
@@ -40,7 +43,8 @@ void BuildSelection(Scene& s, bool freeMode) {
   for (const EventEntry& e : Events()) {
     if (freeMode) cards.push_back({e.number, e.title, e.card, e.scene, e.key});
     // Every challenge is played in the one multi scene; each opens with its free event.
-    else cards.push_back({e.number, e.title, e.card, "Multi-Velmira", e.number == 1 ? "Multi-Velmira" : e.key});
+    else cards.push_back({e.number, e.title, e.card, game::scenes::MultiVelmira,
+                          e.number == 1 ? game::keys::MultiVelmira : e.key});
   }
 
   // The strip: a scroll view whose content slides up into place.
@@ -107,7 +111,8 @@ void BuildSelection(Scene& s, bool freeMode) {
   } else {
     GameObject* back = nav::TextButton(kit, canvas, "FreeEventsBtn", "ui/button", {0, -700}, {620, 150}, "Free events", 50);
     kit.Bind(back, sel, "SoundsPlay");
-    kit.Bind(back, back->AddComponent<game::SceneOpener>(), "OpenScene", std::string("SelectionFreeMode"));
+    kit.Bind(back, back->AddComponent<game::SceneOpener>(), "OpenScene",
+             std::string(game::scenes::SelectionFreeMode));
   }
   GameObject* info = nav::RoundButton(kit, canvas, "InfoBtn", "ui/question", {-300, -860}, 130);
   GameObject* rate = nav::RoundButton(kit, canvas, "RateBtn", "ui/star", {300, -860}, 130);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/ads/ad_hub.h"
+#include "game/locks/locking.h"
 #include "game/navigation/common.h"
 #include "game/navigation/flying_star.h"
 #include "game/navigation/main_menu.h"
@@ -244,7 +245,11 @@ TEST_F(EventListTest, EventsOpenByTheirKeyAndTheFirstIsOpenFromTheStart) {
   EXPECT_FALSE(Find("Event2/Event2Lock")->activeSelf());
   EXPECT_FALSE(Tappable("Event3"));
   EXPECT_TRUE(Find("Event3/Event3Lock")->activeSelf());
-  for (int n = 4; n <= 8; ++n) EXPECT_FALSE(Tappable("Event" + std::to_string(n)));
+  for (int n = 4; n <= kEventCount; ++n) {
+    EXPECT_TRUE(Find("Event" + std::to_string(n)));
+    EXPECT_FALSE(Tappable("Event" + std::to_string(n)));
+  }
+  EXPECT_FALSE(Find("Event" + std::to_string(kEventCount + 1)));  // a card for every event, no more
   EXPECT_EQ(Find("CoinsText")->GetComponent<Text>()->text, "1234");
   EXPECT_FALSE(Find("CongoUnlockPanel")->activeSelf());
 }
