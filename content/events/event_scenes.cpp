@@ -13,20 +13,6 @@ namespace {
 
 using game::LockCategory;
 
-// The catalogue panels group the locked pieces as the tab bar's halves do.
-enum class Shelf { Dress, MakeUp, Accessories };
-
-Shelf ShelfOf(Category c) {
-  switch (c) {
-    case Category::SkinTone: case Category::Blush: case Category::EyeShade: case Category::Lips: case Category::Hair:
-      return Shelf::MakeUp;
-    case Category::Necklace: case Category::Bracelet: case Category::Earrings: case Category::Crown:
-      return Shelf::Accessories;
-    default:
-      return Shelf::Dress;
-  }
-}
-
 GameObject* FindRoot(Scene& s, const std::string& name) {
   for (auto& r : s.roots())
     if (r->name == name) return r.get();
@@ -73,32 +59,6 @@ void AddToCatalogue(SceneKit& kit, Catalogue& c, const DressUpSceneParts::Locked
 
 }  // namespace
 
-LockCategory LockCategoryOf(Category c) {
-  switch (c) {
-    case Category::Dress: return LockCategory::Dresses;
-    case Category::Sari: return LockCategory::Skirts;
-    case Category::ShortDress: return LockCategory::Jeans;
-    case Category::Top: return LockCategory::Tops;
-    case Category::Gloves: return LockCategory::Glasses;
-    case Category::Shrug: return LockCategory::Jackets;
-    case Category::Mala: return LockCategory::Veils;
-    case Category::Hair: return LockCategory::Wigs;
-    case Category::Necklace: return LockCategory::Necklaces;
-    case Category::Bracelet: return LockCategory::Bracelets;
-    case Category::Earrings: return LockCategory::Earrings;
-    case Category::Crown: return LockCategory::Crowns;
-    case Category::Shoes: return LockCategory::Shoes;
-    case Category::Bag: return LockCategory::Bags;
-    case Category::Bouquet: return LockCategory::Sticks;
-    case Category::SkinTone: return LockCategory::SkinTones;
-    case Category::Blush: return LockCategory::Blushes;
-    case Category::EyeShade: return LockCategory::EyeShades;
-    case Category::Lips: return LockCategory::Lipsticks;
-    case Category::Count: break;
-  }
-  return LockCategory::Count;
-}
-
 game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeTable& t) {
   game::Locking* lock = game::AddLockingController(s.CreateObject("Locking"), t.lockEvent);
   if (!lock) return nullptr;
@@ -130,8 +90,9 @@ game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeT
            nav::Switch(card, access.root), "Show");
 
   for (int c = 0; c < kCategories; ++c) {
-    const auto category = static_cast<Category>(c);
-    LockCategory lc = LockCategoryOf(category);
+    const CategoryRow& category = CategoryOf(static_cast<Category>(c));
+    LockCategory lc = category.lock;
+    Catalogue& shelf = category.shelf == Shelf::Dress ? dress : category.shelf == Shelf::MakeUp ? makeup : access;
     for (const auto& l : parts.locked[static_cast<size_t>(c)]) {
       if (!lock->Holds(lc))
         Debug::LogError("Locks: " + t.sceneName + ": " + l.overlay->name + " is in a category Locking" +
@@ -139,8 +100,7 @@ game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeT
       lock->Category(lc).items.push_back(l.item);
       lock->Category(lc).locks.push_back(l.overlay);
       kit.Bind(l.overlay, lock, "LockedItems", l.price);
-      Shelf shelf = ShelfOf(category);
-      AddToCatalogue(kit, shelf == Shelf::Dress ? dress : shelf == Shelf::MakeUp ? makeup : access, l);
+      AddToCatalogue(kit, shelf, l);
     }
   }
 

@@ -8,9 +8,6 @@
 
 namespace vel::content {
 
-// The lock category that opens a wardrobe category's locked items.
-game::LockCategory LockCategoryOf(Category c);
-
 // The wardrobe table of event 1..game::kEventCount.
 const WardrobeTable& EventWardrobe(int event);
 

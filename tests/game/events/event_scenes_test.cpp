@@ -48,8 +48,28 @@ TEST_F(EventScenesTest, EveryEventSceneBuildsWithAllItsLocksRestorable) {
   EXPECT_EQ(names.size(), kEvents);
   EXPECT_EQ(keys.size(), kEvents);
   EXPECT_FALSE(Logged("Locks: ")) << "a locked item no scene start would re-open";
+  EXPECT_FALSE(Logged("Resources: no sprite"));
   // The free scene opens the second event, as the first event's scene does.
   EXPECT_EQ(VelmiraWardrobe().nextLevel, Events()[1].key);
+}
+
+// The category table against the free wardrobe's tab bar: the catalogues shelve a
+// category's locked pieces where its tab is.
+TEST(CategoryTable, EachCategoryHasOneTabInItsShelfsHalfAndALockCategoryOfItsOwn) {
+  std::set<game::LockCategory> locks;
+  for (int c = 0; c < kCategories; ++c) {
+    const CategoryRow& row = CategoryOf(static_cast<Category>(c));
+    SCOPED_TRACE(row.name);
+    int tabs = 0;
+    for (const WardrobeTab& tab : VelmiraWardrobe().tabs)
+      if (tab.role == TabRole::Grid && tab.grid == row.category) {
+        ++tabs;
+        EXPECT_EQ(tab.half == Half::MakeUp, row.shelf != Shelf::Dress);
+      }
+    EXPECT_EQ(tabs, 1);
+    locks.insert(row.lock);
+  }
+  EXPECT_EQ(locks.size(), static_cast<size_t>(kCategories));
 }
 
 TEST_F(EventScenesTest, TappingAnOverlayBuysAtItsBoundPrice) {

@@ -250,6 +250,7 @@ TEST_F(EventListTest, EventsOpenByTheirKeyAndTheFirstIsOpenFromTheStart) {
     EXPECT_FALSE(Tappable("Event" + std::to_string(n)));
   }
   EXPECT_FALSE(Find("Event" + std::to_string(kEventCount + 1)));  // a card for every event, no more
+  EXPECT_FALSE(Logged("Resources: no sprite"));
   EXPECT_EQ(Find("CoinsText")->GetComponent<Text>()->text, "1234");
   EXPECT_FALSE(Find("CongoUnlockPanel")->activeSelf());
 }
