@@ -110,8 +110,11 @@ class Player {
     bool complete = o == Outfit::Complete || o == Outfit::CompleteLate;
     // A partial look leaves at least one piece off.
     int skip = complete ? -1 : Pick(0, n - 1);
-    for (int i = 0; i < n; ++i)
-      if (complete || (i != skip && Pick(0, 1) == 1)) (d_->*pieces[i])(Pick(1, 5));
+    for (int i = 0; i < n; ++i) {
+      if (!complete && (i == skip || Pick(0, 1) == 0)) continue;
+      const Wear wear = pieces[i];
+      (d_->*wear)(Pick(1, 5));
+    }
   }
 
   Engine& e_;

@@ -44,19 +44,21 @@ Animator* Animate(GameObject* g, std::vector<AnimState> states, std::string defa
 void CharacterZoom(GameObject* character, float y) {
   const float faceY = y - 740, s = 1.8f;
   Animate(character, {
-      {"CharFaceZoom", 0.5f, false, "",
-       {Track(AnimProperty::ScaleXY, {{0, 1}, {0.5f, s}}), Track(AnimProperty::PositionY, {{0, y}, {0.5f, faceY}})}},
-      {"CharFaceZoomBack", 0.5f, false, "",
-       {Track(AnimProperty::ScaleXY, {{0, s}, {0.5f, 1}}), Track(AnimProperty::PositionY, {{0, faceY}, {0.5f, y}})}},
-      {"CharacterZoomOut", 0.4f, false, "",
-       {Track(AnimProperty::ScaleXY, {{0, 1.1f}, {0.4f, 1}}),
-        Track(AnimProperty::PositionY, {{0, y - 40}, {0.4f, y}})}},
+      AnimOnce("CharFaceZoom", 0.5f,
+               {Track(AnimProperty::ScaleXY, {{0, 1}, {0.5f, s}}),
+                Track(AnimProperty::PositionY, {{0, y}, {0.5f, faceY}})}),
+      AnimOnce("CharFaceZoomBack", 0.5f,
+               {Track(AnimProperty::ScaleXY, {{0, s}, {0.5f, 1}}),
+                Track(AnimProperty::PositionY, {{0, faceY}, {0.5f, y}})}),
+      AnimOnce("CharacterZoomOut", 0.4f,
+               {Track(AnimProperty::ScaleXY, {{0, 1.1f}, {0.4f, 1}}),
+                Track(AnimProperty::PositionY, {{0, y - 40}, {0.4f, y}})}),
   });
 }
 
 // A garment fades in; dresses and saris end with the event that shows their back piece.
 void WearAnimation(GameObject* layer, const char* state, float length, const char* endEvent) {
-  AnimState s{state, length, false, "", {Track(AnimProperty::Alpha, {{0, 0}, {length, 1}})}};
+  AnimState s = AnimOnce(state, length, {Track(AnimProperty::Alpha, {{0, 0}, {length, 1}})});
   if (endEvent) s.events.push_back({length, endEvent, {}});
   Animate(layer, {s});
 }
@@ -123,11 +125,10 @@ void Builder::Character(GameObject* canvas) {
   GameObject* character = kit.Object(canvas, "character", {0, y}, kFrame);
   CharacterZoom(character, y);
   GameObject* mainCharacter = kit.Object(character, "MainCharacter", {0, 0}, kFrame);
-  Animate(mainCharacter, {{"CharacterAnimScore", 1.2f, false, "",
-                           {Track(AnimProperty::ScaleXY, {{0, 1}, {0.6f, 1.06f}, {1.2f, 1}})}}});
+  Animate(mainCharacter,
+          {AnimOnce("CharacterAnimScore", 1.2f, {Track(AnimProperty::ScaleXY, {{0, 1}, {0.6f, 1.06f}, {1.2f, 1}})})});
   GameObject* my = kit.Object(mainCharacter, "MyChar", {0, 0}, kFrame);
-  Animate(my, {{"FullCharShow", 0.8f, false, "",
-                {Track(AnimProperty::ScaleXY, {{0, 0.94f}, {0.4f, 1.04f}, {0.8f, 1}})}}});
+  Animate(my, {AnimOnce("FullCharShow", 0.8f, {Track(AnimProperty::ScaleXY, {{0, 0.94f}, {0.4f, 1.04f}, {0.8f, 1}})})});
   d->character = character;
   d->MainCharacter = mainCharacter;
   d->MainObj = d->MyChar = my;
@@ -187,7 +188,7 @@ void Builder::Character(GameObject* canvas) {
 
   GameObject* flying = kit.Image(canvas, "Flying", "fx/heart", {400, 600}, {90, 90});
   flying->GetComponent<Image>()->raycastTarget = false;
-  Animate(flying, {{"Fly", 2.4f, true, "", {Track(AnimProperty::PositionY, {{0, 600}, {1.2f, 640}, {2.4f, 600}})}}},
+  Animate(flying, {AnimLoop("Fly", 2.4f, {Track(AnimProperty::PositionY, {{0, 600}, {1.2f, 640}, {2.4f, 600}})})},
           "Fly");
   d->Flying = flying;
 }

@@ -99,12 +99,8 @@ GameObject* Logo(SceneKit& kit, GameObject* parent, Vec2 pos, Vec2 size) {
 
 void Pulse(GameObject* g, float low, float period) {
   auto c = std::make_shared<AnimatorController>();
-  AnimState st;
-  st.name = "Pulse";
-  st.length = period;
-  st.loop = true;
-  st.tracks.push_back({"", AnimProperty::ScaleXY, {{0, 1}, {period / 2, low}, {period, 1}}});
-  c->states.push_back(st);
+  c->states.push_back(
+      AnimLoop("Pulse", period, {{"", AnimProperty::ScaleXY, {{0, 1}, {period / 2, low}, {period, 1}}}}));
   c->defaultState = "Pulse";
   g->AddComponent<Animator>()->controller = c;
 }

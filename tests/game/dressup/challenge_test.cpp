@@ -22,7 +22,9 @@ TEST_F(ChallengeTest, TheSearchFlipsThroughTheFirstEightIdsAndFlagsThenSettles) 
     if (ids.empty() || ids.back() != d->Id->text) ids.push_back(d->Id->text);
     std::string f = SpriteOf(d->countryIcon);
     if (flags.empty() || flags.back() != f) flags.push_back(f);
-    if (ids.size() <= 8) EXPECT_FALSE(d->Icon->enabled()) << "no portrait while searching";
+    if (ids.size() <= 8) {
+      EXPECT_FALSE(d->Icon->enabled()) << "no portrait while searching";
+    }
   }
   ASSERT_TRUE(Shown("Startbtn"));
   // "" before the first flip, eight flips, then possibly the pick.

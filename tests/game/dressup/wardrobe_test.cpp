@@ -217,7 +217,9 @@ TEST_F(WardrobeTest, ATabSelectionColoursOneTabAndShowsOnlyItsGrid) {
             Color::FromBytes(152, 152, 152));
   EXPECT_TRUE(Shown("Scroller"));
   for (size_t i = 0; i < d->AllSubScrollers.size(); ++i)
-    if (GameObject* grid = d->AllSubScrollers[i]) EXPECT_EQ(grid->activeInHierarchy(), i == 9) << "grid of tab " << i;
+    if (GameObject* grid = d->AllSubScrollers[i]) {
+      EXPECT_EQ(grid->activeInHierarchy(), i == 9) << "grid of tab " << i;
+    }
   EXPECT_GE(d->MainGridGlows.size(), 20u);
 }
 
