@@ -229,7 +229,9 @@ TEST_F(LockTest, EveryEventHasAControllerTypeOfItsOwnWithOnlyItsOperations) {
       SCOPED_TRACE(e);
       Locking* lock = AddLockingController(s.CreateObject("Locks"), e);
       ASSERT_EQ(lock != nullptr, e >= 1 && e <= kEventCount);
-      if (lock) EXPECT_EQ(lock->event(), e);
+      if (lock) {
+        EXPECT_EQ(lock->event(), e);
+      }
     }
   });
   Load("Controllers");

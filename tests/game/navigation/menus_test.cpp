@@ -267,6 +267,17 @@ TEST_F(EventListTest, StripSlidesInThenScrolls) {
   EXPECT_NEAR(p.y, -1690.276f, 1e-2);
 }
 
+TEST_F(EventListTest, TheStripDragsFarEnoughToShowTheLastCard) {
+  Load("SelectionFreeMode");
+  Wait(1.1);
+  GameObject* view = Find("Scroll View");
+  Find("Content")->transform.localPosition.x = -1e4f;  // dragged as far as it goes
+  view->GetComponent<ScrollView>()->Clamp();
+  GameObject* last = Find("Event" + std::to_string(kEventCount));
+  Vec2 at = view->transform.WorldMatrix().Inverse().Apply(last->transform.WorldMatrix().Apply({0, 0}));
+  EXPECT_LE(at.x + last->transform.size.x / 2, view->transform.size.x / 2);
+}
+
 TEST_F(EventListTest, PagingAllowsTwoStepsEachWay) {
   Load("SelectionFreeMode");
   Frames(1);
