@@ -47,24 +47,31 @@ void BuildSelection(Scene& s, bool freeMode) {
                           e.number == 1 ? game::keys::MultiVelmira : e.key});
   }
 
-  // The strip: a scroll view whose content slides up into place.
+  // The strip: a scroll view whose content slides up into place. It holds two cards a
+  // column; the sparkle ribbon beneath, which bounds how far it can be dragged, ends
+  // half a page past the last column.
+  const int columns = (static_cast<int>(cards.size()) + 1) / 2;
+  const float stripWidth = kPage * static_cast<float>(columns) + 100;
+  const float ribbonWidth = 2 * kPage * static_cast<float>(columns - 1);
   GameObject* view = kit.Object(canvas, "Scroll View", {0, -kStripHome.y}, {1080, 1200});
   auto* scroll = view->AddComponent<ScrollView>();
   scroll->horizontal = true;
   scroll->vertical = false;
   scroll->SetEnabled(false);
-  GameObject* content = kit.Object(view, "Content", {kStripHome.x, kStripHome.y - kSlideFrom}, {2300, 1100});
+  GameObject* content = kit.Object(view, "Content", {kStripHome.x, kStripHome.y - kSlideFrom}, {stripWidth, 1100});
   scroll->content = content;
   sel->Content = content;
 
-  GameObject* ribbon = kit.Object(content, "Content2", {0, -480}, {3300, 120});
-  for (int i = 0; i < 12; ++i) {
+  GameObject* ribbon = kit.Object(content, "Content2", {0, -480}, {ribbonWidth, 120});
+  const float sparkleStep = kPage / 2;
+  for (int i = 0; i < static_cast<int>(ribbonWidth / sparkleStep); ++i) {
     GameObject* sp = kit.Image(ribbon, "Sparkle" + std::to_string(i + 1), i % 3 ? "fx/sparkle" : "ui/star",
-                               {-1650.f + 275.f * static_cast<float>(i) + 137.f, (i % 2) ? 30.f : -30.f}, {70, 70});
+                               {-ribbonWidth / 2 + sparkleStep * static_cast<float>(i) + 137.f, (i % 2) ? 30.f : -30.f},
+                               {70, 70});
     sp->GetComponent<vel::Image>()->raycastTarget = false;
   }
 
-  GameObject* strip = kit.Object(content, "Content1", {0, 0}, {2300, 1000});
+  GameObject* strip = kit.Object(content, "Content1", {0, 0}, {stripWidth, 1000});
   // Half pop-up: what a locked card says.
   GameObject* body = nullptr;
   GameObject* lockedPopup = nav::Popup(kit, canvas, "LockedPopup", {860, 560}, "Locked", &body);
