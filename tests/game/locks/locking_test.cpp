@@ -196,6 +196,7 @@ TEST(LockCategories, EachEventHoldsItsSetUnderItsOwnNames) {
       "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xx.x.xxx", "x.xxxxxx", "xx....x.", ".xxxxxxx",
       ".xxxxxxx", "..x.xxxx", "....x...",
   };
+  static_assert(std::size(rows) == kLockCategories, "a row for every lock category");
   for (int c = 0; c < kLockCategories; ++c)
     for (int e = 1; rows[c][e - 1]; ++e)
       EXPECT_EQ(FindLockCategory(e, static_cast<C>(c)) != nullptr, rows[c][e - 1] == 'x')
