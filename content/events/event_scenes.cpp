@@ -57,6 +57,25 @@ void AddToCatalogue(SceneKit& kit, Catalogue& c, const DressUpSceneParts::Locked
   price->bold = true;
 }
 
+// The free scene's wardrobe under the event's theme: all of it open but the event's
+// own premium pieces.
+WardrobeTable MakeEventWardrobe(const EventEntry& e) {
+  WardrobeTable t = VelmiraWardrobe();
+  for (auto& list : t.items)
+    for (WardrobeItem& item : list) {
+      item.lock.clear();
+      item.price = 0;
+    }
+  t.sceneName = e.scene;
+  t.nextLevel = static_cast<size_t>(e.number) < Events().size() ? Events()[static_cast<size_t>(e.number)].key : "";
+  t.background = e.background;
+  t.title = e.title;
+  t.description = e.description;
+  for (const PremiumPiece& p : e.premium) Lock(t[p.category], p.item, p.lock, p.price);
+  t.lockEvent = e.number;
+  return t;
+}
+
 }  // namespace
 
 game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeTable& t) {
@@ -116,29 +135,6 @@ void BuildEventScene(Scene& s, const WardrobeTable& t) {
   DressUpSceneParts parts = BuildDressUpScene(s, t);
   AddEventLocks(s, parts, t);
 }
-
-namespace {
-
-// The free scene's wardrobe under the event's theme: all of it open but the event's
-// own premium pieces.
-WardrobeTable MakeEventWardrobe(const EventEntry& e) {
-  WardrobeTable t = VelmiraWardrobe();
-  for (auto& list : t.items)
-    for (WardrobeItem& item : list) {
-      item.lock.clear();
-      item.price = 0;
-    }
-  t.sceneName = e.scene;
-  t.nextLevel = static_cast<size_t>(e.number) < Events().size() ? Events()[static_cast<size_t>(e.number)].key : "";
-  t.background = e.background;
-  t.title = e.title;
-  t.description = e.description;
-  for (const PremiumPiece& p : e.premium) Lock(t[p.category], p.item, p.lock, p.price);
-  t.lockEvent = e.number;
-  return t;
-}
-
-}  // namespace
 
 const WardrobeTable& EventWardrobe(int event) {
   static const std::vector<WardrobeTable> tables = [] {
