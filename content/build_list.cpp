@@ -5,36 +5,45 @@
 #include "content/dressup/multi_scene.h"
 #include "content/events/event_scenes.h"
 #include "content/navigation/navigation_scenes.h"
+#include "content/settings.h"
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
+#include "game/locks/locking.h"
+#include "game/navigation/navigation.h"
 #include "game/photo/general_script.h"
 #include "game/progress/description_panels.h"
 #include "game/progress/emojie_handler.h"
+#include "game/progress/profile_panel.h"
+#include "game/state/scene_names.h"
 
 namespace vel::content {
 
+// One line per subsystem; each function lists its types and their operations.
 void RegisterAllBehaviours(Registry& r) {
-  RegisterEngineTypes(r);
-  RegisterDemoBehaviours(r);
-  game::RegisterAdBehaviours(r);
-  game::RegisterDressUpBehaviours(r);
-  game::RegisterEmojiBehaviours(r);
-  game::RegisterDescriptionBehaviours(r);
-  game::RegisterPhotoBehaviours(r);
-  RegisterNavigationContent(r);
+  RegisterEngineTypes(r);                  // engine: the built-in components
+  game::RegisterAdBehaviours(r);           // game/ads
+  game::RegisterDressUpBehaviours(r);      // game/dressup, free and challenge
+  game::RegisterLockBehaviours(r);         // game/locks: Locking1.. and the unlock panels
+  game::RegisterNavigationBehaviours(r);   // game/navigation
+  game::RegisterPhotoBehaviours(r);        // game/photo
+  game::RegisterDescriptionBehaviours(r);  // game/progress: description panels
+  game::RegisterEmojiBehaviours(r);        // game/progress: emoji reactions
+  game::RegisterProfileBehaviours(r);      // game/progress: profile and picture chooser
+  RegisterSettingsBehaviours(r);           // content/settings
+  RegisterDemoBehaviours(r);               // content/demo
 }
 
 void AddScenes(SceneManager& scenes) {
-  scenes.AddToBuild(kSplashScene, BuildSplashScene);
+  scenes.AddToBuild(game::scenes::Splash, BuildSplashScene);
   AddNavigationScenes(scenes);
   // The free scene is an event scene too: its premium pieces are bought through event 1's locks.
-  scenes.AddToBuild("Velmira", [](Scene& s) { BuildEventScene(s, VelmiraWardrobe()); });
+  scenes.AddToBuild(game::scenes::Velmira, [](Scene& s) { BuildEventScene(s, VelmiraWardrobe()); });
   AddEventScenes(scenes);
   // Every challenge event opens this one scene.
-  scenes.AddToBuild("Multi-Velmira", BuildMultiVelmiraScene);
-  scenes.AddToBuild("Demo", BuildDemoScene);
+  scenes.AddToBuild(game::scenes::MultiVelmira, BuildMultiVelmiraScene);
+  scenes.AddToBuild(game::scenes::Demo, BuildDemoScene);
 }
 
-const char* FirstScene() { return kSplashScene; }
+const char* FirstScene() { return game::scenes::Splash; }
 
 }  // namespace vel::content

@@ -65,4 +65,19 @@ vel::AudioSource* SceneKit::Sound(GameObject* parent, const std::string& name, c
   return a;
 }
 
+AnimState AnimOnce(std::string name, float length, std::vector<AnimTrack> tracks, std::vector<AnimEvent> events) {
+  AnimState s;
+  s.name = std::move(name);
+  s.length = length;
+  s.tracks = std::move(tracks);
+  s.events = std::move(events);
+  return s;
+}
+
+AnimState AnimLoop(std::string name, float length, std::vector<AnimTrack> tracks) {
+  AnimState s = AnimOnce(std::move(name), length, std::move(tracks));
+  s.loop = true;
+  return s;
+}
+
 }  // namespace vel::content

@@ -1,9 +1,10 @@
-// Helpers the scene builders share: canvases, images, labels, buttons and
-// bindings of controls to registered operations. A binding that names no
+// Helpers the scene builders share: canvases, images, labels, buttons, bindings
+// of controls to registered operations, and animator states. A binding that names no
 // registered operation fails when the scene is built (SceneBuildError).
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -34,5 +35,10 @@ class SceneKit {
  private:
   Scene& scene_;
 };
+
+// An animator state that plays its tracks once over `length` seconds (calling
+// `events` on the way), or over and over.
+AnimState AnimOnce(std::string name, float length, std::vector<AnimTrack> tracks, std::vector<AnimEvent> events = {});
+AnimState AnimLoop(std::string name, float length, std::vector<AnimTrack> tracks);
 
 }  // namespace vel::content

@@ -10,6 +10,7 @@
 #include "content/build_list.h"
 #include "engine/engine.h"
 #include "game/dressup/dress_up.h"
+#include "game/state/scene_names.h"
 
 namespace vel::content {
 
@@ -28,7 +29,7 @@ class Player {
 
   SimulatedGame Play(Outfit outfit, bool untilDecision) {
     SimulatedGame g{outfit};
-    e_.Dispatch([&] { e_.scenes.LoadScene("Multi-Velmira"); });
+    e_.Dispatch([&] { e_.scenes.LoadScene(game::scenes::MultiVelmira); });
     e_.Step();
     d_ = DressUp::instance();
     if (!d_) return g;
@@ -109,8 +110,11 @@ class Player {
     bool complete = o == Outfit::Complete || o == Outfit::CompleteLate;
     // A partial look leaves at least one piece off.
     int skip = complete ? -1 : Pick(0, n - 1);
-    for (int i = 0; i < n; ++i)
-      if (complete || (i != skip && Pick(0, 1) == 1)) (d_->*pieces[i])(Pick(1, 5));
+    for (int i = 0; i < n; ++i) {
+      if (!complete && (i == skip || Pick(0, 1) == 0)) continue;
+      const Wear wear = pieces[i];
+      (d_->*wear)(Pick(1, 5));
+    }
   }
 
   Engine& e_;

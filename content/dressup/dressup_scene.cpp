@@ -1,5 +1,5 @@
 // The dress-up scene builder.
-//   category specs · animations · character · top bar · item grids · tab bar ·
+//   animations · character · top bar · item grids · tab bar ·
 //   review controls · panels · emoji · sounds and effects
 // Portrait layout in design units (1080 x 1920, y up): the character large in the
 // middle, coins and home at the top, the item grid and the two-row tab bar along
@@ -18,43 +18,6 @@ namespace vel::content {
 using game::DressUp;
 
 namespace {
-
-// ---- category specs ------------------------------------------------------------------
-
-struct CategorySpec {
-  const char* name;  // object names: "<name>_<n>" items, "<name>Remove", "<name>Grid"
-  const char* wear;
-  const char* remove;
-  std::vector<Sprite*> DressUp::*sprites;
-  std::vector<Image*> DressUp::*glows;
-  Vec2 focus;  // centre of the item's region in the 600 x 1200 layer frame
-  float span;  // size of that region: the icon zooms so it fills the cell
-};
-
-// In Category order.
-const CategorySpec kSpecs[] = {
-    {"Dress", "DressChange", "DeleteDress", &DressUp::DressesAssign, &DressUp::DressGlow, {0, -116}, 880},
-    {"Sari", "MexiChange", "DeleteMexi", &DressUp::MexiAssign, &DressUp::MexiGlow, {0, -106}, 860},
-    {"ShortDress", "ShortDressesChange", "DeleteShortDresses", &DressUp::ShortFrokAssign, &DressUp::ShortFrokGlow,
-     {0, -84}, 820},
-    {"Top", "TopChange", "DeleteTop", &DressUp::TopAssign, &DressUp::TopGlow, {0, 110}, 440},
-    {"Gloves", "GlovesChange", "DeleteGloves", &DressUp::GlovesAssign, &DressUp::GloveGlow, {0, 8}, 390},
-    {"Shrug", "ShrugChange", "DeleteShrug", &DressUp::MaglsutrRange, &DressUp::ShrugGlow, {0, 246}, 160},
-    {"Mala", "MalaChange", "DeleteMala", &DressUp::Malas, &DressUp::SkirtGlow, {0, 140}, 330},
-    {"Wig", "HairChange", "Deletewig", &DressUp::HairsAssign, &DressUp::HairsGlow, {0, 324}, 570},
-    {"Necklace", "NecklaceChange", "DeleteNeclace", &DressUp::NeclaceAssign, &DressUp::NecklaceGlow, {0, 280}, 140},
-    {"Bracelet", "BracletChange", "DeleteBraclet", &DressUp::BracletAssign, &DressUp::BracletGlow, {0, -44}, 370},
-    {"Earrings", "EaringChange", "DeleteEaring", &DressUp::EaringAssign, &DressUp::EaringsGlow, {0, 392}, 210},
-    {"Crown", "CrownChange", "DeleteCROWN", &DressUp::CrownAssign, &DressUp::CrownGlow, {0, 526}, 180},
-    {"Shoes", "ShoesChange", "DeleteShoes", &DressUp::ShoesAssign, &DressUp::ShoesGlow, {0, -408}, 330},
-    {"Bag", "BagsChange", "DeleteBags", &DressUp::BagsAssign, &DressUp::BagsGlow, {-172, -162}, 240},
-    {"Bouquet", "BouqeutChange", "DeleteBpuquet", &DressUp::BouquetsAssign, &DressUp::Bouquetglow, {156, -90}, 230},
-    {"Skin", "SkinToneChange", "DeleteSkin", &DressUp::SkinToneAssign, &DressUp::SkinToneGlow, {0, 420}, 320},
-    {"Blush", "BlushChange", "DeleteBlush", &DressUp::BlushAssign, &DressUp::BlushGlow, {0, 398}, 150},
-    {"EyeShade", "EyeChange", "DeleteEyeShade", &DressUp::EyeshadeAssign, &DressUp::EyeShadeGlow, {0, 442}, 140},
-    {"Lips", "LipsStickChange", "DeleteLips", &DressUp::LipsAssign, &DressUp::LipsGlow, {0, 372}, 120},
-};
-static_assert(sizeof(kSpecs) / sizeof(kSpecs[0]) == kCategories);
 
 const Color kWhite{1, 1, 1, 1};
 const Color kPink = Color::FromBytes(251, 48, 170);
@@ -81,19 +44,21 @@ Animator* Animate(GameObject* g, std::vector<AnimState> states, std::string defa
 void CharacterZoom(GameObject* character, float y) {
   const float faceY = y - 740, s = 1.8f;
   Animate(character, {
-      {"CharFaceZoom", 0.5f, false, "",
-       {Track(AnimProperty::ScaleXY, {{0, 1}, {0.5f, s}}), Track(AnimProperty::PositionY, {{0, y}, {0.5f, faceY}})}},
-      {"CharFaceZoomBack", 0.5f, false, "",
-       {Track(AnimProperty::ScaleXY, {{0, s}, {0.5f, 1}}), Track(AnimProperty::PositionY, {{0, faceY}, {0.5f, y}})}},
-      {"CharacterZoomOut", 0.4f, false, "",
-       {Track(AnimProperty::ScaleXY, {{0, 1.1f}, {0.4f, 1}}),
-        Track(AnimProperty::PositionY, {{0, y - 40}, {0.4f, y}})}},
+      AnimOnce("CharFaceZoom", 0.5f,
+               {Track(AnimProperty::ScaleXY, {{0, 1}, {0.5f, s}}),
+                Track(AnimProperty::PositionY, {{0, y}, {0.5f, faceY}})}),
+      AnimOnce("CharFaceZoomBack", 0.5f,
+               {Track(AnimProperty::ScaleXY, {{0, s}, {0.5f, 1}}),
+                Track(AnimProperty::PositionY, {{0, faceY}, {0.5f, y}})}),
+      AnimOnce("CharacterZoomOut", 0.4f,
+               {Track(AnimProperty::ScaleXY, {{0, 1.1f}, {0.4f, 1}}),
+                Track(AnimProperty::PositionY, {{0, y - 40}, {0.4f, y}})}),
   });
 }
 
 // A garment fades in; dresses and saris end with the event that shows their back piece.
 void WearAnimation(GameObject* layer, const char* state, float length, const char* endEvent) {
-  AnimState s{state, length, false, "", {Track(AnimProperty::Alpha, {{0, 0}, {length, 1}})}};
+  AnimState s = AnimOnce(state, length, {Track(AnimProperty::Alpha, {{0, 0}, {length, 1}})});
   if (endEvent) s.events.push_back({length, endEvent, {}});
   Animate(layer, {s});
 }
@@ -160,11 +125,10 @@ void Builder::Character(GameObject* canvas) {
   GameObject* character = kit.Object(canvas, "character", {0, y}, kFrame);
   CharacterZoom(character, y);
   GameObject* mainCharacter = kit.Object(character, "MainCharacter", {0, 0}, kFrame);
-  Animate(mainCharacter, {{"CharacterAnimScore", 1.2f, false, "",
-                           {Track(AnimProperty::ScaleXY, {{0, 1}, {0.6f, 1.06f}, {1.2f, 1}})}}});
+  Animate(mainCharacter,
+          {AnimOnce("CharacterAnimScore", 1.2f, {Track(AnimProperty::ScaleXY, {{0, 1}, {0.6f, 1.06f}, {1.2f, 1}})})});
   GameObject* my = kit.Object(mainCharacter, "MyChar", {0, 0}, kFrame);
-  Animate(my, {{"FullCharShow", 0.8f, false, "",
-                {Track(AnimProperty::ScaleXY, {{0, 0.94f}, {0.4f, 1.04f}, {0.8f, 1}})}}});
+  Animate(my, {AnimOnce("FullCharShow", 0.8f, {Track(AnimProperty::ScaleXY, {{0, 0.94f}, {0.4f, 1.04f}, {0.8f, 1}})})});
   d->character = character;
   d->MainCharacter = mainCharacter;
   d->MainObj = d->MyChar = my;
@@ -224,7 +188,7 @@ void Builder::Character(GameObject* canvas) {
 
   GameObject* flying = kit.Image(canvas, "Flying", "fx/heart", {400, 600}, {90, 90});
   flying->GetComponent<Image>()->raycastTarget = false;
-  Animate(flying, {{"Fly", 2.4f, true, "", {Track(AnimProperty::PositionY, {{0, 600}, {1.2f, 640}, {2.4f, 600}})}}},
+  Animate(flying, {AnimLoop("Fly", 2.4f, {Track(AnimProperty::PositionY, {{0, 600}, {1.2f, 640}, {2.4f, 600}})})},
           "Fly");
   d->Flying = flying;
 }
@@ -254,7 +218,7 @@ void Builder::TopBar(GameObject* canvas) {
 // ---- item grids -----------------------------------------------------------------------------
 
 GameObject* Builder::Grid(Category c, GameObject* scroller) {
-  const CategorySpec& cat = kSpecs[static_cast<size_t>(c)];
+  const CategoryRow& cat = CategoryOf(c);
   const auto& items = t[c];
   GameObject* grid = kit.Image(scroller, std::string(cat.name) + "Grid", "", {0, 0}, {1080, 240}, {1, 1, 1, 0});
   GameObject* content = kit.Object(grid, "Content", {0, 0}, {1080, 240});
@@ -349,8 +313,7 @@ void Builder::TabBar(GameObject* canvas, const std::array<GameObject*, kCategori
     int& idx = placed[static_cast<int>(tab.half)];
     Vec2 pos{-310 + 150.f * static_cast<float>(idx % 6), idx < 6 ? 60.f : -60.f};
     ++idx;
-    bool jewel = tab.role == TabRole::Grid && (tab.grid == Category::Necklace || tab.grid == Category::Earrings ||
-                                               tab.grid == Category::Bracelet || tab.grid == Category::Crown);
+    bool jewel = tab.role == TabRole::Grid && CategoryOf(tab.grid).shelf == Shelf::Accessories;
     GameObject* parent = tab.half == Half::Dress ? dressItem : jewel ? accessories : makeUpItems;
     GameObject* b = kit.Button(parent, "Tab" + std::to_string(tab.number), "ui/tab", pos, {130, 110});
     kit.Image(b, "Icon", tab.icon, {0, 0}, {84, 84}, Color::FromBytes(152, 152, 152))

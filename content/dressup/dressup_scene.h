@@ -1,5 +1,5 @@
-// The dress-up scene builder, shared by the free scene, the eight events and the
-// multi scene: one wardrobe table in, one scene out (character layers, tab bar,
+// The dress-up scene builder, shared by the free scene, the events and the multi
+// scene: one wardrobe table in, one scene out (character layers, tab bar,
 // item grids, review controls, description and result panels, emoji reactions).
 #pragma once
 #include <array>

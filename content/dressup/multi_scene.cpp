@@ -41,7 +41,7 @@ Animator* Animate(GameObject* g, std::vector<AnimState> states, std::string defa
 
 // A turning spinner, idle until its animator is enabled.
 void Spinner(GameObject* g) {
-  Animate(g, {{"Spin", 1.2f, true, "", {{"", AnimProperty::RotationZ, {{0, 0}, {1.2f, -360}}}}}}, "Spin", false);
+  Animate(g, {AnimLoop("Spin", 1.2f, {{"", AnimProperty::RotationZ, {{0, 0}, {1.2f, -360}}}})}, "Spin", false);
 }
 
 struct ChallengeBuilder {
@@ -280,8 +280,8 @@ void ChallengeBuilder::Submission() {
   Label(header, "MyName", "You", {-380, -55}, {240, 50}, 40, kPink, true);
   Label(header, "OtherName", "Rival", {380, -55}, {240, 50}, 40, kPink, true);
   GameObject* vrs = Picture(header, "Vrs", "ui/vs", {0, 70}, {190, 190});
-  Animate(vrs, {{"VrsBack", 0.8f, false, "", {{"", AnimProperty::ScaleXY, {{0, 1}, {0.3f, 1.3f}, {0.8f, 1}}},
-                                              {"", AnimProperty::RotationZ, {{0, 0}, {0.8f, 360}}}}}},
+  Animate(vrs, {AnimOnce("VrsBack", 0.8f, {{"", AnimProperty::ScaleXY, {{0, 1}, {0.3f, 1.3f}, {0.8f, 1}}},
+                                            {"", AnimProperty::RotationZ, {{0, 0}, {0.8f, 360}}}})},
           "", true);
   d->Vrs = vrs;
   d->MyScore = Label(header, "MyScore", "0", {-180, 70}, {140, 120}, 96, kPink, true);
@@ -311,7 +311,7 @@ void ChallengeBuilder::Submission() {
   for (int k = 0; k < 3; ++k) {
     GameObject* tag = Picture(tags, std::string("ResultsTag") + std::to_string(k + 1), "ui/tag", {0, -1300}, {460, 124});
     Label(tag, "Label", names[k], {0, 2}, {400, 90}, 58, kWhite, true);
-    Animate(tag, {{"TagGlow", 1.2f, true, "", {{"", AnimProperty::ScaleXY, {{0, 1}, {0.6f, 1.08f}, {1.2f, 1}}}}}},
+    Animate(tag, {AnimLoop("TagGlow", 1.2f, {{"", AnimProperty::ScaleXY, {{0, 1}, {0.6f, 1.08f}, {1.2f, 1}}}})},
             "TagGlow", false);
     tag->SetActive(false);
     d->ResultsTag.push_back(tag);
@@ -342,9 +342,9 @@ void ChallengeBuilder::Submission() {
   d->MakeUpScoreOther = score("MakeUpScoreOther", 200);
   d->JewllaryScoreOther = score("JewllaryScoreOther", 200);
   d->ScoreTypes = types;
-  Animate(board, {{"BoardFlip", 0.8f, false, "",
-                   {{"", AnimProperty::ScaleY, {{0, 0}, {0.5f, 1.08f}, {0.8f, 1}}}},
-                   {{0.8f, "AfterFlip", {}}}}},
+  Animate(board,
+          {AnimOnce("BoardFlip", 0.8f, {{"", AnimProperty::ScaleY, {{0, 0}, {0.5f, 1.08f}, {0.8f, 1}}}},
+                    {{0.8f, "AfterFlip", {}}})},
           "BoardFlip", true);
   board->AddComponent<game::BoardScore>();
   board->SetActive(false);

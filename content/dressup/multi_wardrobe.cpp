@@ -3,6 +3,7 @@
 // rivals the search can find.
 #include "content/dressup/multi_scene.h"
 
+#include "game/state/scene_names.h"
 namespace vel::content {
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 ChallengeTable Make() {
   ChallengeTable t;
   t.wardrobe = VelmiraWardrobe();
-  t.wardrobe.sceneName = "Multi-Velmira";
+  t.wardrobe.sceneName = game::scenes::MultiVelmira;
   t.wardrobe.nextLevel.clear();  // a challenge unlocks no event
   t.wardrobe.title = "Challenge";
   t.wardrobe.description = "Dress up against a rival before the clock runs out.";

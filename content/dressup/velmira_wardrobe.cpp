@@ -1,12 +1,14 @@
 // The free dress-up scene "Velmira": the whole wardrobe, a few premium pieces
 // locked, and the tab bar of both halves.
 #include "content/dressup/wardrobe_table.h"
+#include "content/events/event_table.h"
+#include "game/state/scene_names.h"
 
 namespace vel::content {
 
 std::vector<WardrobeItem> Numbered(const std::string& prefix, int n) {
   std::vector<WardrobeItem> v;
-  for (int i = 1; i <= n; ++i) v.push_back({prefix + std::to_string(i)});
+  for (int i = 1; i <= n; ++i) v.push_back({prefix + std::to_string(i), {}, 0});
   return v;
 }
 
@@ -24,33 +26,18 @@ void Lock(std::vector<WardrobeItem>& items, int num, const std::string& lock, in
 
 static WardrobeTable MakeVelmira() {
   WardrobeTable t;
-  t.sceneName = "Velmira";
-  t.nextLevel = "FreeModeEvent2";
+  t.sceneName = game::scenes::Velmira;
+  t.nextLevel = Events()[1].key;  // as event 1's scene does
   t.background = "bag/0";
   t.title = "Velmira";
   t.description =
       "Tonight is the grand wedding ball! Choose a dress, a sari or a short dress, add jewels and "
       "make-up, and show the judges your most dazzling look.";
   using C = Category;
-  t[C::Dress] = Numbered("dress/", 22);
-  t[C::Sari] = Numbered("sari/", 16);
-  t[C::ShortDress] = Numbered("short/", 12);
-  t[C::Top] = Numbered("top/", 10);
-  t[C::Gloves] = Numbered("gloves/", 6);
-  t[C::Shrug] = Numbered("mangal/", 10);
-  t[C::Mala] = Numbered("mala/", 6);
-  t[C::Hair] = Numbered("hair/", 10);
-  t[C::Necklace] = Numbered("necklace/", 10);
-  t[C::Bracelet] = Numbered("bracelet/", 8);
-  t[C::Earrings] = Numbered("earring/", 10);
-  t[C::Crown] = Numbered("crown/", 8);
-  t[C::Shoes] = Numbered("shoes/", 8);
-  t[C::Bag] = Numbered("handbag/", 8);
-  t[C::Bouquet] = Numbered("bouquet/", 6);
-  t[C::SkinTone] = Numbered("skin/", 6);
-  t[C::Blush] = Numbered("blush/", 6);
-  t[C::EyeShade] = Numbered("eyeshade/", 8);
-  t[C::Lips] = Numbered("lips/", 8);
+  for (int c = 0; c < kCategories; ++c) {
+    const CategoryRow& row = CategoryOf(static_cast<C>(c));
+    t[row.category] = Numbered(row.art, row.pictures);
+  }
   t.handRightParts = NumberedNames("handpart/right/", 6);
   t.handLeftParts = NumberedNames("handpart/left/", 6);
   t.lehngaDopatas = NumberedNames("dopata/lehnga/", 6);

@@ -8,15 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace vel::content {
+#include "content/dressup/categories.h"
 
-enum class Category : uint8_t {
-  Dress, Sari, ShortDress, Top, Gloves,
-  Shrug,  // the shrug grid; the mangalsutra button cycles through the same pictures
-  Mala, Hair, Necklace, Bracelet, Earrings, Crown, Shoes, Bag, Bouquet, SkinTone, Blush, EyeShade, Lips,
-  Count
-};
-constexpr int kCategories = static_cast<int>(Category::Count);
+namespace vel::content {
 
 struct WardrobeItem {
   std::string sprite;  // the layer's picture, also the grid icon

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/events/event_table.h"
 #include "content/navigation/nav_kit.h"
 #include "game/dressup/dress_up.h"
 #include "game/navigation/scene_glue.h"
@@ -11,20 +12,6 @@ namespace vel::content {
 namespace {
 
 using game::LockCategory;
-
-// The catalogue panels group the locked pieces as the tab bar's halves do.
-enum class Shelf { Dress, MakeUp, Accessories };
-
-Shelf ShelfOf(Category c) {
-  switch (c) {
-    case Category::SkinTone: case Category::Blush: case Category::EyeShade: case Category::Lips: case Category::Hair:
-      return Shelf::MakeUp;
-    case Category::Necklace: case Category::Bracelet: case Category::Earrings: case Category::Crown:
-      return Shelf::Accessories;
-    default:
-      return Shelf::Dress;
-  }
-}
 
 GameObject* FindRoot(Scene& s, const std::string& name) {
   for (auto& r : s.roots())
@@ -70,33 +57,26 @@ void AddToCatalogue(SceneKit& kit, Catalogue& c, const DressUpSceneParts::Locked
   price->bold = true;
 }
 
-}  // namespace
-
-LockCategory LockCategoryOf(Category c) {
-  switch (c) {
-    case Category::Dress: return LockCategory::Dresses;
-    case Category::Sari: return LockCategory::Skirts;
-    case Category::ShortDress: return LockCategory::Jeans;
-    case Category::Top: return LockCategory::Tops;
-    case Category::Gloves: return LockCategory::Glasses;
-    case Category::Shrug: return LockCategory::Jackets;
-    case Category::Mala: return LockCategory::Veils;
-    case Category::Hair: return LockCategory::Wigs;
-    case Category::Necklace: return LockCategory::Necklaces;
-    case Category::Bracelet: return LockCategory::Bracelets;
-    case Category::Earrings: return LockCategory::Earrings;
-    case Category::Crown: return LockCategory::Crowns;
-    case Category::Shoes: return LockCategory::Shoes;
-    case Category::Bag: return LockCategory::Bags;
-    case Category::Bouquet: return LockCategory::Sticks;
-    case Category::SkinTone: return LockCategory::SkinTones;
-    case Category::Blush: return LockCategory::Blushes;
-    case Category::EyeShade: return LockCategory::EyeShades;
-    case Category::Lips: return LockCategory::Lipsticks;
-    case Category::Count: break;
-  }
-  return LockCategory::Count;
+// The free scene's wardrobe under the event's theme: all of it open but the event's
+// own premium pieces.
+WardrobeTable MakeEventWardrobe(const EventEntry& e) {
+  WardrobeTable t = VelmiraWardrobe();
+  for (auto& list : t.items)
+    for (WardrobeItem& item : list) {
+      item.lock.clear();
+      item.price = 0;
+    }
+  t.sceneName = e.scene;
+  t.nextLevel = static_cast<size_t>(e.number) < Events().size() ? Events()[static_cast<size_t>(e.number)].key : "";
+  t.background = e.background;
+  t.title = e.title;
+  t.description = e.description;
+  for (const PremiumPiece& p : e.premium) Lock(t[p.category], p.item, p.lock, p.price);
+  t.lockEvent = e.number;
+  return t;
 }
+
+}  // namespace
 
 game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeTable& t) {
   game::Locking* lock = game::AddLockingController(s.CreateObject("Locking"), t.lockEvent);
@@ -129,8 +109,9 @@ game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeT
            nav::Switch(card, access.root), "Show");
 
   for (int c = 0; c < kCategories; ++c) {
-    const auto category = static_cast<Category>(c);
-    LockCategory lc = LockCategoryOf(category);
+    const CategoryRow& category = CategoryOf(static_cast<Category>(c));
+    LockCategory lc = category.lock;
+    Catalogue& shelf = category.shelf == Shelf::Dress ? dress : category.shelf == Shelf::MakeUp ? makeup : access;
     for (const auto& l : parts.locked[static_cast<size_t>(c)]) {
       if (!lock->Holds(lc))
         Debug::LogError("Locks: " + t.sceneName + ": " + l.overlay->name + " is in a category Locking" +
@@ -138,8 +119,7 @@ game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeT
       lock->Category(lc).items.push_back(l.item);
       lock->Category(lc).locks.push_back(l.overlay);
       kit.Bind(l.overlay, lock, "LockedItems", l.price);
-      Shelf shelf = ShelfOf(category);
-      AddToCatalogue(kit, shelf == Shelf::Dress ? dress : shelf == Shelf::MakeUp ? makeup : access, l);
+      AddToCatalogue(kit, shelf, l);
     }
   }
 
@@ -156,9 +136,18 @@ void BuildEventScene(Scene& s, const WardrobeTable& t) {
   AddEventLocks(s, parts, t);
 }
 
+const WardrobeTable& EventWardrobe(int event) {
+  static const std::vector<WardrobeTable> tables = [] {
+    std::vector<WardrobeTable> v;
+    for (const EventEntry& e : Events()) v.push_back(MakeEventWardrobe(e));
+    return v;
+  }();
+  return tables[static_cast<size_t>(event < 1 || event > game::kEventCount ? 0 : event - 1)];
+}
+
 void AddEventScenes(SceneManager& scenes) {
-  for (int e = 1; e <= 8; ++e)
-    scenes.AddToBuild(EventWardrobe(e).sceneName, [e](Scene& s) { BuildEventScene(s, EventWardrobe(e)); });
+  for (const EventEntry& e : Events())
+    scenes.AddToBuild(e.scene, [n = e.number](Scene& s) { BuildEventScene(s, EventWardrobe(n)); });
 }
 
 }  // namespace vel::content

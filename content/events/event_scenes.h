@@ -1,6 +1,6 @@
-// The eight events' dress-up scenes: the shared dress-up builder fed by each
-// event's wardrobe table, plus the event's lock controller, its unlock panels and
-// the overlays' purchase bindings.
+// The events' dress-up scenes: the shared dress-up builder fed by each event's
+// wardrobe table (made from its row in event_table.cpp), plus the event's lock
+// controller, its unlock panels and the overlays' purchase bindings.
 #pragma once
 #include "content/dressup/dressup_scene.h"
 #include "engine/engine.h"
@@ -8,10 +8,7 @@
 
 namespace vel::content {
 
-// The lock category that opens a wardrobe category's locked items.
-game::LockCategory LockCategoryOf(Category c);
-
-// The wardrobe table of event 1..8.
+// The wardrobe table of event 1..game::kEventCount.
 const WardrobeTable& EventWardrobe(int event);
 
 // Adds the lock controller of `t.lockEvent` (none when 0) to a built dress-up
@@ -22,7 +19,7 @@ game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeT
 // A dress-up scene with its event's locks.
 void BuildEventScene(Scene& s, const WardrobeTable& t);
 
-// The eight event scenes, in event order.
+// The event scenes, in event order.
 void AddEventScenes(SceneManager& scenes);
 
 }  // namespace vel::content

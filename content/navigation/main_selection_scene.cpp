@@ -6,6 +6,7 @@
 #include "game/navigation/rating.h"
 #include "game/navigation/scene_glue.h"
 #include "game/progress/profile_panel.h"
+#include "game/state/scene_names.h"
 
 namespace vel::content {
 
@@ -182,7 +183,8 @@ void BuildMainSelectionScene(Scene& s) {
   GameObject* events = nav::TextButton(kit, canvas, "EventsBtn", "ui/button", {0, -300}, {720, 190}, "Events", 64);
   kit.Image(events, "Icon", "ui/next", {-290, 0}, {100, 100});
   kit.Bind(events, hub, "SoundsPlay");
-  kit.Bind(events, events->AddComponent<game::SceneOpener>(), "OpenScene", std::string("SelectionFreeMode"));
+  kit.Bind(events, events->AddComponent<game::SceneOpener>(), "OpenScene",
+           std::string(game::scenes::SelectionFreeMode));
 
   // Bottom row: menu, sound, rate, privacy, more games.
   struct Small {

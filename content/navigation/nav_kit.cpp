@@ -7,20 +7,6 @@
 
 namespace vel::content {
 
-const std::vector<EventEntry>& Events() {
-  static const std::vector<EventEntry> events{
-      {1, "Royal Wedding", "Velmira-Wedding", "FreeModeEvent1", "event/1", "bag/7"},
-      {2, "Festival of Lights", "Velmira-Festival", "FreeModeEvent2", "event/2", "bag/24"},
-      {3, "Birthday Party", "Velmira-Party", "FreeModeEvent3", "event/3", "bag/17"},
-      {4, "Red Carpet", "Velmira-RedCarpet", "FreeModeEvent4", "event/4", "bag/18"},
-      {5, "Beach Holiday", "Velmira-Beach", "FreeModeEvent5", "event/5", "bag/5"},
-      {6, "Garden Tea", "Velmira-Garden", "FreeModeEvent6", "event/6", "bag/3"},
-      {7, "City Nights", "Velmira-NightCity", "FreeModeEvent7", "event/7", "bag/6"},
-      {8, "Palace Ball", "Velmira-Palace", "FreeModeEvent8", "event/8", "bag/4"},
-  };
-  return events;
-}
-
 namespace nav {
 
 std::vector<AudioSource*> ClickSounds(SceneKit& kit, GameObject* parent) {
@@ -113,12 +99,8 @@ GameObject* Logo(SceneKit& kit, GameObject* parent, Vec2 pos, Vec2 size) {
 
 void Pulse(GameObject* g, float low, float period) {
   auto c = std::make_shared<AnimatorController>();
-  AnimState st;
-  st.name = "Pulse";
-  st.length = period;
-  st.loop = true;
-  st.tracks.push_back({"", AnimProperty::ScaleXY, {{0, 1}, {period / 2, low}, {period, 1}}});
-  c->states.push_back(st);
+  c->states.push_back(
+      AnimLoop("Pulse", period, {{"", AnimProperty::ScaleXY, {{0, 1}, {period / 2, low}, {period, 1}}}}));
   c->defaultState = "Pulse";
   g->AddComponent<Animator>()->controller = c;
 }

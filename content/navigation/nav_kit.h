@@ -1,5 +1,5 @@
 // Pieces the menu scenes share: click sounds, the coin counter, panels with a
-// dimmed backdrop, labelled buttons, and the event table of the selection lists.
+// dimmed backdrop, labelled buttons.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,20 +7,6 @@
 #include "content/scene_kit.h"
 
 namespace vel::content {
-
-// One event of the game: its card and dress-up scene; 1 under `key` opens its card.
-struct EventEntry {
-  int number;
-  std::string title;
-  std::string scene;  // every free event scene's name contains "Velmira"
-  std::string key;
-  std::string card;       // "event/n"
-  std::string background; // "bag/n"
-};
-
-// The eight events, in order; event n's scene (and the free scene "Velmira" for
-// event 2) unlocks event n + 1 with its `NextLevel`.
-const std::vector<EventEntry>& Events();
 
 namespace nav {
 

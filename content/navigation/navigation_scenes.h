@@ -5,8 +5,6 @@
 
 namespace vel::content {
 
-inline constexpr const char* kSplashScene = "Splash";
-
 void BuildSplashScene(Scene& s);
 void BuildMainSelectionScene(Scene& s);
 void BuildMainMenuScene(Scene& s);
@@ -17,6 +15,5 @@ void BuildLoading2Scene(Scene& s);  // "Loading2": the game state's `ScenetoLoad
 
 // Every scene above, in build order, after the splash scene.
 void AddNavigationScenes(SceneManager& scenes);
-void RegisterNavigationContent(Registry& r);
 
 }  // namespace vel::content

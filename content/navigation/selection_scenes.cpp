@@ -1,9 +1,12 @@
+#include "content/events/event_table.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "content/settings.h"
 #include "game/navigation/rating.h"
 #include "game/navigation/scene_glue.h"
 #include "game/navigation/selection_scene.h"
+#include "game/state/keys.h"
+#include "game/state/scene_names.h"
 
 namespace vel::content {
 
@@ -40,27 +43,35 @@ void BuildSelection(Scene& s, bool freeMode) {
   for (const EventEntry& e : Events()) {
     if (freeMode) cards.push_back({e.number, e.title, e.card, e.scene, e.key});
     // Every challenge is played in the one multi scene; each opens with its free event.
-    else cards.push_back({e.number, e.title, e.card, "Multi-Velmira", e.number == 1 ? "Multi-Velmira" : e.key});
+    else cards.push_back({e.number, e.title, e.card, game::scenes::MultiVelmira,
+                          e.number == 1 ? game::keys::MultiVelmira : e.key});
   }
 
-  // The strip: a scroll view whose content slides up into place.
+  // The strip: a scroll view whose content slides up into place. It holds two cards a
+  // column; the sparkle ribbon beneath, which bounds how far it can be dragged, ends
+  // half a page past the last column.
+  const int columns = (static_cast<int>(cards.size()) + 1) / 2;
+  const float stripWidth = kPage * static_cast<float>(columns) + 100;
+  const float ribbonWidth = 2 * kPage * static_cast<float>(columns - 1);
   GameObject* view = kit.Object(canvas, "Scroll View", {0, -kStripHome.y}, {1080, 1200});
   auto* scroll = view->AddComponent<ScrollView>();
   scroll->horizontal = true;
   scroll->vertical = false;
   scroll->SetEnabled(false);
-  GameObject* content = kit.Object(view, "Content", {kStripHome.x, kStripHome.y - kSlideFrom}, {2300, 1100});
+  GameObject* content = kit.Object(view, "Content", {kStripHome.x, kStripHome.y - kSlideFrom}, {stripWidth, 1100});
   scroll->content = content;
   sel->Content = content;
 
-  GameObject* ribbon = kit.Object(content, "Content2", {0, -480}, {3300, 120});
-  for (int i = 0; i < 12; ++i) {
+  GameObject* ribbon = kit.Object(content, "Content2", {0, -480}, {ribbonWidth, 120});
+  const float sparkleStep = kPage / 2;
+  for (int i = 0; i < static_cast<int>(ribbonWidth / sparkleStep); ++i) {
     GameObject* sp = kit.Image(ribbon, "Sparkle" + std::to_string(i + 1), i % 3 ? "fx/sparkle" : "ui/star",
-                               {-1650.f + 275.f * static_cast<float>(i) + 137.f, (i % 2) ? 30.f : -30.f}, {70, 70});
+                               {-ribbonWidth / 2 + sparkleStep * static_cast<float>(i) + 137.f, (i % 2) ? 30.f : -30.f},
+                               {70, 70});
     sp->GetComponent<vel::Image>()->raycastTarget = false;
   }
 
-  GameObject* strip = kit.Object(content, "Content1", {0, 0}, {2300, 1000});
+  GameObject* strip = kit.Object(content, "Content1", {0, 0}, {stripWidth, 1000});
   // Half pop-up: what a locked card says.
   GameObject* body = nullptr;
   GameObject* lockedPopup = nav::Popup(kit, canvas, "LockedPopup", {860, 560}, "Locked", &body);
@@ -107,7 +118,8 @@ void BuildSelection(Scene& s, bool freeMode) {
   } else {
     GameObject* back = nav::TextButton(kit, canvas, "FreeEventsBtn", "ui/button", {0, -700}, {620, 150}, "Free events", 50);
     kit.Bind(back, sel, "SoundsPlay");
-    kit.Bind(back, back->AddComponent<game::SceneOpener>(), "OpenScene", std::string("SelectionFreeMode"));
+    kit.Bind(back, back->AddComponent<game::SceneOpener>(), "OpenScene",
+             std::string(game::scenes::SelectionFreeMode));
   }
   GameObject* info = nav::RoundButton(kit, canvas, "InfoBtn", "ui/question", {-300, -860}, 130);
   GameObject* rate = nav::RoundButton(kit, canvas, "RateBtn", "ui/star", {300, -860}, 130);

@@ -11,13 +11,10 @@ namespace {
 // The logo pops in, settles, and the end of the state starts the bar.
 std::shared_ptr<AnimatorController> SplashIntro() {
   auto c = std::make_shared<AnimatorController>();
-  AnimState st;
-  st.name = "SplashIntro";
-  st.length = 1.4f;
-  st.tracks.push_back({"", AnimProperty::ScaleXY, {{0, 0.2f}, {0.6f, 1.12f}, {0.9f, 0.96f}, {1.2f, 1}}});
-  st.tracks.push_back({"", AnimProperty::Alpha, {{0, 0}, {0.4f, 1}}});
-  st.events.push_back({1.4f, "AnimationEnd", {}});
-  c->states.push_back(st);
+  c->states.push_back(AnimOnce("SplashIntro", 1.4f,
+                               {{"", AnimProperty::ScaleXY, {{0, 0.2f}, {0.6f, 1.12f}, {0.9f, 0.96f}, {1.2f, 1}}},
+                                {"", AnimProperty::Alpha, {{0, 0}, {0.4f, 1}}}},
+                               {{1.4f, "AnimationEnd", {}}}));
   c->defaultState = "SplashIntro";
   return c;
 }

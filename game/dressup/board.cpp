@@ -13,13 +13,14 @@
 #include "game/state/game_manager.h"
 #include "game/state/keys.h"
 #include "game/state/rank_ladder.h"
+#include "game/state/scene_names.h"
 
 namespace vel::game {
 
 using namespace challenge;
 
 namespace {
-const char* const kScene = "Multi-Velmira";
+const char* const kScene = scenes::MultiVelmira;
 
 bool InMultiVelmira() { return SceneManagement().activeSceneName() == kScene; }
 

@@ -8,6 +8,7 @@
 #include "game/state/format.h"
 #include "game/state/game_manager.h"
 #include "game/state/keys.h"
+#include "game/state/scene_names.h"
 
 namespace vel::game {
 
@@ -238,7 +239,7 @@ void DressUp::GoForSS() {
   hide(MainGrid);
   hide(SemiFinalGrid);
   hide(CoinsPanel);
-  if (SceneManagement().activeSceneName() == "Multi-Velmira") {
+  if (SceneManagement().activeSceneName() == scenes::MultiVelmira) {
     hide(SceneOtherIcon);
     hide(TimerObj);
   }
@@ -283,29 +284,29 @@ void DressUp::Next() {
 }
 void DressUp::NextForAds() {
   SoundsPlay();
-  LoadInBackground("MainSelection");
+  LoadInBackground(scenes::MainSelection);
 }
 void DressUp::GoMultiAds() {
   SoundsPlay();
-  LoadInBackground("MainSelection");
+  LoadInBackground(scenes::MainSelection);
 }
 void DressUp::MainSelectionGo() {
   SoundsPlay();
-  LoadInBackground("MainSelection");
+  LoadInBackground(scenes::MainSelection);
 }
 void DressUp::MainSelectionGoForAds() {
   SoundsPlay();
-  LoadInBackground("MainSelection");
+  LoadInBackground(scenes::MainSelection);
 }
-void DressUp::NextSelectionForAds() { LoadInBackground("MainSelection"); }
+void DressUp::NextSelectionForAds() { LoadInBackground(scenes::MainSelection); }
 void DressUp::NextSelection() {
-  LoadInBackground("MainSelection");
-  SceneManagement().LoadScene("Loading");
+  LoadInBackground(scenes::MainSelection);
+  SceneManagement().LoadScene(scenes::Loading);
 }
 void DressUp::GoToMultiEventsSelection() {
   SoundsPlay();
-  GameManager::Instance().ScenetoLoad = "MainSelection";
-  SceneManagement().LoadScene("Loading");
+  GameManager::Instance().ScenetoLoad = scenes::MainSelection;
+  SceneManagement().LoadScene(scenes::Loading);
 }
 
 // ---- interstitial pacing: the third tab selection after each 30 s wait --------------------

@@ -5,11 +5,12 @@
 #include "game/state/game_manager.h"
 #include "game/state/keys.h"
 #include "game/state/rank_ladder.h"
+#include "game/state/scene_names.h"
 
 namespace vel::game {
 
 namespace {
-bool InVelmiraScene() { return SceneManagement().activeSceneName().find("Velmira") != std::string::npos; }
+bool InVelmiraScene() { return SceneManagement().activeSceneName().find(scenes::Velmira) != std::string::npos; }
 
 void Write(Text* t, int v) {
   if (t) t->text = std::to_string(v);

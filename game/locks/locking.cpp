@@ -1,5 +1,7 @@
 #include "game/locks/locking.h"
 
+#include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "game/dressup/dress_up.h"
@@ -11,66 +13,79 @@ namespace {
 
 using C = LockCategory;
 
-// Which events hold each category, as a bit per event (bit n for event n).
-constexpr unsigned Events(std::initializer_list<int> list) {
-  unsigned m = 0;
-  for (int e : list) m |= 1u << e;
-  return m;
-}
-constexpr unsigned kAll = Events({1, 2, 3, 4, 5, 6, 7, 8});
+// The names most events give each category, in LockCategory order.
+constexpr LockCategoryInfo kUsualNames[] = {
+    {C::Dresses, "UnlockDressUpItemPurchased", "AllLockedDress", "AllDressLockedimages"},
+    {C::Skirts, "AllSkirtsUnlocked", "AllLockedSkirts", "AllLockedSkirtImage"},
+    {C::Tops, "AllTopsUnlock", "AllLockedTops", "AllLockedTopImage"},
+    {C::Shoes, "AllShoesUnlocked", "AllLockedShoes", "AllLockedShoesImage"},
+    {C::Necklaces, "UnlockNeclaces", "AllLockedNeclace", "AllLockedNeclaceImage"},
+    {C::Earrings, "UnlockEarings", "AllLockedEaring", "AllLockedEaringImage"},
+    {C::Bracelets, "UnlockBraclets", "AllLockedBraclet", "AllLockedBracletImage"},
+    {C::SkinTones, "UnlockSkintone", "AllSkinTone", "AllLockedSkinTone"},
+    {C::Blushes, "UnlockBlushes", "AllLockedBlush", "AllLockedBlushImages"},
+    {C::EyeShades, "UnlockEyeShades", "AllEyeShade", "AllShadeLockedimage"},
+    {C::Lipsticks, "UnlockLipsStick", "AllLipsStick", "AllLockedLipsstick"},
+    {C::Wigs, "UnlockWigs", "AllLockedWigs", "AllLockedWigsImage"},
+    {C::Glasses, "UnlockGlasses", "Allglasses", "AllLockedGlasses"},
+    {C::Crowns, "AllCrownUnlocked", "AllCrowns", "AllLockedCrowns"},
+    {C::Jeans, "AllJeanUnlocked", "AllJeans", "AllLockedJeans"},
+    {C::Jackets, "AllJacketsUnlocked", "AllJackets", "AllLockedJackets"},
+    {C::Bags, "AllBagsUnlocked", "AllBags", "AllLockedBags"},
+    {C::Sticks, "AllSticksUnlocked", "AllSticks", "AllLockedSticks"},
+    {C::Veils, "UnlockVeil", "AllVeil", "AllLockedVeil"},
+};
+static_assert(std::size(kUsualNames) == kLockCategories, "a row for every lock category");
+static_assert(
+    [] {
+      for (int c = 0; c < kLockCategories; ++c)
+        if (kUsualNames[c].category != static_cast<C>(c)) return false;
+      return true;
+    }(),
+    "rows in LockCategory order");
 
-struct Row {
-  C category;
-  unsigned events;
-  LockCategoryInfo (*name)(int event);
+// What one event's controller holds (every category but `without`, in restore order),
+// the names of its own where they are not the usual ones, and its answer to a tap.
+struct EventLocks {
+  std::vector<C> without{};
+  std::vector<LockCategoryInfo> ownNames{};
+  bool clickOnTap = true;
+  bool tapClosesPanels = false;
 };
 
-LockCategoryInfo Fixed(C c, const char* restore, const char* items, const char* locks) {
-  return {c, restore, items, locks};
-}
+constexpr LockCategoryInfo kEarlyGlasses{C::Glasses, "AllGlassesUnlocked", "Allglasses", "AllLockedGlasses"};
+constexpr LockCategoryInfo kLateJackets{C::Jackets, "UnlockJacketPurchased", "AllJackets", "AllLockedJackets"};
 
-const Row kRows[] = {
-    {C::Dresses, kAll, [](int) { return Fixed(C::Dresses, "UnlockDressUpItemPurchased", "AllLockedDress", "AllDressLockedimages"); }},
-    {C::Skirts, kAll & ~Events({6}), [](int) { return Fixed(C::Skirts, "AllSkirtsUnlocked", "AllLockedSkirts", "AllLockedSkirtImage"); }},
-    {C::Tops, kAll & ~Events({4}), [](int) { return Fixed(C::Tops, "AllTopsUnlock", "AllLockedTops", "AllLockedTopImage"); }},
-    {C::Shoes, kAll, [](int) { return Fixed(C::Shoes, "AllShoesUnlocked", "AllLockedShoes", "AllLockedShoesImage"); }},
-    {C::Necklaces, kAll, [](int) { return Fixed(C::Necklaces, "UnlockNeclaces", "AllLockedNeclace", "AllLockedNeclaceImage"); }},
-    {C::Earrings, kAll, [](int) { return Fixed(C::Earrings, "UnlockEarings", "AllLockedEaring", "AllLockedEaringImage"); }},
-    {C::Bracelets, kAll, [](int) { return Fixed(C::Bracelets, "UnlockBraclets", "AllLockedBraclet", "AllLockedBracletImage"); }},
-    {C::SkinTones, kAll, [](int) { return Fixed(C::SkinTones, "UnlockSkintone", "AllSkinTone", "AllLockedSkinTone"); }},
-    {C::Blushes, kAll, [](int) { return Fixed(C::Blushes, "UnlockBlushes", "AllLockedBlush", "AllLockedBlushImages"); }},
-    {C::EyeShades, kAll, [](int) { return Fixed(C::EyeShades, "UnlockEyeShades", "AllEyeShade", "AllShadeLockedimage"); }},
-    {C::Lipsticks, kAll, [](int) { return Fixed(C::Lipsticks, "UnlockLipsStick", "AllLipsStick", "AllLockedLipsstick"); }},
-    {C::Wigs, kAll, [](int) { return Fixed(C::Wigs, "UnlockWigs", "AllLockedWigs", "AllLockedWigsImage"); }},
-    {C::Glasses, Events({1, 2, 4, 6, 7, 8}), [](int e) {
-       return Fixed(C::Glasses, e <= 2 ? "AllGlassesUnlocked" : "UnlockGlasses", "Allglasses", "AllLockedGlasses");
-     }},
-    {C::Crowns, kAll & ~Events({2}), [](int) { return Fixed(C::Crowns, "AllCrownUnlocked", "AllCrowns", "AllLockedCrowns"); }},
-    {C::Jeans, Events({1, 2, 7}), [](int e) {
-       return e == 1   ? Fixed(C::Jeans, "AllJeansUnlocked", "AllJeansbtn", "AllLockedjean")
-              : e == 2 ? Fixed(C::Jeans, "AllJeansUnlocked", "AllJeansShort", "AllLockedJeans")
-                       : Fixed(C::Jeans, "AllJeanUnlocked", "AllJeans", "AllLockedJeans");
-     }},
-    {C::Jackets, kAll & ~Events({1}), [](int e) {
-       return Fixed(C::Jackets, e == 6 || e == 7 ? "UnlockJacketPurchased" : "AllJacketsUnlocked", "AllJackets",
-                    "AllLockedJackets");
-     }},
-    {C::Bags, kAll & ~Events({1}), [](int) { return Fixed(C::Bags, "AllBagsUnlocked", "AllBags", "AllLockedBags"); }},
-    {C::Sticks, Events({3, 5, 6, 7, 8}), [](int) { return Fixed(C::Sticks, "AllSticksUnlocked", "AllSticks", "AllLockedSticks"); }},
-    {C::Veils, Events({5}), [](int) { return Fixed(C::Veils, "UnlockVeil", "AllVeil", "AllLockedVeil"); }},
+// Row n - 1 is event n.
+const EventLocks kEventLocks[] = {
+    {.without = {C::Jackets, C::Bags, C::Sticks, C::Veils},
+     .ownNames = {kEarlyGlasses, {C::Jeans, "AllJeansUnlocked", "AllJeansbtn", "AllLockedjean"}}},
+    {.without = {C::Crowns, C::Sticks, C::Veils},
+     .ownNames = {kEarlyGlasses, {C::Jeans, "AllJeansUnlocked", "AllJeansShort", "AllLockedJeans"}}},
+    {.without = {C::Glasses, C::Jeans, C::Veils}},
+    {.without = {C::Tops, C::Jeans, C::Sticks, C::Veils}},
+    {.without = {C::Glasses, C::Jeans}, .clickOnTap = false},
+    {.without = {C::Skirts, C::Jeans, C::Veils}, .ownNames = {kLateJackets}},
+    {.without = {C::Veils}, .ownNames = {kLateJackets}, .tapClosesPanels = true},
+    {.without = {C::Jeans, C::Veils}},
 };
+static_assert(std::size(kEventLocks) == kEventCount, "a lock row for every event");
 
-std::array<std::vector<LockCategoryInfo>, 9> BuildTable() {
-  std::array<std::vector<LockCategoryInfo>, 9> t;
-  for (int e = 1; e <= 8; ++e)
-    for (const Row& r : kRows)
-      if (r.events & (1u << e)) t[static_cast<size_t>(e)].push_back(r.name(e));
-  return t;
+const EventLocks& LocksOf(int event) {
+  assert(event >= 1 && event <= kEventCount);
+  return kEventLocks[event - 1];
 }
 
-// Events 5 and 7 differ from the rest in these two points only.
-bool PlaysClickOnTap(int event) { return event != 5; }
-bool TapClosesPanels(int event) { return event == 7; }
+std::vector<LockCategoryInfo> HeldBy(const EventLocks& e) {
+  std::vector<LockCategoryInfo> held;
+  for (const LockCategoryInfo& usual : kUsualNames) {
+    if (std::find(e.without.begin(), e.without.end(), usual.category) != e.without.end()) continue;
+    auto own = std::find_if(e.ownNames.begin(), e.ownNames.end(),
+                            [&](const LockCategoryInfo& i) { return i.category == usual.category; });
+    held.push_back(own != e.ownNames.end() ? *own : usual);
+  }
+  return held;
+}
 
 void Hide(GameObject* g) {
   if (g) g->SetActive(false);
@@ -86,8 +101,12 @@ void ItemSound() {
 }  // namespace
 
 const std::vector<LockCategoryInfo>& LockedCategoriesOf(int event) {
-  static const auto table = BuildTable();
-  return table[static_cast<size_t>(event >= 1 && event <= 8 ? event : 0)];
+  static const auto table = [] {
+    std::array<std::vector<LockCategoryInfo>, kEventCount + 1> t;  // 0: no event
+    for (int e = 1; e <= kEventCount; ++e) t[static_cast<size_t>(e)] = HeldBy(LocksOf(e));
+    return t;
+  }();
+  return table[static_cast<size_t>(event >= 1 && event <= kEventCount ? event : 0)];
 }
 
 const LockCategoryInfo* FindLockCategory(int event, LockCategory c) {
@@ -118,8 +137,8 @@ void Locking::LockedItems(int price) {
   Debug::Log("selected obj is" + ObjName);
   count1 = price;
   BuyItems();
-  if (PlaysClickOnTap(event_)) ClickSound();
-  if (TapClosesPanels(event_)) HidePanels();
+  if (LocksOf(event_).clickOnTap) ClickSound();
+  if (LocksOf(event_).tapClosesPanels) HidePanels();
 }
 
 void Locking::BuyItems() {
@@ -167,38 +186,37 @@ void RegisterRestores(TypeBuilder<T>& t, int event, std::index_sequence<I...>) {
   (one.template operator()<I>(), ...);
 }
 
-template <class T>
-void RegisterLocking(Registry& r, const std::string& name, int event) {
-  auto t = r.Register<T>(name);
-  t.template Op<&Locking::LockedItems>("LockedItems").template Op<&Locking::BuyItems>("BuyItems");
-  RegisterRestores(t, event, std::make_index_sequence<kLockCategories>{});
+// The controller types exist only as template arguments: one entry per event
+// adds or registers its own.
+template <int N>
+struct EventType {
+  static Locking* Add(GameObject* obj) { return obj->AddComponent<EventLocking<N>>(); }
+  static void Register(Registry& r) {
+    auto t = r.Register<EventLocking<N>>("Locking" + std::to_string(N));
+    t.template Op<&Locking::LockedItems>("LockedItems").template Op<&Locking::BuyItems>("BuyItems");
+    RegisterRestores(t, N, std::make_index_sequence<kLockCategories>{});
+  }
+};
+
+struct EventTypeEntry {
+  Locking* (*add)(GameObject*);
+  void (*registerType)(Registry&);
+};
+
+template <size_t... I>
+constexpr std::array<EventTypeEntry, sizeof...(I)> EventTypes(std::index_sequence<I...>) {
+  return {EventTypeEntry{&EventType<I + 1>::Add, &EventType<I + 1>::Register}...};
 }
+constexpr auto kEventTypes = EventTypes(std::make_index_sequence<kEventCount>{});
 
 }  // namespace
 
 Locking* AddLockingController(GameObject* obj, int event) {
-  switch (event) {
-    case 1: return obj->AddComponent<Locking1>();
-    case 2: return obj->AddComponent<Locking2>();
-    case 3: return obj->AddComponent<Locking3>();
-    case 4: return obj->AddComponent<Locking4>();
-    case 5: return obj->AddComponent<Locking5>();
-    case 6: return obj->AddComponent<Locking6>();
-    case 7: return obj->AddComponent<Locking7>();
-    case 8: return obj->AddComponent<Locking8>();
-    default: return nullptr;
-  }
+  return event >= 1 && event <= kEventCount ? kEventTypes[static_cast<size_t>(event - 1)].add(obj) : nullptr;
 }
 
 void RegisterLockBehaviours(Registry& r) {
-  RegisterLocking<Locking1>(r, "Locking1", 1);
-  RegisterLocking<Locking2>(r, "Locking2", 2);
-  RegisterLocking<Locking3>(r, "Locking3", 3);
-  RegisterLocking<Locking4>(r, "Locking4", 4);
-  RegisterLocking<Locking5>(r, "Locking5", 5);
-  RegisterLocking<Locking6>(r, "Locking6", 6);
-  RegisterLocking<Locking7>(r, "Locking7", 7);
-  RegisterLocking<Locking8>(r, "Locking8", 8);
+  for (const EventTypeEntry& e : kEventTypes) e.registerType(r);
   r.Register<popupopen>("popupopen").Op<&popupopen::DisablePop>("DisablePop").Op<&popupopen::TimeStop>("TimeStop");
   r.Register<UnlockPanelOpen>("UnlockPanelOpen").Op<&UnlockPanelOpen::TimeStop>("TimeStop");
   r.Register<PanelReward>("PanelReward").Op<&PanelReward::OffPanel>("OffPanel");

@@ -3,9 +3,11 @@
 // the overlay's object name (one key space for the whole game), and every start of
 // an event's dress-up scene re-opens what was bought before.
 //
-// One controller class per event (Locking1 .. Locking8), all the same code: they
-// differ in the categories they hold, whether a tap plays the click sound (not in
-// event 5) and whether a tap closes the unlock panels (only event 7).
+// One controller class per event ("Locking1", "Locking2", ...), all the same code,
+// made from one template: they differ in the categories they hold, the names
+// some events give them, whether a tap plays the click sound (not in event 5) and
+// whether a tap closes the unlock panels (only event 7). All of it is one row per
+// event in locking.cpp.
 #pragma once
 #include <array>
 #include <string>
@@ -14,6 +16,10 @@
 #include "engine/engine.h"
 
 namespace vel::game {
+
+// The game's events, numbered from 1. The content's event table has a row for each,
+// and so has the lock table in locking.cpp (both checked when compiled).
+inline constexpr int kEventCount = 8;
 
 enum class LockCategory : uint8_t {
   Dresses, Skirts, Tops, Shoes, Necklaces, Earrings, Bracelets, SkinTones, Blushes, EyeShades,
@@ -29,7 +35,7 @@ struct LockCategoryInfo {
   const char* locks;    // "AllDressLockedimages", ...
 };
 
-// The categories event 1..8 holds, in restore order; empty for any other number.
+// The categories event 1..kEventCount holds, in restore order; empty for any other number.
 const std::vector<LockCategoryInfo>& LockedCategoriesOf(int event);
 const LockCategoryInfo* FindLockCategory(int event, LockCategory c);
 
@@ -40,8 +46,6 @@ class Locking : public Behaviour {
     std::vector<GameObject*> items;
     std::vector<GameObject*> locks;
   };
-
-  explicit Locking(int event) : event_(event) {}
 
   int count1 = 0;  // price of the purchase under way
   GameObject* Obj = nullptr;
@@ -66,22 +70,25 @@ class Locking : public Behaviour {
   void LockedItems(int price);
   void BuyItems();
 
+ protected:
+  explicit Locking(int event) : event_(event) {}
+
  private:
   void HidePanels();
   int event_;
   std::array<Arrays, kLockCategories> arrays_;
 };
 
-class Locking1 : public Locking { public: Locking1() : Locking(1) {} };
-class Locking2 : public Locking { public: Locking2() : Locking(2) {} };
-class Locking3 : public Locking { public: Locking3() : Locking(3) {} };
-class Locking4 : public Locking { public: Locking4() : Locking(4) {} };
-class Locking5 : public Locking { public: Locking5() : Locking(5) {} };
-class Locking6 : public Locking { public: Locking6() : Locking(6) {} };
-class Locking7 : public Locking { public: Locking7() : Locking(7) {} };
-class Locking8 : public Locking { public: Locking8() : Locking(8) {} };
+// Event N's controller, registered as "Locking" and the number: "Locking1", ...
+template <int N>
+class EventLocking : public Locking {
+  static_assert(N >= 1 && N <= kEventCount, "no such event");
 
-// Adds the controller of event 1..8 to `obj`; nullptr for another number.
+ public:
+  EventLocking() : Locking(N) {}
+};
+
+// Adds the controller of event 1..kEventCount to `obj`; nullptr for another number.
 Locking* AddLockingController(GameObject* obj, int event);
 
 // On an unlock panel: game time stands still while it is open, except for the

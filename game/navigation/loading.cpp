@@ -5,13 +5,15 @@
 
 #include "game/ads/ad_hub.h"
 #include "game/state/game_manager.h"
+#include "game/state/scene_names.h"
 
 namespace vel::game {
 
 void LoadingHandeler_Vek::Start() {
   AssignAdIds_Vek::Instance().HideBanner();
   std::string active = SceneManagement().activeSceneName();
-  sceneName = active.find("Loading2") != std::string::npos ? GameManager::Instance().ScenetoLoad : "MainSelection";
+  sceneName = active.find(scenes::Loading2) != std::string::npos ? GameManager::Instance().ScenetoLoad
+                                                                 : scenes::MainSelection;
   if (!IsForCrossPromotion) {
     if (slider) slider->fillAmount = 0;
     progress = 0;
@@ -30,7 +32,7 @@ Routine LoadingHandeler_Vek::PreLoad() {
                                                                  : sm.LoadSceneAsync(sceneName);
   if (!sceneToLoad) {
     Debug::LogError("Loading: no scene to load (" + sceneName + "); back to the hub");
-    SceneManagement().LoadScene("MainSelection");
+    SceneManagement().LoadScene(scenes::MainSelection);
     co_return;
   }
   sceneToLoad->allowSceneActivation = false;

@@ -2,6 +2,7 @@
 
 #include "game/ads/ad_hub.h"
 #include "game/state/keys.h"
+#include "game/state/scene_names.h"
 
 namespace vel::game {
 
@@ -27,10 +28,10 @@ void MainMenu::Play() {
   SoundsPlay();
   if (Playbtn) Playbtn->SetEnabled(false);
   if (!Bar) {
-    SceneManagement().LoadScene("MainSelection");
+    SceneManagement().LoadScene(scenes::MainSelection);
     return;
   }
-  Tween().Fill(Bar, 1, 2.5f).SetOnComplete([] { SceneManagement().LoadScene("MainSelection"); });
+  Tween().Fill(Bar, 1, 2.5f).SetOnComplete([] { SceneManagement().LoadScene(scenes::MainSelection); });
 }
 
 void MainMenu::PrivacyClick() {

@@ -7,6 +7,7 @@
 #include "game/navigation/rating.h"
 #include "game/state/game_manager.h"
 #include "game/state/keys.h"
+#include "game/state/scene_names.h"
 
 namespace vel::game {
 
@@ -47,11 +48,11 @@ void MainSelection::SceneSelection(int mode) {
   GameManager& gm = GameManager::Instance();
   if (mode == 2) {
     StartRoutine(LoadingSequence());
-    gm.ScenetoLoad = "Multi-Velmira";
+    gm.ScenetoLoad = scenes::MultiVelmira;
     AssignAdIds_Vek::Instance().LevelStart("MultiPlayerMode Selected");
   } else if (mode == 1) {
     StartRoutine(LoadingSequence());
-    gm.ScenetoLoad = "Velmira";
+    gm.ScenetoLoad = scenes::Velmira;
     AssignAdIds_Vek::Instance().LevelStart("FreeMode Selected");
   }
   gm.PopOnHandler = true;
@@ -62,12 +63,12 @@ void MainSelection::LoadButton() { StartRoutine(LoadingSequence()); }
 Routine MainSelection::LoadingSequence() {
   // One frame, so that a scene name set in the same tap is in place.
   co_await NextFrame();
-  SceneManagement().LoadSceneAsync("Loading2");
+  SceneManagement().LoadSceneAsync(scenes::Loading2);
 }
 
 void MainSelection::Home() {
   SoundsPlay();
-  SceneManagement().LoadScene("MainMenu");
+  SceneManagement().LoadScene(scenes::MainMenu);
 }
 
 void MainSelection::YesRateApp() {

@@ -4,6 +4,7 @@
 #include "game/navigation/rating.h"
 #include "game/state/game_manager.h"
 #include "game/state/keys.h"
+#include "game/state/scene_names.h"
 
 namespace vel::game {
 
@@ -20,7 +21,7 @@ void SelectionScene::Start() {
   GameManager& gm = GameManager::Instance();
   gm.RightCounter = 1;
   gm.LeftCounter = 3;
-  if (SceneManagement().activeSceneName() == "SelectionFreeMode") {
+  if (SceneManagement().activeSceneName() == scenes::SelectionFreeMode) {
     OpenUnlocked(FreeModeEvents_ButtonArray, FreeModeEvents_Array, FreeMode_LevelsName);
     SlideIn();
     if (PlayerPrefs::GetInt(keys::PopUpTrue) == 1) {
@@ -61,12 +62,12 @@ void SelectionScene::EventName(const std::string& scene) {
 
 void SelectionScene::Home() {
   SoundsPlay();
-  SceneManagement().LoadScene("MainSelection");
+  SceneManagement().LoadScene(scenes::MainSelection);
 }
 
 void SelectionScene::MultiSelection() {
   SoundsPlay();
-  SceneManagement().LoadScene("SelectionMultiEvents");
+  SceneManagement().LoadScene(scenes::SelectionMultiEvents);
 }
 
 void SelectionScene::Cross(size_t i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ads/ad_hub.h"
+#include "game/state/scene_names.h"
 
 namespace vel::game {
 
@@ -13,7 +14,7 @@ void Splashoading::Start() {
   e.input.multiTouchEnabled = false;
   Invoke("HideBan", 1.0f);
   std::string scene = e.scenes.activeSceneName();
-  if (scene == "Loading" || scene == "Loading2") isOK = false;
+  if (scene == scenes::Loading || scene == scenes::Loading2) isOK = false;
 }
 
 void Splashoading::OnDestroy() {
@@ -36,7 +37,7 @@ void Splashoading::Update() {
   } else {
     isOK = false;
     Debug::Log("else");
-    SceneManagement().LoadScene("MainSelection");
+    SceneManagement().LoadScene(scenes::MainSelection);
   }
 }
 

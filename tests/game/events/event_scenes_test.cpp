@@ -1,10 +1,10 @@
-// The eight event scenes: their tables, their lock controllers and unlock panels.
+// The event scenes: their tables, their lock controllers and unlock panels.
 #include <set>
 #include <string>
 
 #include "content/dressup/wardrobe_table.h"
 #include "content/events/event_scenes.h"
-#include "content/navigation/nav_kit.h"
+#include "content/events/event_table.h"
 #include "game/dressup/dress_up.h"
 #include "tests/harness/harness.h"
 
@@ -14,35 +14,62 @@ namespace {
 class EventScenesTest : public testing::GameTest {};
 
 TEST_F(EventScenesTest, EveryEventSceneBuildsWithAllItsLocksRestorable) {
-  std::set<std::string> names;
-  for (int e = 1; e <= 8; ++e) {
+  constexpr size_t kEvents = game::kEventCount;
+  ASSERT_EQ(Events().size(), kEvents);
+  std::set<std::string> names, keys;
+  for (int e = 1; e <= game::kEventCount; ++e) {
+    const EventEntry& row = Events()[static_cast<size_t>(e - 1)];
     const WardrobeTable& t = EventWardrobe(e);
     SCOPED_TRACE(t.sceneName);
+    EXPECT_EQ(row.number, e);
     EXPECT_NE(t.sceneName.find("Velmira"), std::string::npos);
-    EXPECT_EQ(t.sceneName, Events()[static_cast<size_t>(e - 1)].scene);
-    EXPECT_EQ(t.nextLevel, e < 8 ? Events()[static_cast<size_t>(e)].key : "");
+    EXPECT_EQ(t.sceneName, row.scene);
+    EXPECT_EQ(t.nextLevel, e < game::kEventCount ? Events()[static_cast<size_t>(e)].key : "");
     EXPECT_EQ(t.lockEvent, e);
     names.insert(t.sceneName);
-    int locked = 0;
+    keys.insert(row.key);
+    size_t locked = 0;
     for (int c = 0; c < kCategories; ++c)
       for (const WardrobeItem& i : t.items[static_cast<size_t>(c)])
         if (!i.lock.empty()) {
           ++locked;
           EXPECT_GT(i.price, 0) << i.lock;
         }
-    EXPECT_GE(locked, 5);
+    EXPECT_GE(locked, 5u);
+    EXPECT_EQ(locked, row.premium.size()) << "a premium piece past its category's items";
     Load(t.sceneName);
     Frames(1);
     auto* lock = static_cast<game::Locking*>(engine.FindBehaviour("Locking" + std::to_string(e)));
     ASSERT_NE(lock, nullptr);
     size_t held = 0;
     for (int c = 0; c < game::kLockCategories; ++c) held += lock->Category(static_cast<game::LockCategory>(c)).locks.size();
-    EXPECT_EQ(held, static_cast<size_t>(locked));
+    EXPECT_EQ(held, locked);
   }
-  EXPECT_EQ(names.size(), 8u);
+  EXPECT_EQ(names.size(), kEvents);
+  EXPECT_EQ(keys.size(), kEvents);
   EXPECT_FALSE(Logged("Locks: ")) << "a locked item no scene start would re-open";
+  EXPECT_FALSE(Logged("Resources: no sprite"));
   // The free scene opens the second event, as the first event's scene does.
   EXPECT_EQ(VelmiraWardrobe().nextLevel, Events()[1].key);
+}
+
+// The category table against the free wardrobe's tab bar: the catalogues shelve a
+// category's locked pieces where its tab is.
+TEST(CategoryTable, EachCategoryHasOneTabInItsShelfsHalfAndALockCategoryOfItsOwn) {
+  std::set<game::LockCategory> locks;
+  for (int c = 0; c < kCategories; ++c) {
+    const CategoryRow& row = CategoryOf(static_cast<Category>(c));
+    SCOPED_TRACE(row.name);
+    int tabs = 0;
+    for (const WardrobeTab& tab : VelmiraWardrobe().tabs)
+      if (tab.role == TabRole::Grid && tab.grid == row.category) {
+        ++tabs;
+        EXPECT_EQ(tab.half == Half::MakeUp, row.shelf != Shelf::Dress);
+      }
+    EXPECT_EQ(tabs, 1);
+    locks.insert(row.lock);
+  }
+  EXPECT_EQ(locks.size(), static_cast<size_t>(kCategories));
 }
 
 TEST_F(EventScenesTest, TappingAnOverlayBuysAtItsBoundPrice) {

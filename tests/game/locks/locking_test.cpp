@@ -1,6 +1,7 @@
 // Event item locks: buying with coins, re-opening at scene start, the two
 // per-event differences, and the panels that hold game time still.
 #include <string>
+#include <typeindex>
 
 #include "game/dressup/dress_up.h"
 #include "game/locks/locking.h"
@@ -195,8 +196,9 @@ TEST(LockCategories, EachEventHoldsItsSetUnderItsOwnNames) {
       "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xxxxxxxx", "xx.x.xxx", "x.xxxxxx", "xx....x.", ".xxxxxxx",
       ".xxxxxxx", "..x.xxxx", "....x...",
   };
+  static_assert(std::size(rows) == kLockCategories, "a row for every lock category");
   for (int c = 0; c < kLockCategories; ++c)
-    for (int e = 1; e <= 8; ++e)
+    for (int e = 1; rows[c][e - 1]; ++e)
       EXPECT_EQ(FindLockCategory(e, static_cast<C>(c)) != nullptr, rows[c][e - 1] == 'x')
           << "category " << c << " event " << e;
   EXPECT_STREQ(FindLockCategory(2, C::Glasses)->restore, "AllGlassesUnlocked");
@@ -207,7 +209,8 @@ TEST(LockCategories, EachEventHoldsItsSetUnderItsOwnNames) {
   EXPECT_STREQ(FindLockCategory(7, C::Jeans)->restore, "AllJeanUnlocked");
   EXPECT_STREQ(FindLockCategory(6, C::Jackets)->restore, "UnlockJacketPurchased");
   EXPECT_STREQ(FindLockCategory(8, C::Jackets)->restore, "AllJacketsUnlocked");
-  EXPECT_TRUE(LockedCategoriesOf(9).empty());
+  EXPECT_TRUE(LockedCategoriesOf(0).empty());
+  EXPECT_TRUE(LockedCategoriesOf(kEventCount + 1).empty());
 }
 
 TEST_F(LockTest, RestoreOperationsAreRegisteredByTheirEventsNames) {
@@ -219,6 +222,32 @@ TEST_F(LockTest, RestoreOperationsAreRegisteredByTheirEventsNames) {
   EXPECT_TRUE(t6->FindOp("UnlockJacketPurchased"));
   EXPECT_FALSE(t6->FindOp("AllSkirtsUnlocked"));
   EXPECT_TRUE(t6->FindOp("LockedItems"));
+}
+
+TEST_F(LockTest, EveryEventHasAControllerTypeOfItsOwnWithOnlyItsOperations) {
+  AddScene("Controllers", [](vel::Scene& s) {
+    for (int e = 0; e <= kEventCount + 1; ++e) {
+      SCOPED_TRACE(e);
+      Locking* lock = AddLockingController(s.CreateObject("Locks"), e);
+      ASSERT_EQ(lock != nullptr, e >= 1 && e <= kEventCount);
+      if (lock) {
+        EXPECT_EQ(lock->event(), e);
+      }
+    }
+  });
+  Load("Controllers");
+  for (int e = 1; e <= kEventCount; ++e) {
+    SCOPED_TRACE(e);
+    const std::string name = "Locking" + std::to_string(e);
+    const TypeInfo* t = engine.registry.FindByName(name);
+    auto* lock = static_cast<Locking*>(engine.FindBehaviour(name));
+    ASSERT_TRUE(t && lock);
+    EXPECT_EQ(lock->event(), e);
+    EXPECT_EQ(t->type, std::type_index(typeid(*lock)));
+    const auto& held = LockedCategoriesOf(e);
+    EXPECT_EQ(t->ops.size(), 2 + held.size());  // LockedItems, BuyItems and a restore each
+    for (const LockCategoryInfo& i : held) EXPECT_TRUE(t->FindOp(i.restore)) << i.restore;
+  }
 }
 
 class PanelTimeTest : public EngineTest {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/ads/ad_hub.h"
+#include "game/locks/locking.h"
 #include "game/navigation/common.h"
 #include "game/navigation/flying_star.h"
 #include "game/navigation/main_menu.h"
@@ -270,7 +271,12 @@ TEST_F(EventListTest, EventsOpenByTheirKeyAndTheFirstIsOpenFromTheStart) {
   EXPECT_FALSE(Find("Event2/Event2Lock")->activeSelf());
   EXPECT_FALSE(Tappable("Event3"));
   EXPECT_TRUE(Find("Event3/Event3Lock")->activeSelf());
-  for (int n = 4; n <= 8; ++n) EXPECT_FALSE(Tappable("Event" + std::to_string(n)));
+  for (int n = 4; n <= kEventCount; ++n) {
+    EXPECT_TRUE(Find("Event" + std::to_string(n)));
+    EXPECT_FALSE(Tappable("Event" + std::to_string(n)));
+  }
+  EXPECT_FALSE(Find("Event" + std::to_string(kEventCount + 1)));  // a card for every event, no more
+  EXPECT_FALSE(Logged("Resources: no sprite"));
   EXPECT_EQ(Find("CoinsText")->GetComponent<Text>()->text, "1234");
   EXPECT_FALSE(Find("CongoUnlockPanel")->activeSelf());
 }
@@ -285,6 +291,17 @@ TEST_F(EventListTest, StripSlidesInThenScrolls) {
   Vec3 p = Find("Content")->transform.localPosition;
   EXPECT_NEAR(p.x, 3.5022f, 1e-3);
   EXPECT_NEAR(p.y, -1690.276f, 1e-2);
+}
+
+TEST_F(EventListTest, TheStripDragsFarEnoughToShowTheLastCard) {
+  Load("SelectionFreeMode");
+  Wait(1.1);
+  GameObject* view = Find("Scroll View");
+  Find("Content")->transform.localPosition.x = -1e4f;  // dragged as far as it goes
+  view->GetComponent<ScrollView>()->Clamp();
+  GameObject* last = Find("Event" + std::to_string(kEventCount));
+  Vec2 at = view->transform.WorldMatrix().Inverse().Apply(last->transform.WorldMatrix().Apply({0, 0}));
+  EXPECT_LE(at.x + last->transform.size.x / 2, view->transform.size.x / 2);
 }
 
 TEST_F(EventListTest, PagingAllowsTwoStepsEachWay) {
