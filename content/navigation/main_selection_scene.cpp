@@ -176,8 +176,11 @@ void BuildMainSelectionScene(Scene& s) {
   multi->GetComponent<vel::Button>()->SetEnabled(false);
   kit.Bind(multi, hub, "SceneSelection", 2);
   hub->MultiBtn = multi;
-  GameObject* lock = kit.Image(multi, "MultiLock", "ui/lock", {290, 0}, {110, 110});
-  lock->GetComponent<vel::Image>()->raycastTarget = false;
+  // While the challenge is locked, the whole button says how it opens.
+  GameObject* lock = kit.Button(multi, "MultiLock", "", {0, 0}, {720, 190});
+  lock->GetComponent<vel::Image>()->color = {0, 0, 0, 0};
+  kit.Image(lock, "Icon", "ui/lock", {290, 0}, {110, 110})->GetComponent<vel::Image>()->raycastTarget = false;
+  kit.Bind(lock, hub, "MultiLocked");
   hub->MultiLockbtn = lock;
 
   GameObject* events = nav::TextButton(kit, canvas, "EventsBtn", "ui/button", {0, -300}, {720, 190}, "Events", 64);

@@ -75,10 +75,13 @@ void BuildSelection(Scene& s, bool freeMode) {
   // Half pop-up: what a locked card says.
   GameObject* body = nullptr;
   GameObject* lockedPopup = nav::Popup(kit, canvas, "LockedPopup", {860, 560}, "Locked", &body);
-  vel::Text* lt = kit.Label(body, "Text", freeMode ? "Win the event before this one to open it."
+  // What opens a card: a look confirmed in the event before it (free), the challenge
+  // itself and then the free event (challenge; the list words it as it stands).
+  vel::Text* lt = kit.Label(body, "Text", freeMode ? "Confirm a look in the event before this one to open it."
                                                    : "Open this event in free mode first.",
                             {0, -20}, {720, 200}, 44);
   lt->color = nav::kInk;
+  sel->LockedText = lt;
   kit.Bind(nav::CloseCross(kit, body, "Crosshalf", {860, 560}), sel, "Crosshalf");
 
   auto& buttons = freeMode ? sel->FreeModeEvents_ButtonArray : sel->ChallengeModeEvents_ButtonArray;

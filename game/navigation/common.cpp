@@ -1,9 +1,17 @@
 #include "game/navigation/common.h"
 
+#include "engine/parse.h"
 #include "game/photo/general_script.h"
 #include "game/state/game_manager.h"
+#include "platform/toast/toast.h"
 
 namespace vel::game {
+
+void ShowToast(const std::string& text, bool isLong) {
+  Engine& e = Engine::Current();
+  if (e.Has<Toasts>()) e.Service<Toasts>().ShowToast(text, isLong);
+  else e.log.Write("Toast: " + Printable(text) + (isLong ? " (long)" : ""));
+}
 
 bool OpenWebAddress(const std::string& url) {
   bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;

@@ -26,6 +26,10 @@ struct StoreLinks {
 // ad hub's links may come from remote settings.
 bool OpenWebAddress(const std::string& url);
 
+// Shows a toast through the platform's toasts; where none was provided (a bare
+// engine in a tool) the line still reaches the log.
+void ShowToast(const std::string& text, bool isLong);
+
 // Plays one of the first three sounds, chosen uniformly, and logs the index.
 void PlayClickSound(const std::vector<AudioSource*>& sounds);
 

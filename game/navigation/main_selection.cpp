@@ -58,6 +58,11 @@ void MainSelection::SceneSelection(int mode) {
   gm.PopOnHandler = true;
 }
 
+void MainSelection::MultiLocked() {
+  SoundsPlay();
+  ShowToast("Win a Free Style game to open the Challenge", true);
+}
+
 void MainSelection::LoadButton() { StartRoutine(LoadingSequence()); }
 
 Routine MainSelection::LoadingSequence() {

@@ -28,6 +28,8 @@ class MainSelection : public Behaviour {
   void OnDestroy() override;
   // 1: free mode, 2: multi mode; the loading screen follows one frame later.
   void SceneSelection(int mode);
+  // A tap on the locked challenge: says how it opens.
+  void MultiLocked();
   void LoadButton();
   void Home();
   void soundsclick() { ToggleSound(); }

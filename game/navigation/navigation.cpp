@@ -68,6 +68,7 @@ void RegisterNavigationBehaviours(Registry& r) {
   r.Register<SceneOpener>("SceneOpener").Op<&SceneOpener::OpenScene>("OpenScene");
   r.Register<MainSelection>("MainSelection")
       .Op<&MainSelection::SceneSelection>("SceneSelection")
+      .Op<&MainSelection::MultiLocked>("MultiLocked")
       .Op<&MainSelection::LoadButton>("LoadButton")
       .Op<&MainSelection::Home>("Home")
       .Op<&MainSelection::soundsclick>("soundsclick")

@@ -34,6 +34,8 @@ void SelectionScene::Start() {
     // keys say (a failed look writes them too).
     if (PlayerPrefs::GetInt(keys::MultiVelmira) == 1)
       OpenUnlocked(ChallengeModeEvents_ButtonArray, ChallengeModeEvents_Array, Challenge_LevelsName);
+    else if (LockedText)
+      LockedText->text = "Win a Free Style game to open the Challenge.";
   }
   if (auto* popup = gameObject()->GetComponent<PopupHandler_Vek>()) popup->SetEnabled(gm.PopOnHandler);
 }

@@ -16,6 +16,7 @@ class SelectionScene : public Behaviour {
   std::vector<GameObject*> PopUps;  // closed by CrossFull, Crosshalf, CrossRate
   std::vector<AudioSource*> SoundsArray;
   Text* CoinsAre = nullptr;
+  Text* LockedText = nullptr;  // what the locked-card pop-up says
   std::vector<Button*> FreeModeEvents_ButtonArray;
   std::vector<GameObject*> FreeModeEvents_Array;  // lock images, parallel to the buttons
   std::vector<std::string> FreeMode_LevelsName;   // the key that opens each event

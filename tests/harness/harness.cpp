@@ -2,6 +2,7 @@
 
 #include "content/build_list.h"
 #include "platform/remote/fixed_remote_settings.h"
+#include "platform/toast/toast_center.h"
 #include "platform/web/fake_web.h"
 
 namespace vel::testing {
@@ -17,6 +18,7 @@ EngineTest::EngineTest() : engine(TestConfig()) {
   RegisterEngineTypes(engine.registry);
   web::ProvideWeb(engine, std::make_shared<web::FakeWeb>());  // nothing answers unless a test does
   remote::ProvideRemoteSettings(engine, std::make_shared<remote::FixedRemoteSettings>());
+  InstallToasts(engine);  // logged as "Toast: TEXT", as in headless runs
   engine.resources.roots = {VELMIRA_CONTENT_DIR, VELMIRA_BUILD_CONTENT_DIR};
 }
 

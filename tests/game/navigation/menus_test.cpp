@@ -47,6 +47,19 @@ TEST_F(HubTest, FreshInstallShowsLockedMultiFirstPictureAndNoCoins) {
   EXPECT_FALSE(PlayerPrefs::HasKey("ratePopupCount"));
 }
 
+TEST_F(HubTest, ATapOnTheLockedChallengeSaysHowItOpens) {
+  Load("MainSelection");
+  Frames(1);
+  Tap("MultiLock");
+  EXPECT_TRUE(Logged("Toast: Win a Free Style game to open the Challenge (long)"));
+  EXPECT_EQ(engine.scenes.activeSceneName(), "MainSelection");
+  PlayerPrefs::SetInt("Multi-Velmira", 1);
+  Load("MainSelection");
+  Frames(1);
+  EXPECT_FALSE(Find("MultiLock")->activeSelf());
+  EXPECT_TRUE(Tappable("MultiBtn"));
+}
+
 TEST_F(HubTest, FirstWinOpensMultiAndAnnouncesItOnce) {
   PlayerPrefs::SetInt("Multi-Velmira", 1);
   PlayerPrefs::SetInt("PopUpTrue", 1);
@@ -386,6 +399,9 @@ TEST_F(EventListTest, ChallengeCardsStayLockedUntilTheChallengeIsOpen) {
     EXPECT_FALSE(Tappable("Event" + std::to_string(n))) << "card " << n;
     EXPECT_TRUE(Find("Event" + std::to_string(n) + "/Event" + std::to_string(n) + "Lock")->activeSelf());
   }
+  Tap("Event3/Event3Lock");
+  EXPECT_EQ(Find("LockedPopup/Panel/Text")->GetComponent<Text>()->text, "Win a Free Style game to open the Challenge.")
+      << "the locked card says what opens it";
   PlayerPrefs::SetInt("Multi-Velmira", 1);
   Load("SelectionMultiEvents");
   Frames(2);
