@@ -39,6 +39,23 @@ std::string EngineTest::Script(const std::string& text) {
   return res.ok ? std::string() : res.message;
 }
 
+int EngineTest::LogCount(const std::string& text) const {
+  int n = 0;
+  for (const auto& l : engine.log.lines()) n += l.find(text) != std::string::npos;
+  return n;
+}
+
+bool EngineTest::Shown(const std::string& nameOrPath) const {
+  GameObject* g = Find(nameOrPath);
+  return g && g->activeInHierarchy();
+}
+
+void EngineTest::Back() {
+  engine.input.KeyDown(Key::Escape);
+  engine.input.KeyUp(Key::Escape);
+  Frames(1);
+}
+
 void EngineTest::Tap(const std::string& nameOrPath) {
   std::string err = Script("tap \"" + nameOrPath + "\"");
   ASSERT_EQ(err, "") << "tap " << nameOrPath;

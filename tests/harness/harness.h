@@ -27,6 +27,14 @@ class EngineTest : public ::testing::Test {
   // Taps like the play script; fails the test when nothing tappable has that name.
   void Tap(const std::string& nameOrPath);
   bool Logged(const std::string& text) const { return engine.log.Contains(text); }
+  // How many kept log lines contain `text`.
+  int LogCount(const std::string& text) const;
+  // Whether an object so named or pathed exists and is active in the hierarchy.
+  bool Shown(const std::string& nameOrPath) const;
+  // Whether a tap on it would reach an enabled, interactable button.
+  bool Tappable(const std::string& nameOrPath) const { return engine.FindTappable(nameOrPath) != nullptr; }
+  // The back key pressed and released, then a frame.
+  void Back();
   GameObject* Find(const std::string& nameOrPath) const { return engine.FindAny(nameOrPath, true); }
   std::string scriptOutput() const { return out_.str(); }
 

@@ -18,10 +18,6 @@ class ChallengeTest : public GameTest {
     d = game::DressUp::instance();
     ASSERT_NE(d, nullptr);
   }
-  bool Shown(const std::string& name) const {
-    GameObject* g = Find(name);
-    return g && g->activeInHierarchy();
-  }
   std::string TextOf(const std::string& name) const {
     GameObject* g = Find(name);
     auto* t = g ? g->GetComponent<Text>() : nullptr;
@@ -29,11 +25,6 @@ class ChallengeTest : public GameTest {
   }
   std::string SpriteOf(Image* i) const { return i && i->sprite ? i->sprite->path : std::string(); }
   std::string Clock() const { return d->Min->text + ":" + d->sec->text; }
-  int LogCount(const std::string& text) const {
-    int n = 0;
-    for (const auto& l : engine.log.lines()) n += l.find(text) != std::string::npos;
-    return n;
-  }
   // Through the search to the dressing view; the clock starts as the description closes.
   void StartDressing() {
     Wait(3);

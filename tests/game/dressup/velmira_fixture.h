@@ -21,10 +21,6 @@ class VelmiraTest : public GameTest {
   }
   // Past the description's own close (0.6 s open, 1.5 s shown, 0.6 s close).
   void PastDescription() { Wait(2.8); }
-  bool Shown(const std::string& name) const {
-    GameObject* g = Find(name);
-    return g && g->activeInHierarchy();
-  }
   std::string SpriteOf(GameObject* g) const {
     auto* i = g ? g->GetComponent<Image>() : nullptr;
     return i && i->sprite ? i->sprite->path : std::string();

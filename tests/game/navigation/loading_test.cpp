@@ -15,11 +15,6 @@ namespace {
 
 using testing::GameTest;
 
-int Count(const Engine& e, const std::string& text) {
-  return static_cast<int>(std::count_if(e.log.lines().begin(), e.log.lines().end(),
-                                        [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-}
-
 class SplashTest : public GameTest {};
 
 TEST_F(SplashTest, BarFillsIn125FramesAfterTheWaitThenLoadsTheHubOnce) {
@@ -47,16 +42,16 @@ TEST_F(SplashTest, BarFillsIn125FramesAfterTheWaitThenLoadsTheHubOnce) {
   Frames(1);
   EXPECT_EQ(engine.scenes.activeSceneName(), "MainSelection");
   Wait(3);
-  EXPECT_EQ(Count(engine, "LevelStart Selection Start"), 1);
+  EXPECT_EQ(LogCount("LevelStart Selection Start"), 1);
   EXPECT_TRUE(Logged("else"));
 }
 
 TEST_F(SplashTest, HidesTheBannerAfterOneSecondAndKeepsTheScreenOn) {
   Load("Splash");
   Wait(0.9);
-  EXPECT_EQ(Count(engine, "Ads: HideBanner"), 0);
+  EXPECT_EQ(LogCount("Ads: HideBanner"), 0);
   Wait(0.2);
-  EXPECT_EQ(Count(engine, "Ads: HideBanner"), 1);
+  EXPECT_EQ(LogCount("Ads: HideBanner"), 1);
   EXPECT_TRUE(engine.device->screenOn);
   EXPECT_FALSE(engine.input.multiTouchEnabled);
 }
@@ -148,7 +143,7 @@ TEST_F(LoadingTest, TapAndTimeoutTogetherSwitchOnce) {
   Frames(1);
   EXPECT_EQ(engine.scenes.activeSceneName(), "MainSelection");
   Wait(1);
-  EXPECT_EQ(Count(engine, "LevelStart Selection Start"), 1);
+  EXPECT_EQ(LogCount("LevelStart Selection Start"), 1);
 }
 
 TEST_F(LoadingTest, CrossPromotionScreenLoadsNothing) {
