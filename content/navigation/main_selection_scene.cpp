@@ -127,6 +127,7 @@ void BuildProfilePanels(SceneKit& kit, GameObject* canvas, GameObject* avatarBut
   GameObject* proot = nav::Popup(kit, canvas, "PictureSelection", psize, "Choose your picture", &pbody);
   auto* chooser = pbody->AddComponent<game::PictureSelection>();
   chooser->MyPic = avatar;
+  chooser->ProfilePic = p->MyPic;
   for (int i = 0; i < kPictures; ++i) {
     float x = -300.f + 200.f * static_cast<float>(i % 4);
     float yy = 300.f - 230.f * static_cast<float>(i / 4);

@@ -79,6 +79,7 @@ void PictureSelection::SelectPic(int picno) {
   GameManager::Instance().PhotoNo = picno;
   PlayerPrefs::SetInt(keys::PicNo, picno);
   ShowPicture(MyPic, HubPhotos(), picno - 1);
+  ShowPicture(ProfilePic, HubPhotos(), picno - 1);
   PlayerPrefs::SetInt(keys::PicTrue, 1);
   GameManager::Instance().PicSelected = true;
 }

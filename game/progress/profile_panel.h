@@ -37,6 +37,7 @@ class PictureSelection : public Behaviour {
  public:
   std::vector<GameObject*> Ticks;  // one check mark per picture
   Image* MyPic = nullptr;
+  Image* ProfilePic = nullptr;  // the profile's own display, open under the chooser
 
   void OnEnable() override;
   // Picture number `picno`, counted from 1.

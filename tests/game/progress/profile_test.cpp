@@ -84,6 +84,8 @@ TEST_F(ProfileTest, PictureChoiceShowsEverywhereAndSurvivesTheScene) {
   EXPECT_FALSE(Find("PictureSelection/Panel/Pic1/Tick")->activeSelf());
   EXPECT_TRUE(Find("PictureSelection/Panel/Pic5/Tick")->activeSelf());
   EXPECT_EQ(Find("ProfileBtn/MyPic")->GetComponent<Image>()->sprite->path, "profile/5");
+  EXPECT_EQ(Find("ProfilePanel/Panel/MyPic")->GetComponent<Image>()->sprite->path, "profile/5")
+      << "the profile open under the chooser shows the new picture at once";
 
   Load("MainSelection");
   Frames(1);
