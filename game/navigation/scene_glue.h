@@ -7,11 +7,15 @@
 
 namespace vel::game {
 
-// Shows or hides `target` (its own object when unset).
+// Shows or hides `target` (its own object when unset). A shown panel is raised
+// above its siblings: a pop-up is drawn over the screen that opened it.
 class PanelSwitch : public Behaviour {
  public:
   GameObject* target = nullptr;
-  void Show() { Target()->SetActive(true); }
+  void Show() {
+    Target()->SetAsLastSibling();
+    Target()->SetActive(true);
+  }
   void Hide() { Target()->SetActive(false); }
 
  private:

@@ -160,5 +160,19 @@ TEST_F(EventListTest, EventCardNamesTheSceneAndLeavesAtOnce) {
   EXPECT_EQ(engine.scenes.activeSceneName(), "Velmira-Wedding");
 }
 
+TEST_F(EventListTest, ALockedCardsPopUpIsDrawnAboveTheListsControls) {
+  Load("SelectionFreeMode");
+  Wait(1.2);
+  Tap("Event4/Event4Lock");
+  ASSERT_TRUE(Shown("LockedPopup"));
+  int order = 0, popup = -1, arrows = -1;
+  engine.ForEachDrawn([&](GameObject* g, int) {
+    if (g->name == "LockedPopup") popup = order;
+    if (g->name == "RightBtn" || g->name == "LeftBtn") arrows = std::max(arrows, order);
+    ++order;
+  });
+  EXPECT_GT(popup, arrows) << "the paging arrows showed through the pop-up";
+}
+
 }  // namespace
 }  // namespace vel::game
