@@ -5,6 +5,7 @@
 #include "content/dressup/multi_scene.h"
 #include "content/events/event_scenes.h"
 #include "content/navigation/navigation_scenes.h"
+#include "content/settings.h"
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
 #include "game/photo/general_script.h"
@@ -36,5 +37,14 @@ void AddScenes(SceneManager& scenes) {
 }
 
 const char* FirstScene() { return kSplashScene; }
+
+void SetUpGame(Engine& engine) {
+  RegisterAllBehaviours(engine.registry);
+  AddScenes(engine.scenes);
+  engine.device->productName = Settings().productName;
+  engine.device->packageId = Settings().links.packageId;
+  // Made as the engine's current context, as any object is.
+  engine.Dispatch([] { game::AssignAdIds_Vek::Create(); });
+}
 
 }  // namespace vel::content

@@ -7,6 +7,7 @@ namespace vel::content {
 const AppSettings& Settings() {
   static const AppSettings s = [] {
     AppSettings a;
+    a.productName = "Velmira";
     a.links.packageId = "com.velmira.dressup";
     a.links.developerId = "6718203945512807734";
     a.links.privacyPolicy = "https://velmira-games.com/privacy-policy.html";
