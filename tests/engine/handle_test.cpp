@@ -68,7 +68,7 @@ TEST_F(HandleTest, ACopyMovesRefsIntoItsOwnTreeAndKeepsTheOthers) {
   GameObject* other = Make("Other");
   GameObject* original = Make("Original");
   auto* h = original->AddComponent<Holder>();
-  h->inside = Make("Part", original);
+  h->inside = Make("Piece", original);
   h->outside = other;
   GameObject* copy = GameObject::Instantiate(original, root);
   auto* c = copy->GetComponent<Holder>();
