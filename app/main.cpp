@@ -191,8 +191,7 @@ int main(int argc, char** argv) {
   engine.resources.roots.push_back(VELMIRA_CONTENT_DIR);
   engine.resources.roots.push_back(VELMIRA_BUILD_CONTENT_DIR);
   engine.resources.LoadManifests();
-  vel::content::RegisterAllBehaviours(engine.registry);
-  vel::content::AddScenes(engine.scenes);
+  vel::content::SetUpGame(engine);
   std::string first = o.scene.empty() ? vel::content::FirstScene() : o.scene;
   if (engine.scenes.BuildIndexOf(first) < 0) {
     std::fprintf(stderr, "velmira: no scene named %s\n", vel::Quoted(first).c_str());

@@ -46,4 +46,13 @@ void AddScenes(SceneManager& scenes) {
 
 const char* FirstScene() { return game::scenes::Splash; }
 
+void SetUpGame(Engine& engine) {
+  RegisterAllBehaviours(engine.registry);
+  AddScenes(engine.scenes);
+  engine.device->productName = Settings().productName;
+  engine.device->packageId = Settings().links.packageId;
+  // Made as the engine's current context, as any object is.
+  engine.Dispatch([] { game::AssignAdIds_Vek::Create(); });
+}
+
 }  // namespace vel::content

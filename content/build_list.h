@@ -5,6 +5,11 @@
 
 namespace vel::content {
 
+// Sets an engine up as the game: every behaviour registered, the build list, the
+// device named from the settings and the run's services (the ad hub) made before any
+// scene. The program, the simulation, the fuzzer and the tests all start here.
+void SetUpGame(Engine& engine);
+
 void RegisterAllBehaviours(Registry& r);
 void AddScenes(SceneManager& scenes);
 // The scene the program opens first.

@@ -1,6 +1,7 @@
-// The app's settings table: store and privacy addresses, package and developer id,
-// product name. The menus and the ad hub get their links from here. The run's
-// settings file (RunSettings, `--settings FILE`) overrides any entry.
+// The app's settings table: product name, store and privacy addresses, package and
+// developer id. The menus and the ad hub get their links from here, the device its
+// names (when the game is set up). The run's settings file (RunSettings,
+// `--settings FILE`) overrides any entry.
 #pragma once
 #include "engine/engine.h"
 #include "game/navigation/common.h"
@@ -9,8 +10,8 @@
 namespace vel::content {
 
 struct AppSettings {
-  game::StoreLinks links;
-  std::string productName;
+  std::string productName;  // the window title
+  game::StoreLinks links;   // links.packageId is the device's package id too
   std::string moreGames;      // the ad hub's "more games" address
   std::string rateUs;         // the ad hub's rate address
   std::string privacyPolicy;  // the ad hub's privacy-policy address

@@ -158,8 +158,7 @@ std::vector<SimulatedGame> SimulateChallenges(const SimulationConfig& cfg) {
   Engine e(std::move(ec));
   e.resources.roots = {VELMIRA_CONTENT_DIR, VELMIRA_BUILD_CONTENT_DIR};
   e.resources.LoadManifests();
-  RegisterAllBehaviours(e.registry);
-  AddScenes(e.scenes);
+  SetUpGame(e);
   Player p(e, cfg.seed);
   std::vector<SimulatedGame> out;
   out.reserve(static_cast<size_t>(std::max(cfg.games, 0)));

@@ -15,6 +15,8 @@
 //              when its scene unloads.
 // Frame order: clock, Starts, Updates, routines, delayed calls, tweens, animators,
 // triggers, drawing, end-of-frame routines, destruction, scene switches.
+// A step that throws is logged once and disables its behaviour (engine.h); the frame
+// goes on.
 #pragma once
 #include <string>
 #include <string_view>
@@ -27,6 +29,9 @@
 namespace vel {
 
 class Collider2D;
+class Engine;
+
+enum class InstanceClaim { Replace, IfFree };
 
 class Behaviour : public Component {
  public:
@@ -57,6 +62,13 @@ class Behaviour : public Component {
   void CancelInvoke(std::string_view op = {});
   bool IsInvoking(std::string_view op) const;
 
+ protected:
+  // Publishes this behaviour as the engine's one T (a controller's static
+  // `instance()`, read with Engine::InstanceOf<T>). The slot empties when this
+  // behaviour is destroyed, if it still points here; a newer claim stays. IfFree
+  // leaves a slot another T holds. True when this behaviour holds the slot.
+  template <class T> bool ClaimInstance(InstanceClaim claim = InstanceClaim::Replace);
+
  private:
   friend class Engine;
   friend class GameObject;
@@ -67,7 +79,9 @@ class Behaviour : public Component {
   bool live_ = false;       // OnEnable delivered and OnDisable not yet
   bool wantsUpdate_ = false;
   bool destroyed_ = false;
+  bool failed_ = false;  // a step threw: logged, disabled
   int updateSlot_ = -1;
+  void (*releaseInstance_)(Engine&, Behaviour*) = nullptr;
   std::vector<RoutineHandle> routines_;
 };
 

@@ -32,6 +32,37 @@ Engine& Engine::Current() {
 }
 bool Engine::HasCurrent() { return gCurrent != nullptr; }
 
+GameObject* FindObject(ObjectId id) { return gCurrent ? gCurrent->objects.Find(id) : nullptr; }
+
+// ---- failures -----------------------------------------------------------------
+
+std::string WhatFailed(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    return x.what();
+  } catch (...) {
+    return "an exception that is not a std::exception";
+  }
+}
+
+void Engine::Failed(Behaviour* b, std::string_view step, std::exception_ptr what) {
+  if (!b) {
+    log.Write("Engine: " + std::string(step) + " failed: " + WhatFailed(what), LogLevel::Error);
+    return;
+  }
+  // One line per behaviour: a failure that repeats would bury every other line.
+  if (!b->failed_)
+    log.Write("Engine: " + (b->type() ? b->type()->name : std::string("?")) + "." + std::string(step) +
+                  " failed: " + WhatFailed(what) + "; the behaviour is disabled",
+              LogLevel::Error);
+  b->failed_ = true;
+  if (b->destroyed_) return;
+  scheduler.StopAll(b);
+  scheduler.CancelInvoke(b, {});
+  b->SetEnabled(false);
+}
+
 void Engine::SetMasterVolume(float v) {
   masterVolume_ = std::clamp(v, 0.f, 1.f);
   if (audio) audio->SetMasterVolume(masterVolume_);
@@ -49,7 +80,7 @@ void Engine::Attached(Component* c) {
 
 void Engine::Wake(Behaviour* b) {
   b->awoken_ = true;
-  b->Awake();
+  Guarded(b, "Awake", [b] { b->Awake(); });
 }
 
 void Engine::BehaviourActivity(Behaviour* b) {
@@ -59,7 +90,7 @@ void Engine::BehaviourActivity(Behaviour* b) {
   bool should = b->enabled() && g->activeInHierarchy() && !b->destroyed_;
   if (should && !b->live_) {
     b->live_ = true;
-    b->OnEnable();
+    Guarded(b, "OnEnable", [b] { b->OnEnable(); });
     if (!b->started_) pendingStart_.push_back(b);
     else if (b->wantsUpdate_ && b->updateSlot_ < 0 && b->live_) {
       b->updateSlot_ = static_cast<int>(updates_.size());
@@ -72,7 +103,7 @@ void Engine::BehaviourActivity(Behaviour* b) {
       b->updateSlot_ = -1;
       updateHoles_ = true;
     }
-    b->OnDisable();
+    Guarded(b, "OnDisable", [b] { b->OnDisable(); });
   }
   if (!g->activeInHierarchy() && !b->routines_.empty()) scheduler.StopAll(b);
 }
@@ -84,7 +115,7 @@ void Engine::RunStarts() {
   for (Behaviour* b : batch) {
     if (b->started_ || b->destroyed_ || !b->live_) continue;
     b->started_ = true;
-    b->Start();
+    Guarded(b, "Start", [b] { b->Start(); });
     if (b->live_ && b->wantsUpdate_ && b->updateSlot_ < 0) {
       b->updateSlot_ = static_cast<int>(updates_.size());
       updates_.push_back(b);
@@ -94,8 +125,17 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
   size_t n = updates_.size();  // behaviours added now update from the next frame
-  for (size_t i = 0; i < n; ++i)
-    if (Behaviour* b = updates_[i]) b->Update();
+  // One try around the walk, entered again past a failure: a try around each call
+  // made the benchmark's walk a fifth slower.
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = nullptr;
+    try {
+      for (; i < n; ++i)
+        if ((b = updates_[i])) b->Update();
+    } catch (...) {
+      Failed(b, "Update", std::current_exception());
+    }
+  }
 }
 
 void Engine::CompactUpdates() {
@@ -149,11 +189,11 @@ void Engine::RunTriggers() {
     if (std::find(touching_.begin(), touching_.end(), p) == touching_.end()) entered.push_back(p);
   touching_ = std::move(now);
   for (auto& [a, b] : entered) {
-    auto tell = [](Collider2D* self, Collider2D* other) {
+    auto tell = [this](Collider2D* self, Collider2D* other) {
       std::vector<Behaviour*> bs;
       self->gameObject()->GetComponents(bs);
       for (Behaviour* x : bs)
-        if (x->isActiveAndEnabled()) x->OnTriggerEnter2D(other);
+        if (x->isActiveAndEnabled()) Guarded(x, "OnTriggerEnter2D", [x, other] { x->OnTriggerEnter2D(other); });
     };
     tell(a, b);
     tell(b, a);
@@ -207,15 +247,16 @@ void Engine::Forget(GameObject* g) {
           b->updateSlot_ = -1;
           updateHoles_ = true;
         }
-        b->OnDisable();
+        Guarded(b, "OnDisable", [b] { b->OnDisable(); });
       }
     }
   }
   for (auto& ch : g->children()) Forget(ch.get());
   for (auto& c : g->components()) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-      if (b->awoken_ && !b->destroyed_) b->OnDestroy();
+      if (b->awoken_ && !b->destroyed_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
       b->destroyed_ = true;
+      if (b->releaseInstance_) b->releaseInstance_(*this, b);
       scheduler.StopAll(b);
       scheduler.CancelInvoke(b, {});
     }
@@ -223,6 +264,7 @@ void Engine::Forget(GameObject* g) {
   }
   input.Forget(g);
   if (selectedObject == g) selectedObject = nullptr;
+  objects.Remove(g->index_);  // Refs to it answer null from here on
 }
 
 void Engine::DestroyNow(GameObject* g) { DestroyMany({g}); }
@@ -312,7 +354,7 @@ bool Engine::Call(Component* c, std::string_view op, const OpArg& arg) {
   }
   Engine* keep = gCurrent;
   gCurrent = this;
-  o->call(c, fitted);
+  Guarded(dynamic_cast<Behaviour*>(c), op, [&] { o->call(c, fitted); });
   gCurrent = keep;
   return true;
 }
@@ -414,7 +456,7 @@ void Engine::Dispatch(const std::function<void()>& fn) {
   Engine* keep = gCurrent;
   gCurrent = this;
   inFrame_ = true;
-  fn();
+  Guarded(nullptr, "input", fn);
   FlushDestroyed();
   CompactUpdates();
   inFrame_ = false;

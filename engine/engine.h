@@ -2,12 +2,22 @@
 // scheduler, tweens, scenes, preferences, random source, log, registry, resources,
 // input and audio. Engine::Current() is the only global; the game reaches the
 // engine through it and the small facades at the bottom of this file.
+//
+// Errors: the game's code does not throw, but if one step of a behaviour does (Awake,
+// OnEnable, Start, Update, OnDisable, OnDestroy, a trigger, a routine, a delayed call,
+// an operation called by name: a message, an animation event, a binding, a script
+// `call`), the engine logs "Engine: <Type>.<step> failed: <what>; the behaviour is
+// disabled" once for that behaviour, disables it, ends its routines and delayed
+// calls, and the frame goes on with the others. A failing tween callback or input
+// handler is logged and skipped; a failing scene builder abandons its load.
 #pragma once
 #include <cassert>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -36,7 +46,8 @@ struct EngineConfig {
   double fixedStep = 1.0 / 60.0;
 };
 
-// What the desktop offers beyond drawing; headless runs record the requests.
+// What the desktop offers beyond drawing; headless runs record the requests. The
+// product name and package id are the game's: its set-up names them.
 class DeviceServices {
  public:
   virtual ~DeviceServices() = default;
@@ -58,8 +69,14 @@ class DeviceServices {
   std::vector<std::string> openedUrls, captures, shares;
   std::vector<int> vibrations;
   bool screenOn = false;
-  std::string productName = "Velmira";
-  std::string packageId = "com.velmira.dressup";
+  std::string productName, packageId;
+  // Takes over from the device this one replaces: the data folder, and the names
+  // unless it has its own (the desktop's, from the environment).
+  void TakeOver(const DeviceServices& before) {
+    persistentDataPath = before.persistentDataPath;
+    if (productName.empty()) productName = before.productName;
+    if (packageId.empty()) packageId = before.packageId;
+  }
 };
 
 class Engine {
@@ -80,6 +97,7 @@ class Engine {
   Registry registry;
   Resources resources;
   Input input{*this};
+  ObjectTable objects;  // what Refs resolve through
   std::unique_ptr<DeviceServices> device = std::make_unique<DeviceServices>();
   AudioBackend* audio = nullptr;
   double fixedStep;
@@ -139,8 +157,24 @@ class Engine {
   // hand finished background work (web answers, pings) to the game there, so no
   // frame ever waits on them.
   void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
-  // The slot of a controller's static `instance`, per engine context.
-  template <class T> T*& InstanceSlot() { return Service<Slot<T>>().ptr; }
+  // The behaviour that claimed T's slot (Behaviour::ClaimInstance), or null: what a
+  // controller's static `instance()` answers, per engine context.
+  template <class T> T* InstanceOf() { return InstanceSlot<T>(); }
+
+  // Runs one step of a behaviour's code (null: code of no behaviour), catching what it
+  // throws: see Failed. False when it failed.
+  template <class F> bool Guarded(Behaviour* b, std::string_view step, F&& f) {
+    try {
+      f();
+      return true;
+    } catch (...) {
+      Failed(b, step, std::current_exception());
+      return false;
+    }
+  }
+  // Logs a failure (once per behaviour) and disables the behaviour, its routines and
+  // its delayed calls.
+  void Failed(Behaviour* b, std::string_view step, std::exception_ptr what);
 
   // Internal lists; used by the components themselves.
   void Track(Animator* a, bool on) { Toggle(animators_, a, on); }
@@ -158,9 +192,11 @@ class Engine {
   void Attached(Component* c);
 
  private:
+  friend class Behaviour;
   template <class T> struct Slot {
     T* ptr = nullptr;
   };
+  template <class T> T*& InstanceSlot() { return Service<Slot<T>>().ptr; }
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::function<void()>> frameHooks_;
   template <class T> static void Toggle(std::vector<T*>& v, T* p, bool on) {
@@ -241,4 +277,20 @@ inline int SendMessage(GameObject* obj, std::string_view op, const OpArg& arg = 
 namespace vel {
 // Names the engine's own component types for scene bindings, dumps and scripts.
 void RegisterEngineTypes(Registry& r);
+
+// What an exception says, for the log.
+std::string WhatFailed(std::exception_ptr e);
+
+template <class T> bool Behaviour::ClaimInstance(InstanceClaim claim) {
+  static_assert(std::is_base_of_v<Behaviour, T>, "the slot of another type");
+  T*& slot = Engine::Current().InstanceSlot<T>();
+  T* self = static_cast<T*>(this);
+  if (claim == InstanceClaim::IfFree && slot && slot != self) return false;
+  slot = self;
+  releaseInstance_ = [](Engine& e, Behaviour* b) {
+    T*& s = e.InstanceSlot<T>();
+    if (s == static_cast<T*>(b)) s = nullptr;
+  };
+  return true;
+}
 }  // namespace vel

@@ -87,6 +87,12 @@ float Transform::eulerZ() const {
 
 // ---- GameObject --------------------------------------------------------------
 
+GameObject::GameObject(std::string n) : name(std::move(n)), index_(Engine::Current().objects.Add(this)) {
+  transform.go_ = this;
+}
+
+ObjectId GameObject::id() const { return Engine::Current().objects.IdOf(index_); }
+
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::GetChild(int k) const {

@@ -5,6 +5,13 @@
 // hierarchy when it and all its parents are active. Objects are owned by their
 // parent (or their scene, for roots); Destroy takes effect at the end of the frame.
 //
+// Holding objects: a holder that can outlive what it holds keeps a Ref (handle.h),
+// which answers null once the target is gone: copies made at run time, objects of
+// another scene or of the persistent one, whatever a routine or a tween callback
+// reaches outside its own object. References a scene builder sets to objects of the
+// same scene (destroyed together with the holder) may stay raw pointers, and so may
+// an object's references into its own subtree.
+//
 // Coordinates: world units with y up, as a camera sees them (the screen is 10
 // units tall); canvases scale their design units (1920 to the screen height)
 // down to that. `size` is the rectangle of an object's image or text, in its
@@ -18,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "handle.h"
 #include "math.h"
 
 namespace vel {
@@ -35,6 +43,7 @@ struct CloneMap {
     auto it = map.find(p);
     return it == map.end() ? p : static_cast<T*>(it->second);
   }
+  template <class T> Ref<T> Remap(const Ref<T>& r) const { return Ref<T>(Remap(r.get())); }
 };
 
 class Component {
@@ -113,6 +122,7 @@ class GameObject {
   void SetActive(bool on);
   Scene* scene() const { return scene_; }
   bool destroyed() const { return destroyPending_; }
+  ObjectId id() const;  // what a Ref<GameObject> keeps
 
   GameObject* parent() const { return parent_; }
   int childCount() const { return static_cast<int>(children_.size()); }
@@ -151,7 +161,7 @@ class GameObject {
   friend class Scene;
   friend class Transform;
   friend class SceneManager;
-  explicit GameObject(std::string n) : name(std::move(n)) { transform.go_ = this; }
+  explicit GameObject(std::string n);
   void Attach(std::unique_ptr<Component> c, std::type_index type);
   void RefreshActive(bool parentActive);
   std::unique_ptr<GameObject> CloneTree(CloneMap& map) const;
@@ -160,6 +170,7 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
+  uint32_t index_;  // in the engine's object table
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

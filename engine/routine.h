@@ -12,6 +12,8 @@
 //   co_await Sub()  runs another Routine to its end, then continues
 // A routine belongs to one behaviour; StopAllRoutines and deactivating the
 // behaviour's object end it (its frame is destroyed, locals are released).
+// What a routine throws ends it and every routine awaiting it (none of them goes on)
+// and is reported by the scheduler as a failure of the owner (engine.h).
 #pragma once
 #include <coroutine>
 #include <cstdint>
@@ -21,6 +23,9 @@
 
 namespace vel {
 
+// Hands what routine record `rec` threw to the scheduler; defined by the scheduler.
+void RoutineThrew(uint32_t rec, std::exception_ptr what);
+
 class Routine {
  public:
   struct promise_type;
@@ -29,20 +34,25 @@ class Routine {
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
     std::coroutine_handle<> await_suspend(Handle h) noexcept {
-      auto next = h.promise().continuation;
+      // A routine that threw does not go back to the one awaiting it.
+      auto next = h.promise().threw ? std::coroutine_handle<>() : h.promise().continuation;
       return next ? next : std::noop_coroutine();
     }
     void await_resume() noexcept {}
   };
 
   struct promise_type {
-    uint32_t rec = 0;  // scheduler record of the outermost routine
+    uint32_t rec = 0;    // scheduler record of the outermost routine
+    bool threw = false;  // in the padding: a routine frame stays as small as it was
     std::coroutine_handle<> continuation;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { std::terminate(); }
+    void unhandled_exception() {
+      threw = true;
+      RoutineThrew(rec, std::current_exception());
+    }
   };
 
   Routine() = default;

@@ -75,15 +75,19 @@ void SceneManager::UnloadScene(const std::string& name) {
   if (!engine_.inFrame()) ProcessPending();
 }
 
-void SceneManager::DontDestroyOnLoad(GameObject* obj) {
-  if (!obj) return;
-  while (obj->parent()) obj = obj->parent();  // the whole root goes
+Scene* SceneManager::persistentScene() {
   if (!persistent_) {
     persistent_ = std::make_unique<Scene>();
     persistent_->name = "DontDestroyOnLoad";
     persistent_->loaded_ = true;
   }
-  if (obj->scene() == persistent_.get()) return;
+  return persistent_.get();
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  while (obj->parent()) obj = obj->parent();  // the whole root goes
+  if (obj->scene() == persistentScene()) return;
   Scene* from = obj->scene();
   auto& roots = from->roots_;
   for (auto it = roots.begin(); it != roots.end(); ++it)
@@ -100,8 +104,23 @@ std::unique_ptr<Scene> SceneManager::Build(int index) {
   auto s = std::make_unique<Scene>();
   s->name = build_[static_cast<size_t>(index)].first;
   s->buildIndex = index;
-  build_[static_cast<size_t>(index)].second(*s);
+  try {
+    build_[static_cast<size_t>(index)].second(*s);
+  } catch (...) {
+    engine_.log.Write("Scenes: building '" + s->name + "' failed: " + WhatFailed(std::current_exception()) +
+                          "; the load is abandoned",
+                      LogLevel::Error);
+    TearDown(*s);
+    return nullptr;
+  }
   return s;
+}
+
+void SceneManager::TearDown(Scene& s) {
+  // Its objects are tracked by the engine from the moment they were built.
+  std::vector<GameObject*> roots;
+  for (size_t i = s.roots_.size(); i-- > 0;) roots.push_back(s.roots_[i].get());
+  engine_.DestroyMany(roots);
 }
 
 void SceneManager::Replace(std::unique_ptr<Scene> scene) {
@@ -123,11 +142,7 @@ void SceneManager::UnloadAll() {
 
 void SceneManager::Discard(AsyncOperation& op) {
   if (!op.staged_) return;
-  // Its objects are tracked by the engine from the moment they were built: they go
-  // through the same teardown as any unloaded scene.
-  std::vector<GameObject*> roots;
-  for (size_t i = op.staged_->roots_.size(); i-- > 0;) roots.push_back(op.staged_->roots_[i].get());
-  engine_.DestroyMany(roots);
+  TearDown(*op.staged_);  // the same teardown as any unloaded scene
   op.staged_.reset();
 }
 
@@ -144,15 +159,21 @@ void SceneManager::StepBackground() {
     return true;
   });
   // One step of work per frame: build, then hold at 0.9 until activation is allowed.
+  bool failed = false;
   for (auto& op : async_) {
     if (op->done_) continue;
     if (!op->built_) {
       if (op->framesWaited_++ == 0) continue;  // progress 0 for a frame, as a loader shows it
       op->staged_ = Build(op->index_);
+      op->failed_ = !op->staged_;
+      failed |= op->failed_;
+      if (op->failed_) continue;
       op->built_ = true;
       op->progress_ = 0.9f;
     }
   }
+  // A failed build is dropped: its load stays at 0 and never activates.
+  if (failed) std::erase_if(async_, [](auto& op) { return op->failed_; });
 }
 
 void SceneManager::ProcessPending() {
@@ -186,7 +207,7 @@ void SceneManager::ProcessPending() {
     pendingIndex_ = -1;
     // A direct load supersedes background loads still waiting.
     DiscardBackgroundLoads();
-    Replace(Build(index));
+    if (auto built = Build(index)) Replace(std::move(built));
   }
 }
 

@@ -4,6 +4,8 @@
 // 0.9, and once allowed the scene is activated at the end of that frame (progress 1).
 // A scene built in the background and never activated (superseded by a direct load,
 // or held by a load nobody holds any more) is destroyed like any unloaded scene.
+// A builder that fails (throws) is logged and its half-built scene torn down; the
+// load is abandoned and the current scene stays.
 #pragma once
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@ class AsyncOperation {
   float progress_ = 0;
   bool done_ = false;
   bool built_ = false;
+  bool failed_ = false;  // its builder failed
   int framesWaited_ = 0;
   std::unique_ptr<Scene> staged_;
 };
@@ -57,7 +60,7 @@ class SceneManager {
   const std::vector<std::unique_ptr<Scene>>& loaded() const { return loaded_; }
   // Objects moved here live through scene loads.
   void DontDestroyOnLoad(GameObject* obj);
-  Scene* persistentScene() { return persistent_.get(); }
+  Scene* persistentScene();  // made on first use
 
   // Engine: advances background loads; performs pending switches (end of frame).
   void StepBackground();
@@ -72,6 +75,7 @@ class SceneManager {
  private:
   bool SwitchAlreadyRequested(int index);
   void Discard(AsyncOperation& op);
+  void TearDown(Scene& s);
   std::unique_ptr<Scene> Build(int index);
   void Replace(std::unique_ptr<Scene> scene);
   Engine& engine_;

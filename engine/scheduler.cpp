@@ -12,6 +12,8 @@ void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double 
   Engine::Current().scheduler.Park(rec, h, lane, seconds, until);
 }
 
+void RoutineThrew(uint32_t rec, std::exception_ptr what) { Engine::Current().scheduler.Threw(rec, std::move(what)); }
+
 RoutineHandle Scheduler::Start(Behaviour* owner, Routine r) {
   Routine::Handle h = r.release();
   if (!h) return {};
@@ -29,6 +31,7 @@ RoutineHandle Scheduler::Start(Behaviour* owner, Routine r) {
   rec.gen = rec.gen + 1 == 0 ? 1 : rec.gen + 1;
   rec.live = true;
   rec.killed = false;
+  rec.threw = false;
   rec.running = true;
   ++live_;
   RoutineHandle handle{id, rec.gen};
@@ -37,8 +40,31 @@ RoutineHandle Scheduler::Start(Behaviour* owner, Routine r) {
   h.resume();
   Rec& after = recs_[id];
   after.running = false;
-  if (after.killed || after.root.done()) Free(id);
+  if (after.killed || after.threw || after.root.done()) Finish(id);
   return handle;
+}
+
+void Scheduler::Threw(uint32_t rec, std::exception_ptr what) {
+  if (rec == 0 || rec >= recs_.size()) return;
+  recs_[rec].threw = true;
+  thrown_.emplace_back(rec, std::move(what));
+}
+
+void Scheduler::Finish(uint32_t id) {
+  if (!recs_[id].threw) {
+    Free(id);
+    return;
+  }
+  auto it = std::find_if(thrown_.begin(), thrown_.end(), [&](auto& t) { return t.first == id; });
+  std::exception_ptr what = it->second;
+  thrown_.erase(it);
+  Fail(id, what);
+}
+
+void Scheduler::Fail(uint32_t id, std::exception_ptr failure) {
+  Behaviour* owner = recs_[id].owner;
+  Free(id);
+  Engine::Current().Failed(owner, "routine", failure);
 }
 
 void Scheduler::Free(uint32_t id) {
@@ -46,6 +72,7 @@ void Scheduler::Free(uint32_t id) {
   if (!rec.live) return;
   rec.live = false;
   rec.killed = false;
+  rec.threw = false;
   --live_;
   Routine::Handle root = std::exchange(rec.root, {});
   if (rec.owner) {
@@ -118,7 +145,7 @@ void Scheduler::Resume(const Wake& w) {
   w.h.resume();
   Rec& after = recs_[w.rec];  // recs_ may have grown meanwhile
   after.running = false;
-  if (after.killed || after.root.done()) Free(w.rec);
+  if (after.killed || after.threw || after.root.done()) Finish(w.rec);
 }
 
 // Frame steps of 1/60 s do not add up exactly; a wait of N steps is due on step N.
@@ -141,9 +168,18 @@ void Scheduler::RunList(std::vector<Wake>& list, std::vector<Wake>& spare, bool 
   std::swap(list, spare);  // parks made while resuming go to the (now empty) list
   for (const Wake& w : spare) {
     if (!Current(w)) continue;
-    if (untilOnly && !(*w.until)()) {
-      list.push_back(w);
-      continue;
+    if (untilOnly) {
+      bool due;
+      try {
+        due = (*w.until)();
+      } catch (...) {
+        Fail(w.rec, std::current_exception());  // as if thrown inside the routine
+        continue;
+      }
+      if (!due) {
+        list.push_back(w);
+        continue;
+      }
     }
     Resume(w);
   }
@@ -223,6 +259,7 @@ void Scheduler::Clear() {
   endOfFrame_.clear();
   until_.clear();
   calls_.clear();
+  thrown_.clear();
 }
 
 }  // namespace vel

@@ -9,6 +9,7 @@
 #pragma once
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class Scheduler {
 
   void Park(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
             std::function<bool()>* until);
+  void Threw(uint32_t rec, std::exception_ptr what);  // reported when the resume returns
 
   // Delayed named calls on scaled time; repeat > 0 makes them repeat at that interval.
   void Invoke(Behaviour* owner, std::string op, OpArg arg, double seconds, double repeat);
@@ -52,7 +54,7 @@ class Scheduler {
     Routine::Handle root;
     uint32_t gen = 0;
     uint32_t wait = 0;  // increases at each park, so stale wake entries are skipped
-    bool running = false, killed = false, live = false;
+    bool running = false, killed = false, live = false, threw = false;
   };
   struct Wake {
     double when;
@@ -71,6 +73,8 @@ class Scheduler {
   };
 
   void Resume(const Wake& w);
+  void Finish(uint32_t rec);  // ended or stopped: freed, a failure reported
+  void Fail(uint32_t rec, std::exception_ptr failure);
   void Free(uint32_t rec);
   bool Current(const Wake& w) const;
   static bool Later(const Wake& a, const Wake& b) {
@@ -83,6 +87,7 @@ class Scheduler {
   std::vector<uint32_t> freeRecs_;
   std::vector<Wake> scaledHeap_, realHeap_, nextFrame_, endOfFrame_, until_, spare_;
   std::vector<Call> calls_;
+  std::vector<std::pair<uint32_t, std::exception_ptr>> thrown_;
   uint64_t seq_ = 0;
   double scaledNow_ = 0, realNow_ = 0;
   int live_ = 0;

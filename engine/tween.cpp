@@ -47,6 +47,10 @@ TweenHandle& TweenHandle::SetIgnoreTimeScale(bool on) {
   if (auto* t = Engine::Current().tweens.Get(id_)) t->set(Tweens::kRealTime, on);
   return *this;
 }
+TweenHandle& TweenHandle::SetLink(GameObject* obj) {
+  if (auto* t = Engine::Current().tweens.Get(id_)) t->More().link = obj;
+  return *this;
+}
 
 Tweens::Tween* Tweens::Get(uint32_t id) {
   for (size_t i = live_.size(); i-- > 0;)
@@ -132,7 +136,7 @@ void Tweens::Cancel(GameObject* obj) {
 }
 void Tweens::CancelDestroyed() {
   for (auto& t : live_)
-    if (t.obj && t.obj->destroyed()) t.obj = nullptr, t.id = 0;
+    if (t.obj && (t.obj->destroyed() || (t.extra && t.extra->link.expired()))) t.obj = nullptr, t.id = 0;
 }
 
 void Tweens::Cancel(TweenHandle h) {
@@ -167,6 +171,12 @@ void Tweens::Begin(Tween& t) {
   t.to = t.to - t.from;  // from here on `to` holds the change, so a step is one multiply-add
 }
 
+// Out of line, so the catching stays out of the per-frame step.
+void Tweens::RunUpdate(Tween& t, float v) {
+  if (t.extra && t.extra->onUpdate)
+    Engine::Current().Guarded(nullptr, "a tween's update callback", [&] { t.extra->onUpdate(v); });
+}
+
 inline void Tweens::Apply(Tween& t, float k) {
   Transform& tr = t.obj->transform;
   const Vec3 v = t.from + t.to * k;
@@ -185,9 +195,7 @@ inline void Tweens::Apply(Tween& t, float k) {
     case TweenKind::Scale: tr.localScale = v; break;
     case TweenKind::RotateZ: tr.localEulerZ = v.z; break;
     case TweenKind::Fill: t.extra->image->fillAmount = std::clamp(v.x, 0.f, 1.f); break;
-    case TweenKind::Value:
-      if (t.extra && t.extra->onUpdate) t.extra->onUpdate(v.x);
-      break;
+    case TweenKind::Value: RunUpdate(t, v.x); break;
     case TweenKind::Path: tr.SetPosition(CatmullRom(t.extra->path, std::clamp(k, 0.f, 1.f))); break;
   }
 }
@@ -253,7 +261,8 @@ void Tweens::Step(float scaledDelta, float realDelta) {
   if (!completed_.empty()) {
     std::vector<std::function<void()>> run;
     run.swap(completed_);
-    for (auto& fn : run) fn();
+    Engine& e = Engine::Current();
+    for (auto& fn : run) e.Guarded(nullptr, "a tween's completion callback", fn);
   }
 }
 

@@ -5,6 +5,11 @@
 //
 // The start value is read when the tween begins (after its delay). A tween dies
 // with its object; Cancel(obj) ends all of an object's tweens without callbacks.
+// A callback that reaches another object (a behaviour capturing `this` while it
+// moves something else) links the tween to that object: SetLink(gameObject()) makes
+// the tween die with it too. Components are never removed from a living object, so
+// the link to a behaviour's object covers the behaviour. A callback that throws is
+// logged and skipped.
 // Ping-pong runs to the target and back; a loop count counts round trips, and -1
 // (or 0) loops for ever. The completion callback runs once the last leg ends.
 #pragma once
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "ease.h"
+#include "handle.h"
 #include "math.h"
 
 namespace vel {
@@ -35,6 +41,8 @@ class TweenHandle {
   TweenHandle& SetLoopPingPong(int roundTrips = -1);
   TweenHandle& SetOnComplete(std::function<void()> fn);
   TweenHandle& SetIgnoreTimeScale(bool on = true);
+  // The tween also dies (without callbacks) with `obj`.
+  TweenHandle& SetLink(GameObject* obj);
   uint32_t id() const { return id_; }
 
  private:
@@ -77,12 +85,12 @@ class Tweens {
  private:
   friend class TweenHandle;
   // What few tweens need lives apart, so the per-frame walk stays small.
-  // What few tweens need lives apart, so the per-frame walk stays small.
   struct Extra {
     Image* image = nullptr;
     std::vector<Vec3> path;
     std::function<void(float)> onUpdate;
     std::function<void()> onComplete;
+    Ref<GameObject> link;
   };
   static constexpr uint8_t kStarted = 1, kPaused = 2, kRealTime = 4, kBackwards = 8, kDelayed = 16;
   // One cache line each: the per-frame walk reads nothing else but the target.
@@ -108,6 +116,7 @@ class Tweens {
   TweenHandle Add(Tween t);
   void Begin(Tween& t);
   void Apply(Tween& t, float k);
+  void RunUpdate(Tween& t, float v);
 
   std::vector<Tween> live_;
   std::array<EaseCurve, static_cast<size_t>(Ease::Count)> curves_ = MakeCurves();

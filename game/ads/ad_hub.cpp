@@ -7,28 +7,34 @@ void AdsCaller_Vek::CallingAdsThroughAssignIds(Adspref adspref, bool) {
   Debug::Log("Interstitial requested");
 }
 
-AssignAdIds_Vek& AssignAdIds_Vek::Instance() {
-  if (AssignAdIds_Vek* hub = instance()) return *hub;
-  Engine& e = Engine::Current();
-  Scene* home = e.scenes.persistentScene();
-  GameObject* g = home ? home->CreateObject("AssignAdIds_Vek") : GameObject::Create("AssignAdIds_Vek");
-  e.scenes.DontDestroyOnLoad(g);
+AssignAdIds_Vek& AssignAdIds_Vek::Create() {
+  GameObject* g = Engine::Current().scenes.persistentScene()->CreateObject("AssignAdIds_Vek");
   // Its Awake registers it and adds the interstitial caller.
   return *g->AddComponent<AssignAdIds_Vek>();
 }
 
+namespace {
+struct MissingHub {
+  MissingHub() { standIn.adCaller = &caller; }
+  AssignAdIds_Vek standIn;
+  AdsCaller_Vek caller;
+  bool logged = false;
+};
+}  // namespace
+
+AssignAdIds_Vek& AssignAdIds_Vek::Instance() {
+  if (AssignAdIds_Vek* hub = instance()) return *hub;
+  MissingHub& missing = Engine::Current().Service<MissingHub>();
+  if (!missing.logged) Debug::LogError("Ads: no hub was set up; a stand-in takes the requests");
+  missing.logged = true;
+  return missing.standIn;
+}
+
 void AssignAdIds_Vek::Awake() {
-  auto& slot = Engine::Current().InstanceSlot<AssignAdIds_Vek>();
-  if (slot && slot != this) return;
-  slot = this;
+  if (!ClaimInstance<AssignAdIds_Vek>(InstanceClaim::IfFree)) return;
   Engine::Current().scenes.DontDestroyOnLoad(gameObject());
   if (!adCaller) adCaller = gameObject()->GetComponent<AdsCaller_Vek>();
   if (!adCaller) adCaller = gameObject()->AddComponent<AdsCaller_Vek>();
-}
-
-void AssignAdIds_Vek::OnDestroy() {
-  auto& slot = Engine::Current().InstanceSlot<AssignAdIds_Vek>();
-  if (slot == this) slot = nullptr;
 }
 
 void AssignAdIds_Vek::Record(std::string call) {

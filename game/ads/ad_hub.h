@@ -27,9 +27,12 @@ class AdsCaller_Vek : public Behaviour {
 
 class AssignAdIds_Vek : public Behaviour {
  public:
-  // The hub of this run; made (surviving scene loads) on first use when no scene carries one.
+  // Makes the hub of this run, surviving scene loads; the game's set-up does, once.
+  static AssignAdIds_Vek& Create();
+  // The hub of this run. Without one (an engine not set up as the game), a stand-in
+  // that belongs to no scene takes the requests, and that is logged once.
   static AssignAdIds_Vek& Instance();
-  static AssignAdIds_Vek* instance() { return Engine::Current().InstanceSlot<AssignAdIds_Vek>(); }
+  static AssignAdIds_Vek* instance() { return Engine::Current().InstanceOf<AssignAdIds_Vek>(); }
 
   AdsCaller_Vek* adCaller = nullptr;
   ShowBannerEnum showBanner = ShowBannerEnum::showBanner;
@@ -37,7 +40,6 @@ class AssignAdIds_Vek : public Behaviour {
   std::string moreGames, privacypolicy, rates_us, textToShare;
 
   void Awake() override;
-  void OnDestroy() override;
 
   void ShowBanner();
   void HideBanner();

@@ -34,16 +34,17 @@ void StillCopy(GameObject* g) {
   for (Animator* a : all) a->SetEnabled(false);
 }
 
-GameObject* CopyCharacter(GameObject* original, GameObject* holder, GameObject*& slot, float scale, Vec3 at) {
+GameObject* CopyCharacter(GameObject* original, GameObject* holder, Ref<GameObject>& slot, float scale, Vec3 at) {
   if (!original || !holder) return nullptr;
   // A look submitted again (after a not-dressed notice) replaces the earlier copy.
-  if (slot) GameObject::Destroy(slot);
-  slot = GameObject::Instantiate(original, holder);
-  slot->transform.localEulerZ = 0;
-  StillCopy(slot);
-  slot->transform.localScale = {scale, scale, 0};
-  slot->transform.localPosition = at;
-  return slot;
+  GameObject::Destroy(slot);
+  GameObject* copy = GameObject::Instantiate(original, holder);
+  slot = copy;
+  copy->transform.localEulerZ = 0;
+  StillCopy(copy);
+  copy->transform.localScale = {scale, scale, 0};
+  copy->transform.localPosition = at;
+  return copy;
 }
 }  // namespace
 
@@ -119,7 +120,7 @@ void DressUp::MovingTags() {
   GameObject* tag = ResultsTag[static_cast<size_t>(moveno - 1)];
   if (!tag) return;
   Show(tag, true);
-  Tween().MoveLocal(tag, {0, 160, 0}, 0.7f).SetEase(27).SetOnComplete([this, tag] {
+  Tween().MoveLocal(tag, {0, 160, 0}, 0.7f).SetEase(27).SetLink(gameObject()).SetOnComplete([this, tag] {
     if (Animator* a = AnimatorOf(tag)) a->SetEnabled(true);
     Invoke("BoardMoves", 1.2f);
   });
@@ -263,7 +264,8 @@ void DressUp::AfterWinning() {
     winner = OtherCharacter, winnerAt = {-253, 14, 0};
   }
   if (loser) Tween().MoveLocal(loser, loserAt, 0.7f).SetDelay(1.5f).SetEase(1);
-  if (winner) Tween().MoveLocal(winner, winnerAt, 0.7f).SetDelay(1.5f).SetEase(1).SetOnComplete(finished);
+  if (winner)
+    Tween().MoveLocal(winner, winnerAt, 0.7f).SetDelay(1.5f).SetEase(1).SetLink(gameObject()).SetOnComplete(finished);
   else finished();
 }
 

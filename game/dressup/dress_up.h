@@ -23,7 +23,7 @@ namespace vel::game {
 class DressUp : public Behaviour {
  public:
   // The scene's controller, set when the scene starts; null when there is none.
-  static DressUp* instance() { return Engine::Current().InstanceSlot<DressUp>(); }
+  static DressUp* instance() { return Engine::Current().InstanceOf<DressUp>(); }
 
   // ---- wardrobe: character layers --------------------------------------------------
   GameObject *Char = nullptr, *DefaultDress = nullptr, *DefaultBlouse = nullptr;
@@ -133,7 +133,8 @@ class DressUp : public Behaviour {
   GameObject *YouWinningImg = nullptr, *WinerTextMy = nullptr, *OtherWinnerImg = nullptr, *WinerTextOther = nullptr;
   GameObject* NextbtnMultiEvent = nullptr;
   AudioSource* CompletionSound = nullptr;
-  GameObject *FailedPanelOfMulti = nullptr, *OtherCharacter = nullptr, *Tempcongo = nullptr;
+  GameObject *FailedPanelOfMulti = nullptr, *OtherCharacter = nullptr;
+  Ref<GameObject> Tempcongo;  // the copy of the character on the congratulation panel
   // The opponent's figure, one slot per item kind.
   GameObject *OtherDress = nullptr, *otherShortFrok = nullptr, *OtherShortDress = nullptr;
   GameObject *OtherLehngaDopta = nullptr, *OtherSariiDopta = nullptr, *OtherShoes = nullptr;
@@ -150,13 +151,13 @@ class DressUp : public Behaviour {
   Text *Score1Text = nullptr, *EarningCoins = nullptr, *StyleScoreTxt = nullptr;
   std::string Tag;
   Text* TagText = nullptr;  // the congratulation banner's title display
-  GameObject *Congo = nullptr, *FailedPanel = nullptr, *MyChar = nullptr, *TempChar = nullptr;
+  GameObject *Congo = nullptr, *FailedPanel = nullptr, *MyChar = nullptr;
+  Ref<GameObject> TempChar;  // the copy of the character on the result panel
 
   // ---- lifecycle -------------------------------------------------------------------
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   // ---- wardrobe operations (wear: item number, 1-based) ------------------------------
   void DressChange(int num);

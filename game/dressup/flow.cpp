@@ -30,15 +30,10 @@ bool DressUp::IsMulti() const {
 
 // ---- lifecycle ------------------------------------------------------------------------
 
-void DressUp::Awake() { Engine::Current().InstanceSlot<DressUp>() = this; }
-
-void DressUp::OnDestroy() {
-  auto& slot = Engine::Current().InstanceSlot<DressUp>();
-  if (slot == this) slot = nullptr;
-}
+void DressUp::Awake() { ClaimInstance<DressUp>(); }
 
 void DressUp::Start() {
-  Engine::Current().InstanceSlot<DressUp>() = this;
+  ClaimInstance<DressUp>();
   DressTrue = MexiTrue = ShortFrokTrue = Toptrue = Wigcheck = false;
   NeclaceCheck = BracletCheck = EaringCheck = CrownCheck = ShoesCheck = BagCheck = false;
   SkinCheck = BlushCheck = EyeShadecheck = LipsCheck = false;
@@ -77,7 +72,7 @@ void DressUp::DescriptionOpen() {
   if (!card) return;
   bool multi = IsMulti();
   Vec3 to = multi ? Vec3{0.95f, 0.95f, 0.95f} : Vec3{1.26f, 1.26f, 0.95f};
-  Tween().Scale(card, to, 0.6f).SetEase(27).SetOnComplete([this, multi] {
+  Tween().Scale(card, to, 0.6f).SetEase(27).SetLink(gameObject()).SetOnComplete([this, multi] {
     if (multi) {
       if (DesrcriptionTrue) {
         iconchangcounter = 0;
@@ -112,7 +107,7 @@ void DressUp::DescriptionCross() {
     closed();
     return;
   }
-  Tween().Scale(card, {0, 0, 0}, 0.6f).SetEase(27).SetOnComplete(closed);
+  Tween().Scale(card, {0, 0, 0}, 0.6f).SetEase(27).SetLink(gameObject()).SetOnComplete(closed);
 }
 
 void DressUp::SimpleDescriptionOpen() {
@@ -127,7 +122,9 @@ void DressUp::SimpleDescriptionCross() {
     Show(SimpleDescription, false);
     return;
   }
-  Tween().Scale(card, {0, 0, 0}, 0.6f).SetEase(27).SetOnComplete([this] { Show(SimpleDescription, false); });
+  Tween().Scale(card, {0, 0, 0}, 0.6f).SetEase(27).SetLink(gameObject()).SetOnComplete([this] {
+    Show(SimpleDescription, false);
+  });
 }
 
 // ---- free mode: from dressing to scoring ---------------------------------------------------

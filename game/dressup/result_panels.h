@@ -32,12 +32,11 @@ class DressAnimCall : public Behaviour {
 // A score display: shows the integer stored under the key `SceneName` when it starts.
 class ScoringScene : public Behaviour {
  public:
-  static ScoringScene* instance() { return Engine::Current().InstanceSlot<ScoringScene>(); }
+  static ScoringScene* instance() { return Engine::Current().InstanceOf<ScoringScene>(); }
   Text* Score = nullptr;
   std::string SceneName;
   int ScoreValue = 0;
   void Start() override;
-  void OnDestroy() override;
 };
 
 }  // namespace vel::game

@@ -54,14 +54,15 @@ void DressUp::ShowChar() {
   GameObject* holder = Congo;
   for (int depth = 0; depth < 3 && holder; ++depth) holder = holder->childCount() > 0 ? holder->GetChild(0) : nullptr;
   if (!holder) return;
-  TempChar = GameObject::Instantiate(MyChar, holder);
-  if (!TempChar) return;
-  TempChar->transform.localEulerZ = 0;
-  StopAnimator(TempChar);
+  GameObject* copy = GameObject::Instantiate(MyChar, holder);
+  TempChar = copy;
+  if (!copy) return;
+  copy->transform.localEulerZ = 0;
+  StopAnimator(copy);
   for (int k : {9, 10, 11})
-    if (k < TempChar->childCount()) StopAnimator(TempChar->GetChild(k));
-  TempChar->transform.localScale = {0.62f, 0.62f, 0};
-  TempChar->transform.localPosition = {4.3f, 7.7f, 0};
+    if (k < copy->childCount()) StopAnimator(copy->GetChild(k));
+  copy->transform.localScale = {0.62f, 0.62f, 0};
+  copy->transform.localPosition = {4.3f, 7.7f, 0};
 }
 
 // ---- panel behaviours -------------------------------------------------------------------
@@ -89,14 +90,9 @@ void DressAnimCall::SariCall() {
 }
 
 void ScoringScene::Start() {
-  Engine::Current().InstanceSlot<ScoringScene>() = this;
+  ClaimInstance<ScoringScene>();
   ScoreValue = PlayerPrefs::GetInt(SceneName);
   if (Score) Score->text = std::to_string(ScoreValue);
-}
-
-void ScoringScene::OnDestroy() {
-  auto& slot = Engine::Current().InstanceSlot<ScoringScene>();
-  if (slot == this) slot = nullptr;
 }
 
 }  // namespace vel::game

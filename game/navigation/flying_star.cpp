@@ -27,11 +27,12 @@ void star_gotopos::SetStarButtons(bool on) {
 
 void star_gotopos::Launch() {
   if (!prefab || !pos) return;
-  tempObject = GameObject::Instantiate(prefab, pos->gameObject());
-  tempObject->SetActive(true);
-  ScaleXY(tempObject, 1.4f);
-  if (posx) Tween().Move(tempObject, posx->position(), 0.5f);
-  if (auto* p = tempObject->GetComponent<ParticleSystem>()) p->Play();
+  GameObject* sparkle = GameObject::Instantiate(prefab, pos->gameObject());
+  tempObject = sparkle;
+  sparkle->SetActive(true);
+  ScaleXY(sparkle, 1.4f);
+  if (posx) Tween().Move(sparkle, posx->position(), 0.5f);
+  if (auto* p = sparkle->GetComponent<ParticleSystem>()) p->Play();
 }
 
 void star_gotopos::star_press() {
@@ -61,7 +62,8 @@ void star_gotopos::flyingstar_press() {
 void star_gotopos::enable() { SetStarButtons(true); }
 
 void star_gotopos::stop() {
-  if (auto* p = tempObject ? tempObject->GetComponent<ParticleSystem>() : nullptr) p->Stop();
+  GameObject* sparkle = tempObject;
+  if (auto* p = sparkle ? sparkle->GetComponent<ParticleSystem>() : nullptr) p->Stop();
 }
 
 void star_gotopos::stop_p() {

@@ -20,7 +20,7 @@ class star_gotopos : public Behaviour {
   Transform* pos = nullptr;    // where the sparkle is made
   Transform* posx = nullptr;   // where it flies to
   GameObject* prefab = nullptr;
-  GameObject* tempObject = nullptr;  // the last sparkle
+  Ref<GameObject> tempObject;  // the last sparkle
   std::vector<GameObject*> stars;    // the slots of the bar (at least six)
   std::vector<GameObject*> star;     // every tappable star, tag "stars"
   bool chk = false;                  // the tap came from the flying star

@@ -9,11 +9,7 @@ namespace vel::game {
 void MainMenu::Start() {
   Engine::Current().input.multiTouchEnabled = false;
   AssignAdIds_Vek::Instance().ShowBanner();
-  instance() = this;
-}
-
-void MainMenu::OnDestroy() {
-  if (instance() == this) instance() = nullptr;
+  ClaimInstance<MainMenu>();
 }
 
 void MainMenu::Update() {

@@ -10,7 +10,7 @@ namespace vel::game {
 
 class MainMenu : public Behaviour {
  public:
-  static MainMenu*& instance() { return Engine::Current().InstanceSlot<MainMenu>(); }
+  static MainMenu* instance() { return Engine::Current().InstanceOf<MainMenu>(); }
 
   std::vector<GameObject*> PopUps;  // 0: privacy panel, 1: exit dialog
   std::vector<AudioSource*> SoundsArray;
@@ -22,7 +22,6 @@ class MainMenu : public Behaviour {
 
   void Start() override;
   void Update() override;  // back key: the exit dialog
-  void OnDestroy() override;
   // Fills the bar over 2.5 s, then opens "MainSelection".
   void Play();
   void SoundOnOff() { ToggleSound(); }

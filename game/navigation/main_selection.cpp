@@ -14,7 +14,7 @@ namespace vel::game {
 int PictureIndex() { return PlayerPrefs::GetInt(keys::PicTrue) == 1 ? PlayerPrefs::GetInt(keys::PicNo) - 1 : 0; }
 
 void MainSelection::Start() {
-  Instance() = this;
+  ClaimInstance<MainSelection>();
   Engine::Current().input.multiTouchEnabled = false;
   AssignAdIds_Vek& hub = AssignAdIds_Vek::Instance();
   hub.ShowBanner();
@@ -33,10 +33,6 @@ void MainSelection::Start() {
     if (congoUnlockPanel) congoUnlockPanel->SetActive(true);
     PlayerPrefs::SetInt(keys::PopUpTrue, 0);
   }
-}
-
-void MainSelection::OnDestroy() {
-  if (Instance() == this) Instance() = nullptr;
 }
 
 void MainSelection::Update() {

@@ -12,7 +12,7 @@ namespace vel::game {
 
 class MainSelection : public Behaviour {
  public:
-  static MainSelection*& Instance() { return Engine::Current().InstanceSlot<MainSelection>(); }
+  static MainSelection* Instance() { return Engine::Current().InstanceOf<MainSelection>(); }
 
   std::vector<AudioSource*> SoundsArray;
   Text* CoinsAre = nullptr;
@@ -25,7 +25,6 @@ class MainSelection : public Behaviour {
 
   void Start() override;
   void Update() override;  // the coin balance, at least two digits
-  void OnDestroy() override;
   // 1: free mode, 2: multi mode; the loading screen follows one frame later.
   void SceneSelection(int mode);
   // A tap on the locked challenge: says how it opens.

@@ -8,17 +8,13 @@
 namespace vel::game {
 
 void Splashoading::Start() {
-  intance() = this;
+  ClaimInstance<Splashoading>();
   Engine& e = Engine::Current();
   e.device->KeepScreenOn(true);
   e.input.multiTouchEnabled = false;
   Invoke("HideBan", 1.0f);
   std::string scene = e.scenes.activeSceneName();
   if (scene == scenes::Loading || scene == scenes::Loading2) isOK = false;
-}
-
-void Splashoading::OnDestroy() {
-  if (intance() == this) intance() = nullptr;
 }
 
 void Splashoading::HideBan() { AssignAdIds_Vek::Instance().HideBanner(); }

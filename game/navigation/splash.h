@@ -9,7 +9,7 @@ namespace vel::game {
 class Splashoading : public Behaviour {
  public:
   // The controller of the current scene.
-  static Splashoading*& intance() { return Engine::Current().InstanceSlot<Splashoading>(); }
+  static Splashoading* intance() { return Engine::Current().InstanceOf<Splashoading>(); }
 
   bool isOK = false;     // the bar is filling
   Image* Bar = nullptr;  // fill 0..1
@@ -17,7 +17,6 @@ class Splashoading : public Behaviour {
   void Start() override;
   // Adds 0.008 a frame while filling; loads "MainSelection" on the frame after it is full.
   void Update() override;
-  void OnDestroy() override;
   void HideBan();
   // Waits 1.2 s of game time, then starts the bar.
   void StartGame();

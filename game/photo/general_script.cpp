@@ -8,13 +8,7 @@
 namespace vel::game {
 
 void GeneralScript::Awake() {
-  auto& slot = Engine::Current().InstanceSlot<GeneralScript>();
-  if (!slot) slot = this;  // a second instance stays unregistered
-}
-
-void GeneralScript::OnDestroy() {
-  auto& slot = Engine::Current().InstanceSlot<GeneralScript>();
-  if (slot == this) slot = nullptr;
+  ClaimInstance<GeneralScript>(InstanceClaim::IfFree);  // a second instance stays unregistered
 }
 
 void GeneralScript::Record(std::string call) {

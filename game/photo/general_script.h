@@ -13,10 +13,9 @@ namespace vel::game {
 class GeneralScript : public Behaviour {
  public:
   // The registered instance of this scene; null when the scene has none.
-  static GeneralScript* _instance() { return Engine::Current().InstanceSlot<GeneralScript>(); }
+  static GeneralScript* _instance() { return Engine::Current().InstanceOf<GeneralScript>(); }
 
   void Awake() override;
-  void OnDestroy() override;
 
   // The share shot; both objects are optional.
   void TakeScreenShot(GameObject* objectToTempHide = nullptr, GameObject* objectToShowOnScreenShot = nullptr);

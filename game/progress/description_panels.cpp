@@ -46,7 +46,7 @@ void DescriptionFreeMode::LeaveCome() { Show(Levebtn, true); }
 // ---- MultiDescriptionPanel ------------------------------------------------------------------
 
 void MultiDescriptionPanel::OnEnable() {
-  Engine::Current().InstanceSlot<MultiDescriptionPanel>() = this;
+  ClaimInstance<MultiDescriptionPanel>();
   if (DressUp* d = DressUp::instance()) {
     bool chosen = PlayerPrefs::GetInt(keys::PicTrue) == 1;
     int index = chosen ? PlayerPrefs::GetInt(keys::PicNo) - 1 : 0;
@@ -87,11 +87,6 @@ void MultiDescriptionPanel::OnEnable() {
     });
   });
   if (MyBar) MyBar->fillAmount = 0;
-}
-
-void MultiDescriptionPanel::OnDestroy() {
-  auto& slot = Engine::Current().InstanceSlot<MultiDescriptionPanel>();
-  if (slot == this) slot = nullptr;
 }
 
 void MultiDescriptionPanel::BarFillingToshow() {

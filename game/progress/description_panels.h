@@ -30,7 +30,7 @@ class DescriptionFreeMode : public Behaviour {
 class MultiDescriptionPanel : public Behaviour {
  public:
   // The panel enabled last.
-  static MultiDescriptionPanel* instance() { return Engine::Current().InstanceSlot<MultiDescriptionPanel>(); }
+  static MultiDescriptionPanel* instance() { return Engine::Current().InstanceOf<MultiDescriptionPanel>(); }
 
   GameObject *MyPanel = nullptr, *OtherPanel = nullptr, *Vrs = nullptr;
   Image *MyBar = nullptr, *OtherBar = nullptr;
@@ -40,7 +40,6 @@ class MultiDescriptionPanel : public Behaviour {
   float vr = 24;
 
   void OnEnable() override;
-  void OnDestroy() override;
   // Called by the opponent search once the opponent has been found.
   void BarFillingToshow();
 };

@@ -26,11 +26,15 @@ Routine PlayGif::StepWait() {
 }
 
 Routine PlayGif::Play() {
-  Transform& t = rectTransform->transform;
+  // The placement is looked up after every wait: when it is another object it may be gone.
+  auto placed = [this]() -> Transform* {
+    GameObject* g = rectTransform;
+    return g ? &g->transform : nullptr;
+  };
   if (image && i < static_cast<int>(sprites.size())) image->sprite = sprites[static_cast<size_t>(i)];
-  while (t.localScale.x < maxTargetScale) {
+  while (placed() && placed()->localScale.x < maxTargetScale) {
     co_await StepWait();
-    t.localScale = {t.localScale.x + 0.1f, t.localScale.y + 0.1f, 1};
+    if (Transform* t = placed()) t->localScale = {t->localScale.x + 0.1f, t->localScale.y + 0.1f, 1};
   }
   canDelete = false;
   if (image) image->color = {1, 1, 1, 1};
@@ -44,9 +48,9 @@ Routine PlayGif::Play() {
       isPlaying = false;
     }
   }
-  while (minTargetScale < t.localScale.x) {
+  while (placed() && minTargetScale < placed()->localScale.x) {
     co_await StepWait();
-    t.localScale = {t.localScale.x - 0.1f, t.localScale.y - 0.1f, 1};
+    if (Transform* t = placed()) t->localScale = {t->localScale.x - 0.1f, t->localScale.y - 0.1f, 1};
   }
   GameObject::Destroy(gameObject());
 }
@@ -58,12 +62,7 @@ void PlayGif::OnTriggerEnter2D(Collider2D*) {
 
 // ---- EmojieHandler ------------------------------------------------------------------
 
-void EmojieHandler::Awake() { Engine::Current().InstanceSlot<EmojieHandler>() = this; }
-
-void EmojieHandler::OnDestroy() {
-  auto& slot = Engine::Current().InstanceSlot<EmojieHandler>();
-  if (slot == this) slot = nullptr;
-}
+void EmojieHandler::Awake() { ClaimInstance<EmojieHandler>(); }
 
 void EmojieHandler::Update() {
   Input& in = Engine::Current().input;
@@ -93,9 +92,10 @@ void EmojieHandler::ShowEmojies(EmojiType emojiType, int count) {
 Routine EmojieHandler::InstentiateEmojies(EmojiType emojiType, int count) {
   for (int n = 0; n < count; ++n) {
     std::vector<Emoji>& list = ListOf(emojiType);
-    if (list.empty() || !emojiPlayer || !canvas || !centerPoint) co_return;
+    GameObject* original = emojiPlayer;
+    if (list.empty() || !original || !canvas || !centerPoint) co_return;
     const Emoji& pick = list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size()) - 1))];
-    if (playgif) playgif->sprites = pick.sprites;
+    if (PlayGif* gif = playgif) gif->sprites = pick.sprites;
     // Offsets are in the canvas's own units, so the spread reads the same at any screen size.
     Vec2 c = canvas->transform.WorldMatrix().Inverse().Apply(
         {centerPoint->transform.position().x, centerPoint->transform.position().y});
@@ -105,7 +105,7 @@ Routine EmojieHandler::InstentiateEmojies(EmojiType emojiType, int count) {
       at = {c.x + Random::Range(50.f, b), c.y + Random::Range(50.f, b * 0.5f), 0};
     else
       at = {c.x + Random::Range(-b, b), c.y + Random::Range(-b, b), 0};
-    GameObject* copy = GameObject::Instantiate(emojiPlayer, canvas);
+    GameObject* copy = GameObject::Instantiate(original, canvas);
     if (copy) {
       copy->transform.localPosition = at;
       copy->transform.localEulerZ = 0;

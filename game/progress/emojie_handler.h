@@ -17,7 +17,7 @@ struct Emoji {
 // the copy in, plays its frames, shrinks it out and destroys it.
 class PlayGif : public Behaviour {
  public:
-  GameObject* rectTransform = nullptr;  // the copy's own placement; its scale is animated
+  Ref<GameObject> rectTransform;  // the copy's own placement (may be another object); its scale is animated
   std::vector<Sprite*> sprites;
   Image* image = nullptr;
   int scalingSpeed = 2;        // grow/shrink step rate: one step a second at 1, a frame at 2 or more
@@ -39,19 +39,20 @@ class PlayGif : public Behaviour {
 class EmojieHandler : public Behaviour {
  public:
   // The scene's handler; null when the scene has none.
-  static EmojieHandler* instance() { return Engine::Current().InstanceSlot<EmojieHandler>(); }
+  static EmojieHandler* instance() { return Engine::Current().InstanceOf<EmojieHandler>(); }
 
   std::vector<Emoji> sadEmojies, happyEmojies, angryEmojies;
   GameObject* centerPoint = nullptr;
   float boundsFromCenter = 220;  // spread, in the canvas's design units
   GameObject* canvas = nullptr;   // parent of the copies
-  GameObject* emojiPlayer = nullptr;  // the template
-  PlayGif* playgif = nullptr;
+  // The template: a played emoji removes its own object, so the template is held
+  // as a Ref (it is gone if it was ever played itself).
+  Ref<GameObject> emojiPlayer;
+  Ref<PlayGif> playgif;
   int emojiCount = 1;
   EmojiType type = EmojiType::Happy;
 
   void Awake() override;
-  void OnDestroy() override;
   void Update() override;  // debug keys: Space sad, A happy, S angry
 
   void HappyMood();

@@ -198,7 +198,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     return 1;
   }
   auto device = std::make_unique<desktop::DesktopDevice>(engine.log);
-  device->persistentDataPath = engine.device->persistentDataPath;
+  device->TakeOver(*engine.device);
   std::string title = device->ProductName();
   engine.device = std::move(device);
 

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vel::EngineConfig cfg;
   cfg.fixedStep = 1.0 / 10;  // coarse steps reach the timed parts of a game sooner
   vel::Engine engine(std::move(cfg));
-  vel::content::RegisterAllBehaviours(engine.registry);
-  vel::content::AddScenes(engine.scenes);
+  vel::content::SetUpGame(engine);
   std::ostringstream out;
   vel::ScriptRunner runner(engine, out);
   runner.frameBudget = 3000;

@@ -62,8 +62,7 @@ void EngineTest::Tap(const std::string& nameOrPath) {
 }
 
 GameTest::GameTest() {
-  content::RegisterAllBehaviours(engine.registry);
-  content::AddScenes(engine.scenes);
+  content::SetUpGame(engine);
   engine.resources.LoadManifests();
 }
 

@@ -134,7 +134,10 @@ class FakeNotificationService {
 
 class DesktopNotifyTest : public testing::EngineTest {
  protected:
-  DesktopNotifyTest() { engine.Provide<Toasts>(toasts); }
+  DesktopNotifyTest() {
+    engine.Provide<Toasts>(toasts);
+    engine.device->productName = "Velmira";  // what the game's set-up names the device
+  }
   // Polls as the frame hook would until `done` or a generous timeout.
   template <class F> bool PollUntil(DesktopNotificationSink& sink, F done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
