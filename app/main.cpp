@@ -24,6 +24,7 @@ const char* kUsage =
     "  --headless            run without a window or audio device\n"
     "  --script FILE         run a play script (headless, or in the window, where\n"
     "                        `screenshot FILE` writes what the window shows)\n"
+    "  --script-help         list the play-script commands\n"
     "  --scene NAME          first scene (default: the first of the build list)\n"
     "  --frames N            headless without a script: frames to run, 0 to 10^9\n"
     "                        (default 600)\n"
@@ -46,6 +47,15 @@ struct Options {
   double fps = 60, after = 1;
   unsigned long long seed = 1;
 };
+
+// Every command a play script can use here, the window's included.
+std::string ScriptHelp() {
+#ifdef VELMIRA_HAVE_DESKTOP
+  return vel::ListScriptCommands({vel::ScreenshotCommand()});
+#else
+  return vel::ListScriptCommands();
+#endif
+}
 
 // False (with a message) on a malformed command line.
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
@@ -86,6 +96,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     else if (k == "--mode") { if (!value(o.mode)) return false; }
     else if (k == "--seed") { if (!number(o.seed, 0ULL, ~0ULL)) return false; }
     else if (k == "--help" || k == "-h") { std::fputs(kUsage, stdout); std::exit(0); }
+    else if (k == "--script-help") { std::fputs(ScriptHelp().c_str(), stdout); std::exit(0); }
     else {
       error = "unknown option " + vel::Printable(k);
       return false;

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "engine/script.h"
+
 namespace vel {
 
 class Engine;
@@ -14,7 +16,12 @@ struct DesktopOptions {
   std::string script;          // optional play script run in the window
 };
 
-// Runs until the window closes (or the screenshot is written); the exit code.
+// Runs until the window closes (or the screenshot is written, or the script ends);
+// the exit code.
 int RunDesktop(Engine& engine, const DesktopOptions& options);
+
+// The row a play script run in the window adds to the command table, `screenshot
+// FILE`, without its handler (RunDesktop binds one): for listings.
+ScriptCommand ScreenshotCommand();
 
 }  // namespace vel
