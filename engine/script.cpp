@@ -430,7 +430,8 @@ const std::vector<ScriptCommand>& ScriptCommands() {
       {"expect scene", "expect scene NAME", 3, ExpectScene, "The active scene is NAME."},
       {"expect text", "expect text NAME-OR-PATH \"TEXT\"", 4, ExpectText, "The object's text is TEXT exactly."},
       {"expect log", "expect log \"TEXT\"", 3, ExpectLog, "A line of the game's log contains TEXT."},
-      {"expect", "expect pref|active|scene|text|log ...", 0, ExpectUnknown, ""},  // none of the above
+      // `expect` and none of the above; the usage as it has always read, unlisted.
+      {"expect", "expect pref|active|scene|text|log ...", 0, ExpectUnknown, ""},
       {"dump", "dump prefs|tree", 2, DumpCommand,
        "Prints the preferences, or the loaded scenes' objects, as JSON (standard\n"
        "output)."},
@@ -455,10 +456,9 @@ std::string ListScriptCommands(const std::vector<ScriptCommand>& added) {
 }
 
 void ScriptRunner::Add(ScriptCommand command) {
-  assert(std::none_of(ScriptCommands().begin(), ScriptCommands().end(),
-                      [&](const ScriptCommand& c) { return c.name == command.name; }) &&
-         std::none_of(added_.begin(), added_.end(), [&](const ScriptCommand& c) { return c.name == command.name; }) &&
-         "a script command of that name exists");
+  [[maybe_unused]] auto same = [&](const ScriptCommand& c) { return c.name == command.name; };
+  assert(std::none_of(ScriptCommands().begin(), ScriptCommands().end(), same) &&
+         std::none_of(added_.begin(), added_.end(), same) && "a script command of that name exists");
   added_.push_back(std::move(command));
 }
 
