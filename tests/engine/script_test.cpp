@@ -88,7 +88,7 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
   }
 }
 
-// The usage messages are part of the interface testers script against: each
+// The usage messages belong to the interface testers script against: each
 // command answers a line of the wrong shape with its own, word for word.
 TEST_F(ScriptTest, EveryCommandAnswersALineOfTheWrongShapeWithItsUsage) {
   Load("S");
