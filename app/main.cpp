@@ -35,6 +35,7 @@ const char* kUsage =
     "  --headless            run without a window or audio device\n"
     "  --script FILE         run a play script (headless, or in the window, where\n"
     "                        `screenshot FILE` writes what the window shows)\n"
+    "  --script-help         list the play-script commands\n"
     "  --scene NAME          first scene (default: the first of the build list)\n"
     "  --frames N            headless without a script: frames to run, 0 to 10^9\n"
     "                        (default 600)\n"
@@ -58,6 +59,22 @@ struct Options {
   double fps = 60, after = 1;
   unsigned long long seed = 1;
 };
+
+// The rows this program adds to the play-script table, headless and in the window.
+std::vector<vel::ScriptCommand> PlatformCommands() {
+  std::vector<vel::ScriptCommand> rows = vel::device::PlatformScriptCommands();
+  for (auto& r : vel::ToastAndNotifyCommands()) rows.push_back(std::move(r));
+  return rows;
+}
+
+// Every command a play script can use here, the window's included.
+std::string ScriptHelp() {
+  std::vector<vel::ScriptCommand> rows = PlatformCommands();
+#ifdef VELMIRA_HAVE_DESKTOP
+  rows.push_back(vel::ScreenshotCommand());
+#endif
+  return vel::ListScriptCommands(rows);
+}
 
 // False (with a message) on a malformed command line.
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
@@ -105,6 +122,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     else if (k == "--mode") { if (!value(o.mode)) return false; }
     else if (k == "--seed") { if (!number(o.seed, 0ULL, ~0ULL)) return false; }
     else if (k == "--help" || k == "-h") { std::fputs(kUsage, stdout); std::exit(0); }
+    else if (k == "--script-help") { std::fputs(ScriptHelp().c_str(), stdout); std::exit(0); }
     else {
       error = "unknown option " + vel::Printable(k);
       return false;
@@ -217,6 +235,7 @@ int main(int argc, char** argv) {
     d.screenshotFile = o.screenshot;
     d.screenshotAfter = o.after;
     d.script = o.script;
+    d.scriptCommands = PlatformCommands();
     return vel::RunDesktop(engine, d);
 #else
     std::fprintf(stderr, "velmira: built without the desktop backend; use --headless\n");
@@ -226,10 +245,7 @@ int main(int argc, char** argv) {
 
   if (!o.script.empty()) {
     vel::ScriptRunner runner(engine, std::cout);
-    runner.extension = [&engine](const std::vector<std::string>& w) {
-      std::string r = vel::device::PlatformScriptCommand(engine, w);
-      return r == "unknown" ? vel::ToastAndNotifyCommand(engine, w) : r;
-    };
+    for (auto& row : PlatformCommands()) runner.Add(std::move(row));
     vel::ScriptResult r = runner.RunFile(o.script);
     if (!r.ok) {
       std::fprintf(stderr, "velmira: %s: %s\n", vel::Printable(o.script).c_str(), r.message.c_str());

@@ -1,11 +1,14 @@
 #include "script.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -141,204 +144,341 @@ ScriptResult ScriptRunner::RunText(const std::string& text) {
   return {};
 }
 
-std::string ScriptRunner::RunCommand(const std::vector<std::string>& w) {
-  Engine& e = engine_;
-  const std::string& cmd = w[0];
-  auto need = [&](size_t n, const char* usage) -> std::string {
-    return w.size() == n ? std::string() : std::string("usage: ") + usage;
+std::string ScriptLine::Usage() const { return "usage: " + command.usage; }
+
+namespace {
+
+// ---- the built-in commands: one handler each -----------------------------------------
+
+// The object an expectation reads: an active match anywhere first, else the first
+// inactive one.
+GameObject* FindPreferActive(Engine& e, const std::string& nameOrPath) {
+  GameObject* g = e.FindAny(nameOrPath, false);
+  return g ? g : e.FindAny(nameOrPath, true);
+}
+
+// The stored value of `key`, or null.
+const PrefValue* Stored(Engine& e, const std::string& key) {
+  const auto& all = e.prefs.all();
+  auto it = all.find(key);
+  return it == all.end() ? nullptr : &it->second;
+}
+
+// `frames` and `wait`: fixed steps, within the run's frame budget.
+std::string StepFrames(const ScriptLine& l, long long frames) {
+  Engine& e = l.engine;
+  long long& budget = l.runner.frameBudget;
+  for (long long i = 0; i < frames && !e.quitRequested(); ++i) {
+    if (budget == 0) return "the run's frame budget is spent";
+    if (budget > 0) --budget;
+    e.Step();
+  }
+  return {};
+}
+
+std::string Seed(const ScriptLine& l) {
+  uint64_t v;
+  if (auto bad = ParseArgument("seed", l.words[1], uint64_t{0}, UINT64_MAX, v); !bad.empty()) return bad;
+  l.engine.random.Seed(v);
+  return {};
+}
+
+std::string Load(const ScriptLine& l) {
+  Engine& e = l.engine;
+  const std::string& scene = l.words[1];
+  if (e.scenes.BuildIndexOf(scene) < 0) return "no scene named " + Quoted(scene) + " in the build list";
+  e.Dispatch([&] { e.scenes.LoadScene(scene); });
+  return {};
+}
+
+std::string Frames(const ScriptLine& l) {
+  long long frames;
+  if (auto bad = ParseArgument("frames", l.words[1], 0LL, kMaxFrames, frames); !bad.empty()) return bad;
+  return StepFrames(l, frames);
+}
+
+std::string Wait(const ScriptLine& l) {
+  const std::string& text = l.words[1];
+  double s;
+  if (auto bad = ParseArgument("wait", text, 0.0, kMaxWait, s); !bad.empty()) return bad;
+  double steps = s / l.engine.fixedStep;
+  if (!(steps >= 0 && steps <= 1e12)) return "wait " + Printable(text) + " is more steps than the frame rate allows";
+  return StepFrames(l, std::llround(steps));
+}
+
+std::string Tap(const ScriptLine& l) {
+  Engine& e = l.engine;
+  const std::string& name = l.words[1];
+  Button* target = e.FindTappable(name);
+  if (!target) {
+    GameObject* any = e.FindAny(name, true);
+    if (!any) return "no object " + Quoted(name);
+    if (!any->activeInHierarchy()) return Quoted(name) + " is not active";
+    return Quoted(name) + " has no enabled, interactable button";
+  }
+  e.Dispatch([&] { target->Click(); });
+  return {};
+}
+
+std::string Call(const ScriptLine& l) {
+  Engine& e = l.engine;
+  const auto& w = l.words;
+  if (w.size() != 2 && w.size() != 3) return l.Usage();
+  size_t dot = w[1].find('.');
+  if (dot == std::string::npos) return l.Usage();
+  std::string type = w[1].substr(0, dot), op = w[1].substr(dot + 1);
+  Behaviour* b = e.FindBehaviour(type);
+  if (!b) return "no live behaviour of type " + Printable(type);
+  const Op* o = b->type()->FindOp(op);
+  if (!o) return type + " has no operation " + Printable(op);
+  OpArg arg;
+  if (w.size() == 3) arg = w[2];
+  OpArg fitted;
+  if (!CoerceArg(o->kind, arg, fitted))
+    return w.size() == 2 ? type + "." + op + " needs an argument" : type + "." + op + " does not take " + Quoted(w[2]);
+  e.Dispatch([&] { e.Call(b, op, fitted); });
+  return {};
+}
+
+std::string PrefSet(const ScriptLine& l) {
+  Engine& e = l.engine;
+  if (l.words[1] != "set") return l.Usage();
+  const std::string &kind = l.words[2], &key = l.words[3], &val = l.words[4];
+  if (kind == "int") {
+    long long v;
+    if (!ParseInt(val, v) || v < INT32_MIN || v > INT32_MAX) return "not an int: " + Quoted(val);
+    e.prefs.SetInt(key, static_cast<int>(v));
+  } else if (kind == "float") {
+    double v;
+    if (!ParseInRange(val, -double{FLT_MAX}, double{FLT_MAX}, v)) return "not a float: " + Quoted(val);
+    e.prefs.SetFloat(key, static_cast<float>(v));
+  } else if (kind == "string") {
+    e.prefs.SetString(key, val);
+  } else {
+    return "pref type must be int, float or string";
+  }
+  return {};
+}
+
+// `expect` with no known expectation after it.
+std::string ExpectUnknown(const ScriptLine& l) {
+  return l.words.size() < 2 ? l.Usage() : "unknown expectation " + Quoted(l.words[1]);
+}
+
+std::string ExpectPrefBetween(const ScriptLine& l) {
+  const auto& w = l.words;
+  double lo, hi;
+  if (!ParseDouble(w[4], lo) || !ParseDouble(w[5], hi))
+    return "between takes two finite numbers, not " + Quoted(w[4]) + " and " + Quoted(w[5]);
+  const PrefValue* v = Stored(l.engine, w[2]);
+  if (!v) return "expected " + Quoted(w[2]) + " between " + w[4] + " and " + w[5] + ", found no such key";
+  double d = std::holds_alternative<int>(*v)     ? std::get<int>(*v)
+             : std::holds_alternative<float>(*v) ? std::get<float>(*v)
+                                                 : NAN;
+  if (!(d >= lo && d <= hi))
+    return "expected " + Quoted(w[2]) + " between " + w[4] + " and " + w[5] + ", found " + ShowPref(*v);
+  return {};
+}
+
+std::string ExpectPrefDivisibleBy(const ScriptLine& l) {
+  const auto& w = l.words;
+  long long n;
+  if (!ParseInt(w[4], n) || n == 0) return "divisible-by takes a whole number other than 0";
+  const PrefValue* v = Stored(l.engine, w[2]);
+  if (!v) return "expected " + Quoted(w[2]) + " divisible by " + w[4] + ", found no such key";
+  const int* i = std::get_if<int>(v);
+  if (!i || *i % n != 0) return "expected " + Quoted(w[2]) + " divisible by " + w[4] + ", found " + ShowPref(*v);
+  return {};
+}
+
+std::string ExpectPref(const ScriptLine& l) {
+  const auto& w = l.words;
+  if (w.size() == 6 && w[3] == "between") return ExpectPrefBetween(l);
+  if (w.size() == 5 && w[3] == "divisible-by") return ExpectPrefDivisibleBy(l);
+  if (w.size() != 4) return l.Usage();
+  const PrefValue* v = Stored(l.engine, w[2]);
+  if (!v) return "expected " + Quoted(w[2]) + " = " + Printable(w[3]) + ", found no such key";
+  bool same = false;
+  if (auto* i = std::get_if<int>(v)) {
+    long long n;
+    same = ParseInt(w[3], n) && n == *i;
+  } else if (auto* f = std::get_if<float>(v)) {
+    double d;
+    same = ParseDouble(w[3], d) && std::abs(d - *f) <= 1e-4 * std::max(1.0, std::abs(d));
+  } else {
+    same = std::get<std::string>(*v) == w[3];
+  }
+  if (!same) return "expected " + Quoted(w[2]) + " = " + Printable(w[3]) + ", found " + ShowPref(*v);
+  return {};
+}
+
+// The last word of `expect WHAT NAME true|false`; false when it is neither.
+bool WantedFlag(const ScriptLine& l, bool& want) {
+  const auto& w = l.words;
+  if (w.size() != 4 || (w[3] != "true" && w[3] != "false")) return false;
+  want = w[3] == "true";
+  return true;
+}
+
+std::string ExpectActive(const ScriptLine& l) {
+  const auto& w = l.words;
+  bool want;
+  if (!WantedFlag(l, want)) return l.Usage();
+  GameObject* g = FindPreferActive(l.engine, w[2]);
+  if (!g) return "no object " + Quoted(w[2]);
+  if (g->activeInHierarchy() != want)
+    return "expected " + Quoted(w[2]) + " active " + w[3] + ", found " + (g->activeInHierarchy() ? "true" : "false");
+  return {};
+}
+
+// `expect self` and `expect button`: the object's own flags, whatever its parents,
+// so a hidden grid still tells whether an item's button is open and its overlay gone.
+std::string ExpectOwnFlag(const ScriptLine& l) {
+  const auto& w = l.words;
+  const std::string& what = w[1];
+  bool want;
+  if (!WantedFlag(l, want)) return l.Usage();
+  GameObject* g = l.engine.FindAny(w[2], true);
+  if (!g) return "no object " + Quoted(w[2]);
+  bool found;
+  if (what == "self") {
+    found = g->activeSelf();
+  } else {
+    auto* b = g->GetComponent<Button>();
+    if (!b) return Quoted(w[2]) + " has no button";
+    found = b->enabled() && b->interactable;
+  }
+  if (found != want) return "expected " + Quoted(w[2]) + " " + what + " " + w[3] + ", found " + (found ? "true" : "false");
+  return {};
+}
+
+std::string ExpectScene(const ScriptLine& l) {
+  const std::string& active = l.engine.scenes.activeSceneName();
+  if (active != l.words[2]) return "expected scene " + Quoted(l.words[2]) + ", found " + Quoted(active);
+  return {};
+}
+
+std::string ExpectText(const ScriptLine& l) {
+  const auto& w = l.words;
+  GameObject* g = FindPreferActive(l.engine, w[2]);
+  if (!g) return "no object " + Quoted(w[2]);
+  auto* t = g->GetComponent<Text>();
+  if (!t) return Quoted(w[2]) + " has no text";
+  if (t->text != w[3]) return "expected text " + Quoted(w[3]) + ", found " + Quoted(t->text);
+  return {};
+}
+
+std::string ExpectLog(const ScriptLine& l) {
+  if (!l.engine.log.Contains(l.words[2])) return "no log line contains " + Quoted(l.words[2]);
+  return {};
+}
+
+std::string DumpCommand(const ScriptLine& l) {
+  if (l.words[1] == "prefs") l.out << DumpPrefs(l.engine) << "\n";
+  else if (l.words[1] == "tree") l.out << DumpTree(l.engine) << "\n";
+  else return l.Usage();
+  l.out.flush();
+  return {};
+}
+
+// How many of the line's first words spell `name` (0: not all of them).
+size_t NameMatch(std::string_view name, const std::vector<std::string>& w) {
+  for (size_t k = 0;; ++k) {
+    size_t blank = name.find(' ');
+    if (k >= w.size() || w[k] != name.substr(0, blank)) return 0;
+    if (blank == std::string_view::npos) return k + 1;
+    name.remove_prefix(blank + 1);
+  }
+}
+
+std::string Format() {
+  return "Play scripts (velmira --script FILE): one command a line. `#` starts a\n"
+         "comment; a word with blanks is double-quoted (\\\" and \\\\ escape). Numbers\n"
+         "are decimal and must fit the ranges below. A script file is a regular file\n"
+         "of " +
+         std::to_string(kMaxScriptBytes >> 20) +
+         " MiB at most. The run stops at the first malformed or failed line,\n"
+         "naming it (exit code 1).\n";
+}
+
+}  // namespace
+
+const std::vector<ScriptCommand>& ScriptCommands() {
+  // {name, usage, words (0: the handler checks), handler, help}
+  static const std::vector<ScriptCommand> table = {
+      {"seed", "seed N", 2, Seed, "Seeds the random source (N from 0 to 2^64-1)."},
+      {"load", "load SCENE", 2, Load, "Loads a scene of the build list; the switch happens in the next frame."},
+      {"frames", "frames N", 2, Frames, "Runs N frames of the fixed step (0 to 10^8); fewer when the game quits."},
+      {"wait", "wait SECONDS", 2, Wait, "Runs the frames SECONDS of game time take at the fixed step (0 to 10^6)."},
+      {"tap", "tap NAME-OR-PATH", 2, Tap, "Clicks the object's enabled, interactable button."},
+      {"call", "call TYPE.OPERATION [ARG]", 0, Call,
+       "Runs a registered operation on the first live behaviour of TYPE, with ARG\n"
+       "when it takes one."},
+      {"pref", "pref set int|float|string KEY VALUE", 5, PrefSet,
+       "Stores a preference (int: 32 bits; float: finite, in a float's range)."},
+      {"expect pref", "expect pref KEY VALUE", 0, ExpectPref,
+       "The preference holds VALUE (a float within 1e-4 relative). Also\n"
+       "`expect pref KEY between MIN MAX` (finite numbers) and\n"
+       "`expect pref KEY divisible-by N` (an int, N not 0)."},
+      {"expect active", "expect active NAME-OR-PATH true|false", 0, ExpectActive,
+       "The object is active in the hierarchy, or not (an active match counts\n"
+       "first)."},
+      {"expect self", "expect self NAME-OR-PATH true|false", 0, ExpectOwnFlag,
+       "The object's own active flag, whatever its parents."},
+      {"expect button", "expect button NAME-OR-PATH true|false", 0, ExpectOwnFlag,
+       "The object's button is enabled and interactable, whatever its parents."},
+      {"expect scene", "expect scene NAME", 3, ExpectScene, "The active scene is NAME."},
+      {"expect text", "expect text NAME-OR-PATH \"TEXT\"", 4, ExpectText, "The object's text is TEXT exactly."},
+      {"expect log", "expect log \"TEXT\"", 3, ExpectLog, "A line of the game's log contains TEXT."},
+      // `expect` and none of the above; the usage as it has always read, unlisted.
+      {"expect", "expect pref|active|scene|text|log ...", 0, ExpectUnknown, ""},
+      {"dump", "dump prefs|tree", 2, DumpCommand,
+       "Prints the preferences, or the loaded scenes' objects, as JSON (standard\n"
+       "output)."},
   };
-  if (cmd == "seed") {
-    if (auto u = need(2, "seed N"); !u.empty()) return u;
-    uint64_t v;
-    if (auto bad = ParseArgument("seed", w[1], uint64_t{0}, UINT64_MAX, v); !bad.empty()) return bad;
-    e.random.Seed(v);
-    return {};
-  }
-  if (cmd == "load") {
-    if (auto u = need(2, "load SCENE"); !u.empty()) return u;
-    if (e.scenes.BuildIndexOf(w[1]) < 0) return "no scene named " + Quoted(w[1]) + " in the build list";
-    e.Dispatch([&] { e.scenes.LoadScene(w[1]); });
-    return {};
-  }
-  if (cmd == "frames" || cmd == "wait") {
-    if (auto u = need(2, cmd == "frames" ? "frames N" : "wait SECONDS"); !u.empty()) return u;
-    long long frames;
-    if (cmd == "frames") {
-      if (auto bad = ParseArgument("frames", w[1], 0LL, kMaxFrames, frames); !bad.empty()) return bad;
-    } else {
-      double s;
-      if (auto bad = ParseArgument("wait", w[1], 0.0, kMaxWait, s); !bad.empty()) return bad;
-      double steps = s / e.fixedStep;
-      if (!(steps >= 0 && steps <= 1e12)) return "wait " + Printable(w[1]) + " is more steps than the frame rate allows";
-      frames = std::llround(steps);
+  return table;
+}
+
+std::string ListScriptCommands(const std::vector<ScriptCommand>& added) {
+  std::string text = Format() + "\n";
+  auto list = [&](const ScriptCommand& c) {
+    if (c.help.empty()) return;
+    text += "  " + c.usage + "\n";
+    for (size_t from = 0; from < c.help.size();) {
+      size_t end = std::min(c.help.find('\n', from), c.help.size());
+      text += "      " + c.help.substr(from, end - from) + "\n";
+      from = end + 1;
     }
-    for (long long i = 0; i < frames && !e.quitRequested(); ++i) {
-      if (frameBudget == 0) return "the run's frame budget is spent";
-      if (frameBudget > 0) --frameBudget;
-      e.Step();
-    }
-    return {};
-  }
-  if (cmd == "tap") {
-    if (auto u = need(2, "tap NAME-OR-PATH"); !u.empty()) return u;
-    Button* target = e.FindTappable(w[1]);
-    if (!target) {
-      GameObject* any = e.FindAny(w[1], true);
-      if (!any) return "no object " + Quoted(w[1]);
-      if (!any->activeInHierarchy()) return Quoted(w[1]) + " is not active";
-      return Quoted(w[1]) + " has no enabled, interactable button";
-    }
-    e.Dispatch([&] { target->Click(); });
-    return {};
-  }
-  if (cmd == "call") {
-    if (w.size() != 2 && w.size() != 3) return "usage: call TYPE.OPERATION [ARG]";
-    size_t dot = w[1].find('.');
-    if (dot == std::string::npos) return "usage: call TYPE.OPERATION [ARG]";
-    std::string type = w[1].substr(0, dot), op = w[1].substr(dot + 1);
-    Behaviour* b = e.FindBehaviour(type);
-    if (!b) return "no live behaviour of type " + Printable(type);
-    const Op* o = b->type()->FindOp(op);
-    if (!o) return type + " has no operation " + Printable(op);
-    OpArg arg;
-    if (w.size() == 3) arg = w[2];
-    OpArg fitted;
-    if (!CoerceArg(o->kind, arg, fitted))
-      return w.size() == 2 ? type + "." + op + " needs an argument" : type + "." + op + " does not take " + Quoted(w[2]);
-    e.Dispatch([&] { e.Call(b, op, fitted); });
-    return {};
-  }
-  if (cmd == "pref") {
-    if (w.size() != 5 || w[1] != "set") return "usage: pref set int|float|string KEY VALUE";
-    const std::string &kind = w[2], &key = w[3], &val = w[4];
-    if (kind == "int") {
-      long long v;
-      if (!ParseInt(val, v) || v < INT32_MIN || v > INT32_MAX) return "not an int: " + Quoted(val);
-      e.prefs.SetInt(key, static_cast<int>(v));
-    } else if (kind == "float") {
-      double v;
-      if (!ParseInRange(val, -double{FLT_MAX}, double{FLT_MAX}, v)) return "not a float: " + Quoted(val);
-      e.prefs.SetFloat(key, static_cast<float>(v));
-    } else if (kind == "string") {
-      e.prefs.SetString(key, val);
-    } else {
-      return "pref type must be int, float or string";
-    }
-    return {};
-  }
-  if (cmd == "expect") {
-    if (w.size() < 2) return "usage: expect pref|active|scene|text|log ...";
-    const std::string& what = w[1];
-    if (what == "pref") {
-      if (w.size() == 6 && w[3] == "between") {
-        double lo, hi;
-        if (!ParseDouble(w[4], lo) || !ParseDouble(w[5], hi))
-          return "between takes two finite numbers, not " + Quoted(w[4]) + " and " + Quoted(w[5]);
-        const auto& all = e.prefs.all();
-        auto it = all.find(w[2]);
-        if (it == all.end()) return "expected " + Quoted(w[2]) + " between " + w[4] + " and " + w[5] + ", found no such key";
-        double v = std::holds_alternative<int>(it->second) ? std::get<int>(it->second)
-                   : std::holds_alternative<float>(it->second) ? std::get<float>(it->second)
-                                                              : NAN;
-        if (!(v >= lo && v <= hi))
-          return "expected " + Quoted(w[2]) + " between " + w[4] + " and " + w[5] + ", found " + ShowPref(it->second);
-        return {};
-      }
-      if (w.size() == 5 && w[3] == "divisible-by") {
-        long long n;
-        if (!ParseInt(w[4], n) || n == 0) return "divisible-by takes a whole number other than 0";
-        const auto& all = e.prefs.all();
-        auto it = all.find(w[2]);
-        if (it == all.end()) return "expected " + Quoted(w[2]) + " divisible by " + w[4] + ", found no such key";
-        const int* v = std::get_if<int>(&it->second);
-        if (!v || *v % n != 0)
-          return "expected " + Quoted(w[2]) + " divisible by " + w[4] + ", found " + ShowPref(it->second);
-        return {};
-      }
-      if (w.size() != 4) return "usage: expect pref KEY VALUE";
-      const auto& all = e.prefs.all();
-      auto it = all.find(w[2]);
-      if (it == all.end()) return "expected " + Quoted(w[2]) + " = " + Printable(w[3]) + ", found no such key";
-      bool same = false;
-      if (auto* i = std::get_if<int>(&it->second)) {
-        long long v;
-        same = ParseInt(w[3], v) && v == *i;
-      } else if (auto* f = std::get_if<float>(&it->second)) {
-        double v;
-        same = ParseDouble(w[3], v) && std::abs(v - *f) <= 1e-4 * std::max(1.0, std::abs(v));
-      } else {
-        same = std::get<std::string>(it->second) == w[3];
-      }
-      if (!same) return "expected " + Quoted(w[2]) + " = " + Printable(w[3]) + ", found " + ShowPref(it->second);
-      return {};
-    }
-    if (what == "active") {
-      if (w.size() != 4 || (w[3] != "true" && w[3] != "false")) return "usage: expect active NAME-OR-PATH true|false";
-      bool want = w[3] == "true";
-      // An active match anywhere counts first; otherwise the first inactive one.
-      GameObject* g = e.FindAny(w[2], false);
-      if (!g) g = e.FindAny(w[2], true);
-      if (!g) return "no object " + Quoted(w[2]);
-      if (g->activeInHierarchy() != want)
-        return "expected " + Quoted(w[2]) + " active " + w[3] + ", found " + (g->activeInHierarchy() ? "true" : "false");
-      return {};
-    }
-    // The object's own flags, whatever its parents: a hidden grid still tells
-    // whether an item's button is open and its overlay gone.
-    if (what == "self" || what == "button") {
-      if (w.size() != 4 || (w[3] != "true" && w[3] != "false"))
-        return "usage: expect " + what + " NAME-OR-PATH true|false";
-      bool want = w[3] == "true";
-      GameObject* g = e.FindAny(w[2], true);
-      if (!g) return "no object " + Quoted(w[2]);
-      bool found;
-      if (what == "self") {
-        found = g->activeSelf();
-      } else {
-        auto* b = g->GetComponent<Button>();
-        if (!b) return Quoted(w[2]) + " has no button";
-        found = b->enabled() && b->interactable;
-      }
-      if (found != want)
-        return "expected " + Quoted(w[2]) + " " + what + " " + w[3] + ", found " + (found ? "true" : "false");
-      return {};
-    }
-    if (what == "scene") {
-      if (auto u = need(3, "expect scene NAME"); !u.empty()) return u;
-      if (e.scenes.activeSceneName() != w[2])
-        return "expected scene " + Quoted(w[2]) + ", found " + Quoted(e.scenes.activeSceneName());
-      return {};
-    }
-    if (what == "text") {
-      if (auto u = need(4, "expect text NAME-OR-PATH \"TEXT\""); !u.empty()) return u;
-      GameObject* g = e.FindAny(w[2], false);
-      if (!g) g = e.FindAny(w[2], true);
-      if (!g) return "no object " + Quoted(w[2]);
-      auto* t = g->GetComponent<Text>();
-      if (!t) return Quoted(w[2]) + " has no text";
-      if (t->text != w[3]) return "expected text " + Quoted(w[3]) + ", found " + Quoted(t->text);
-      return {};
-    }
-    if (what == "log") {
-      if (auto u = need(3, "expect log \"TEXT\""); !u.empty()) return u;
-      if (!e.log.Contains(w[2])) return "no log line contains " + Quoted(w[2]);
-      return {};
-    }
-    return "unknown expectation " + Quoted(what);
-  }
-  if (cmd == "dump") {
-    if (auto u = need(2, "dump prefs|tree"); !u.empty()) return u;
-    if (w[1] == "prefs") out_ << DumpPrefs(e) << "\n";
-    else if (w[1] == "tree") out_ << DumpTree(e) << "\n";
-    else return "usage: dump prefs|tree";
-    out_.flush();
-    return {};
-  }
-  if (extension) {
-    std::string r = extension(w);
-    if (r != "unknown") return r;
-  }
-  return "unknown command " + Quoted(cmd);
+  };
+  for (const ScriptCommand& c : ScriptCommands()) list(c);
+  for (const ScriptCommand& c : added) list(c);
+  return text;
+}
+
+void ScriptRunner::Add(ScriptCommand command) {
+  [[maybe_unused]] auto same = [&](const ScriptCommand& c) { return c.name == command.name; };
+  assert(std::none_of(ScriptCommands().begin(), ScriptCommands().end(), same) &&
+         std::none_of(added_.begin(), added_.end(), same) && "a script command of that name exists");
+  added_.push_back(std::move(command));
+}
+
+const ScriptCommand* ScriptRunner::Find(const std::vector<std::string>& w) const {
+  const ScriptCommand* best = nullptr;
+  size_t bestWords = 0;
+  auto consider = [&](const ScriptCommand& c) {
+    if (size_t k = NameMatch(c.name, w); k > bestWords) best = &c, bestWords = k;
+  };
+  for (const ScriptCommand& c : ScriptCommands()) consider(c);
+  for (const ScriptCommand& c : added_) consider(c);
+  return best;
+}
+
+std::string ScriptRunner::RunCommand(const std::vector<std::string>& w) {
+  const ScriptCommand* c = Find(w);
+  if (!c) return "unknown command " + Quoted(w[0]);
+  ScriptLine line{*this, engine_, out_, w, *c};
+  if (c->words != 0 && w.size() != c->words) return line.Usage();
+  return c->run(line);
 }
 
 }  // namespace vel

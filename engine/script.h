@@ -1,21 +1,13 @@
-// Play scripts: a plain text file, one command a line, driving scenes headless.
+// Play scripts: a plain text file, one command a line, driving scenes headless
+// (or in the window, which adds its own commands).
 //
-//   seed N | load SCENE | frames N | wait SECONDS
-//   tap NAME-OR-PATH | call TYPE.OPERATION [ARG]
-//   pref set int|float|string KEY VALUE
-//   expect pref KEY VALUE | expect pref KEY between MIN MAX | expect pref KEY divisible-by N
-//   expect active NAME-OR-PATH true|false | expect scene NAME
-//   expect self NAME-OR-PATH true|false     (its own active flag, parents aside)
-//   expect button NAME-OR-PATH true|false   (button enabled and interactable, parents aside)
-//   expect text NAME-OR-PATH "TEXT" | expect log "TEXT"
-//   dump prefs | dump tree
-//
-// `#` starts a comment; a word with blanks is double-quoted (\" and \\ escape).
-// Numbers are decimal and must fit: frames 0 to 10^8, wait 0 to 10^6 seconds, seed
-// 0 to 2^64-1, pref int a 32-bit int, float and between finite ("1.5", "-3", "2e3").
-// A script file is a regular file of 4 MiB at most.
-// The run stops at the first malformed or failed line with a message naming it;
-// bytes that are not text are shown escaped (\xff).
+// Every command is a row of a table: its words, its usage, its handler and one
+// line of help. The built-in rows are ScriptCommands() (script.cpp); a backend adds
+// rows to its runner (the window's `screenshot FILE`). Usage messages and the
+// listing come from the rows. The listing (ListScriptCommands: `velmira
+// --script-help`, docs/script-commands.md) also states the format: comments,
+// quoting, number ranges, the size cap. The run stops at the first malformed or
+// failed line with a message naming it; bytes that are not text are shown escaped.
 #pragma once
 #include <functional>
 #include <ostream>
@@ -25,6 +17,8 @@
 namespace vel {
 
 class Engine;
+class ScriptRunner;
+struct ScriptCommand;
 
 struct ScriptResult {
   bool ok = true;
@@ -35,22 +29,54 @@ struct ScriptResult {
 // Splits one line into words; false (and `error`) on an unterminated quote.
 bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);
 
+// What a handler is given: one line's words (the command's own words first) and
+// where it runs.
+struct ScriptLine {
+  ScriptRunner& runner;
+  Engine& engine;
+  std::ostream& out;  // dumps go here
+  const std::vector<std::string>& words;
+  const ScriptCommand& command;
+  // The answer to a line of the wrong shape: "usage: " and the command's usage.
+  std::string Usage() const;
+};
+
+// Empty when the line held, else what went wrong (the runner adds the line).
+using ScriptHandler = std::function<std::string(const ScriptLine&)>;
+
+struct ScriptCommand {
+  std::string name;   // the words that choose it: "tap", "expect pref"; the longest match wins
+  std::string usage;  // how it is written: "tap NAME-OR-PATH"
+  size_t words = 0;   // when not 0, a line of another length gets the usage without running
+  ScriptHandler run;
+  std::string help;   // what it does, for the listing; empty: not listed
+};
+
+// The built-in commands, in the order they are listed.
+const std::vector<ScriptCommand>& ScriptCommands();
+
+// The format and every command, built-in and then `added`, as `velmira
+// --script-help` prints it.
+std::string ListScriptCommands(const std::vector<ScriptCommand>& added = {});
+
 class ScriptRunner {
  public:
   ScriptRunner(Engine& e, std::ostream& out) : engine_(e), out_(out) {}
   ScriptResult RunFile(const std::string& path);
   ScriptResult RunText(const std::string& text);
-  // One command; empty string when it held, else what went wrong.
+  // One command (words not empty); empty string when it held, else what went wrong.
   std::string RunCommand(const std::vector<std::string>& words);
-  // Extra commands a backend adds (the desktop adds `screenshot FILE`).
-  std::function<std::string(const std::vector<std::string>&)> extension;
+  // A command of this run beside the built-in ones (a name no row has yet).
+  void Add(ScriptCommand command);
   // Frames the run may still step (negative: no limit). Once spent, a `frames` or
   // `wait` line fails: the fuzzer's bound on one input.
   long long frameBudget = -1;
 
  private:
+  const ScriptCommand* Find(const std::vector<std::string>& words) const;
   Engine& engine_;
   std::ostream& out_;
+  std::vector<ScriptCommand> added_;
 };
 
 // The loaded scenes' objects with their active flags and texts, as JSON text.

@@ -1,6 +1,7 @@
 #include "game/navigation/common.h"
 
 #include "engine/parse.h"
+#include "engine/url.h"
 #include "game/photo/general_script.h"
 #include "game/state/game_manager.h"
 #include "platform/toast/toast.h"
@@ -14,10 +15,7 @@ void ShowToast(const std::string& text, bool isLong) {
 }
 
 bool OpenWebAddress(const std::string& url) {
-  bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-  bool clean = true;
-  for (unsigned char c : url) clean = clean && c > ' ' && c != 0x7f;
-  if (!web || !clean) {
+  if (!IsOpenableWebAddress(url)) {
     Debug::LogWarning("Links: refused to open \"" + url + "\"");
     return false;
   }

@@ -21,9 +21,9 @@ struct StoreLinks {
   std::string Developer(bool english) const { return storeDeveloper + developerId + (english ? "&hl=en" : ""); }
 };
 
-// Opens a web address in the browser. Only http and https addresses without blanks
-// or control characters go out; anything else is refused with a log line, since the
-// ad hub's links may come from remote settings.
+// Opens a web address in the browser. Only what IsOpenableWebAddress (engine/url.h)
+// allows goes out; anything else is refused with a log line, since the ad hub's
+// links may come from remote settings.
 bool OpenWebAddress(const std::string& url);
 
 // Shows a toast through the platform's toasts; where none was provided (a bare

@@ -39,9 +39,7 @@ bool WriteAtomically(const std::string& path, const std::vector<uint8_t>& rgb, i
 
 bool CaptureFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
   Renderer* r = Renderer::Active();
-  if (!r) return false;
-  if (!r->framePending()) r->DrawFrame();
-  return r->ReadPixels(rgb, w, h);
+  return r && r->ReadFrame(rgb, w, h);
 }
 
 bool WritePNG(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h) {

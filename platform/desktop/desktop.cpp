@@ -1,12 +1,9 @@
-// The desktop program's window and frame loop: SDL start-up (video, audio and
-// events only; controller and haptic cost up to a second), the letterboxed
-// portrait window, input from SDL events into the engine, the vsync'd loop and
-// the deterministic --screenshot run.
+// The desktop program's window and its three kinds of run: SDL start-up (video
+// and events only; controller and haptic cost up to a second, audio waits for the
+// first frame), the letterboxed portrait window, then the live loop (input from
+// SDL events, real time steps, vsync), the deterministic --screenshot run or a
+// play script in the window.
 #include "platform/desktop/desktop.h"
-
-#include <iostream>
-
-#include "engine/script.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,17 +15,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iostream>
 #include <memory>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/script.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/capture.h"
 #include "platform/desktop/device.h"
 #include "platform/desktop/renderer.h"
 #include "platform/desktop/toast_view.h"
 #include "platform/desktop/window_size.h"
-#include "platform/notify/script_commands.h"
 #include "platform/toast/toast_center.h"
 
 namespace vel {
@@ -183,7 +181,141 @@ int RefreshRate(SDL_Window* win) {
   return 60;
 }
 
+// SDL, the window and its renderer for one run; whatever was made is torn down
+// at the end of it.
+struct SdlWindow {
+  bool started = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~SdlWindow() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (started) {
+      IMG_Quit();
+      SDL_Quit();
+    }
+  }
+};
+
+// What the three kinds of run share: the engine, the window, its renderer and
+// sound (null when not made), the frame times, and whether a step draws.
+struct WindowRun {
+  Engine& engine;
+  SDL_Window* window;
+  desktop::Renderer& renderer;
+  desktop::MixerAudio* audio;
+  FrameStats& stats;
+  Uint64 startTicks;
+  bool draw = true;
+};
+
+// One step of fixed game time that draws, the steps around it not: a screenshot's
+// frame, read back (Renderer::ReadFrame) before it is presented.
+void DrawnStep(WindowRun& w) {
+  w.draw = true;
+  w.engine.Step(kScreenshotStep);
+  w.draw = false;
+}
+
+// The window until it closes: real time steps, events in, vsync'd presents.
+int RunLive(WindowRun& w) {
+  Engine& engine = w.engine;
+  FrameStats& stats = w.stats;
+  InputFeed input(engine, w.window, w.renderer);
+  const double target = 1.0 / RefreshRate(w.window);
+  Uint64 last = SDL_GetPerformanceCounter();
+  double dt = target;
+  bool running = true, shown = false;
+  // For benchmarks: quit after this many presented frames (1: the first picture).
+  const long exitAfter = std::getenv("VELMIRA_EXIT_AFTER_FRAMES") ? std::atol(std::getenv("VELMIRA_EXIT_AFTER_FRAMES")) : 0;
+  long presented = 0;
+  while (running && !engine.quitRequested()) {
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    if (stats.on) stats.cpuAtFrameStart.push_back(ProcessCpuMs());
+    if (exitAfter > 0 && presented >= exitAfter) break;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev))
+      if (!input.Handle(ev)) running = false;
+    if (!running) break;
+    Uint64 stepStart = SDL_GetPerformanceCounter();
+    engine.Step(dt);
+    Uint64 stepEnd = SDL_GetPerformanceCounter();
+    w.renderer.Present();
+    ++presented;
+    if (stats.on) {
+      stats.stepMs.push_back(TicksToSeconds(stepEnd - stepStart) * 1000);
+      stats.frameMs.push_back(TicksToSeconds(SDL_GetPerformanceCounter() - stepStart) * 1000);
+    }
+    if (!shown) {
+      shown = true;
+      stats.FirstFrame(w.startTicks);
+      if (w.audio && exitAfter != 1) {
+        // After the first picture, since probing sound servers is slow; the time
+        // it takes is not game time.
+        Uint64 before = SDL_GetPerformanceCounter();
+        w.audio->Open();
+        last += SDL_GetPerformanceCounter() - before;
+      }
+    }
+    // Without a real vsync (software renderer, Xvfb) present returns at once: pace the loop.
+    double spent = TicksToSeconds(SDL_GetPerformanceCounter() - frameStart);
+    if (spent < target * 0.8) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
+    Uint64 now = SDL_GetPerformanceCounter();
+    dt = std::clamp(TicksToSeconds(now - last), 0.0, kMaxFrameDelta);
+    last = now;
+  }
+  return 0;
+}
+
+// --screenshot: fixed steps of game time, drawn only at the end: the same picture
+// on every run.
+int RunScreenshot(WindowRun& w, const std::string& file, double after) {
+  long steps = std::max(1L, std::lround(after / kScreenshotStep));
+  w.draw = false;
+  for (long i = 0; i + 1 < steps && !w.engine.quitRequested(); ++i) w.engine.Step(kScreenshotStep);
+  Uint64 t = SDL_GetPerformanceCounter();
+  DrawnStep(w);
+  if (w.stats.on) w.stats.stepMs.push_back(TicksToSeconds(SDL_GetPerformanceCounter() - t) * 1000);
+  std::vector<uint8_t> rgb;
+  int pw = 0, ph = 0;
+  bool ok = w.renderer.ReadFrame(rgb, pw, ph);
+  w.stats.FirstFrame(w.startTicks);
+  ok = ok && desktop::WritePNG(file, rgb, pw, ph);
+  if (!ok) std::fprintf(stderr, "velmira: cannot write the screenshot %s\n", file.c_str());
+  w.renderer.Present();
+  return ok ? 0 : 1;
+}
+
+// A play script in the window: fixed steps drawn unseen, and the window's own
+// command, `screenshot FILE`, writes what the window shows at that point.
+int RunScript(WindowRun& w, const std::string& script, const std::vector<ScriptCommand>& rows) {
+  w.draw = false;
+  ScriptRunner runner(w.engine, std::cout);
+  for (const ScriptCommand& c : rows) runner.Add(c);
+  ScriptCommand screenshot = ScreenshotCommand();
+  screenshot.run = [&w](const ScriptLine& line) -> std::string {
+    const std::string& file = line.words[1];
+    DrawnStep(w);
+    std::vector<uint8_t> rgb;
+    int pw = 0, ph = 0;
+    bool ok = w.renderer.ReadFrame(rgb, pw, ph) && desktop::WritePNG(file, rgb, pw, ph);
+    w.renderer.Present();
+    return ok ? std::string() : "cannot write the screenshot " + file;
+  };
+  runner.Add(std::move(screenshot));
+  ScriptResult r = runner.RunFile(script);
+  if (r.ok) return 0;
+  std::fprintf(stderr, "velmira: %s: %s\n", script.c_str(), r.message.c_str());
+  return 1;
+}
+
 }  // namespace
+
+ScriptCommand ScreenshotCommand() {
+  return {"screenshot", "screenshot FILE", 2, nullptr,
+          "In the window only: one drawn step of 1/60 s, then what the window\n"
+          "shows is written to FILE as a PNG."};
+}
 
 int RunDesktop(Engine& engine, const DesktopOptions& options) {
   const Uint64 startTicks = SDL_GetPerformanceCounter();
@@ -193,10 +325,12 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   // SDL keeps the screen awake by default; here the game decides (KeepScreenOn).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SdlWindow sdl;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "velmira: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
+  sdl.started = true;
   auto device = std::make_unique<desktop::DesktopDevice>(engine.log);
   device->TakeOver(*engine.device);
   std::string title = device->ProductName();
@@ -204,25 +338,23 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
 
   int winW, winH;
   desktop::InitialWindowSize(screenshot, kDesignWidth, kDesignHeight, winW, winH);
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* sdlRenderer = window ? desktop::CreateRenderer(window, software) : nullptr;
-  if (!sdlRenderer) {
+  sdl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  sdl.renderer = sdl.window ? desktop::CreateRenderer(sdl.window, software) : nullptr;
+  if (!sdl.renderer) {
     std::fprintf(stderr, "velmira: cannot open a window: %s\n", SDL_GetError());
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
     return 1;
   }
-  SDL_SetWindowMinimumSize(window, 90, 160);
+  SDL_SetWindowMinimumSize(sdl.window, 90, 160);
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(sdlRenderer, &info);
+  SDL_GetRendererInfo(sdl.renderer, &info);
   engine.log.Write("Desktop: " + std::string(info.name ? info.name : "?") + " renderer, window " +
                    std::to_string(winW) + "x" + std::to_string(winH));
 
   int exitCode = 0;
   FrameStats stats;
   {
-    desktop::Renderer renderer(engine, sdlRenderer);
+    desktop::Renderer renderer(engine, sdl.renderer);
     // A screenshot needs no sound; a device is opened only when one was named.
     std::unique_ptr<desktop::MixerAudio> audio;
     if (!screenshot || std::getenv("SDL_AUDIODRIVER")) {
@@ -233,104 +365,20 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
       engine.resources.releaseClip = [&](AudioClip& c) { audio->Release(c); };
     }
     engine.resources.releaseSprite = [&](Sprite& s) { renderer.sprites().Release(s); };
-    bool draw = true;
+    WindowRun run{engine, sdl.window, renderer, audio.get(), stats, startTicks};
     engine.onDraw = [&] {
-      if (draw) renderer.DrawFrame();
+      if (run.draw) renderer.DrawFrame();
     };
     // The toasts above the scenes; $VELMIRA_TOAST raises one at the start (pictures, measuring).
     auto* toasts = engine.Has<Toasts>() ? dynamic_cast<ToastCenter*>(&engine.Service<Toasts>()) : nullptr;
     desktop::ToastView toastView(renderer);
     if (toasts) renderer.overlay = [&](const desktop::View& v) { toastView.Draw(toasts->queue(), v.vp); };
     if (const char* t = std::getenv("VELMIRA_TOAST"); toasts && t && *t) toasts->ShowToast(t, true);
-    InputFeed input(engine, window, renderer);
     engine.Dispatch([&] { engine.scenes.LoadScene(options.firstScene); });
 
-    if (!options.script.empty()) {
-      // A play script in the window: fixed steps drawn unseen, and `screenshot FILE`
-      // writes what the window shows at that point.
-      draw = false;
-      ScriptRunner runner(engine, std::cout);
-      runner.extension = [&](const std::vector<std::string>& w) -> std::string {
-        if (w[0] != "screenshot") return ToastAndNotifyCommand(engine, w);
-        if (w.size() != 2) return "usage: screenshot FILE";
-        draw = true;
-        engine.Step(kScreenshotStep);
-        draw = false;
-        std::vector<uint8_t> rgb;
-        int pw = 0, ph = 0;
-        if (!renderer.framePending()) renderer.DrawFrame();
-        bool ok = renderer.ReadPixels(rgb, pw, ph) && desktop::WritePNG(w[1], rgb, pw, ph);
-        renderer.Present();
-        return ok ? std::string() : "cannot write the screenshot " + w[1];
-      };
-      ScriptResult r = runner.RunFile(options.script);
-      if (!r.ok) {
-        std::fprintf(stderr, "velmira: %s: %s\n", options.script.c_str(), r.message.c_str());
-        exitCode = 1;
-      }
-    } else if (screenshot) {
-      // Fixed steps of game time, drawn only at the end: the same picture on every run.
-      long steps = std::max(1L, std::lround(options.screenshotAfter / kScreenshotStep));
-      draw = false;
-      for (long i = 0; i + 1 < steps && !engine.quitRequested(); ++i) engine.Step(kScreenshotStep);
-      draw = true;
-      Uint64 t = SDL_GetPerformanceCounter();
-      engine.Step(kScreenshotStep);
-      if (stats.on) stats.stepMs.push_back(TicksToSeconds(SDL_GetPerformanceCounter() - t) * 1000);
-      std::vector<uint8_t> rgb;
-      int w = 0, h = 0;
-      if (!renderer.framePending()) renderer.DrawFrame();
-      bool ok = renderer.ReadPixels(rgb, w, h);  // runs the queued drawing: the frame is done here
-      stats.FirstFrame(startTicks);
-      if (!ok || !desktop::WritePNG(options.screenshotFile, rgb, w, h)) {
-        std::fprintf(stderr, "velmira: cannot write the screenshot %s\n", options.screenshotFile.c_str());
-        exitCode = 1;
-      }
-      renderer.Present();
-    } else {
-      const double target = 1.0 / RefreshRate(window);
-      Uint64 last = SDL_GetPerformanceCounter();
-      double dt = target;
-      bool running = true, shown = false;
-      // For benchmarks: quit after this many presented frames (1: the first picture).
-      const long exitAfter = std::getenv("VELMIRA_EXIT_AFTER_FRAMES") ? std::atol(std::getenv("VELMIRA_EXIT_AFTER_FRAMES")) : 0;
-      long presented = 0;
-      while (running && !engine.quitRequested()) {
-        Uint64 frameStart = SDL_GetPerformanceCounter();
-        if (stats.on) stats.cpuAtFrameStart.push_back(ProcessCpuMs());
-        if (exitAfter > 0 && presented >= exitAfter) break;
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev))
-          if (!input.Handle(ev)) running = false;
-        if (!running) break;
-        Uint64 stepStart = SDL_GetPerformanceCounter();
-        engine.Step(dt);
-        Uint64 stepEnd = SDL_GetPerformanceCounter();
-        renderer.Present();
-        ++presented;
-        if (stats.on) {
-          stats.stepMs.push_back(TicksToSeconds(stepEnd - stepStart) * 1000);
-          stats.frameMs.push_back(TicksToSeconds(SDL_GetPerformanceCounter() - stepStart) * 1000);
-        }
-        if (!shown) {
-          shown = true;
-          stats.FirstFrame(startTicks);
-          if (audio && exitAfter != 1) {
-            // After the first picture, since probing sound servers is slow; the time
-            // it takes is not game time.
-            Uint64 before = SDL_GetPerformanceCounter();
-            audio->Open();
-            last += SDL_GetPerformanceCounter() - before;
-          }
-        }
-        // Without a real vsync (software renderer, Xvfb) present returns at once: pace the loop.
-        double spent = TicksToSeconds(SDL_GetPerformanceCounter() - frameStart);
-        if (spent < target * 0.8) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
-        Uint64 now = SDL_GetPerformanceCounter();
-        dt = std::clamp(TicksToSeconds(now - last), 0.0, kMaxFrameDelta);
-        last = now;
-      }
-    }
+    if (!options.script.empty()) exitCode = RunScript(run, options.script, options.scriptCommands);
+    else if (screenshot) exitCode = RunScreenshot(run, options.screenshotFile, options.screenshotAfter);
+    else exitCode = RunLive(run);
 
     engine.onDraw = nullptr;
     renderer.overlay = nullptr;
@@ -339,10 +387,6 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     engine.audio = nullptr;
   }
   stats.Print();
-  SDL_DestroyRenderer(sdlRenderer);
-  SDL_DestroyWindow(window);
-  IMG_Quit();
-  SDL_Quit();
   return exitCode;
 }
 

@@ -2,6 +2,9 @@
 // it mouse and key input, plays its sounds and can write screenshots.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "engine/script.h"
 
 namespace vel {
 
@@ -12,9 +15,15 @@ struct DesktopOptions {
   std::string screenshotFile;  // when set: write one screenshot and quit
   double screenshotAfter = 1;  // seconds of game time before that screenshot
   std::string script;          // optional play script run in the window
+  std::vector<ScriptCommand> scriptCommands;  // rows that script may use beside the built-in ones
 };
 
-// Runs until the window closes (or the screenshot is written); the exit code.
+// Runs until the window closes (or the screenshot is written, or the script ends);
+// the exit code.
 int RunDesktop(Engine& engine, const DesktopOptions& options);
+
+// The row a play script run in the window adds to the command table, `screenshot
+// FILE`, without its handler (RunDesktop binds one): for listings.
+ScriptCommand ScreenshotCommand();
 
 }  // namespace vel

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/url.h"
 #include "platform/desktop/capture.h"
 
 #include <SDL.h>
@@ -31,7 +32,7 @@ void DesktopDevice::ReapChildren() {
 
 void DesktopDevice::OpenURL(const std::string& url) {
   ReapChildren();
-  if (!IsOpenableUrl(url)) {
+  if (!IsOpenableWebAddress(url)) {
     log_.Write("Device: refused to open \"" + url + "\" (only http(s) links with a host, no spaces)", LogLevel::Warning);
     return;
   }

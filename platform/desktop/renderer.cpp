@@ -205,7 +205,8 @@ void Renderer::Present() {
   framePending_ = false;
 }
 
-bool Renderer::ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h) {
+bool Renderer::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
+  if (!framePending_) DrawFrame();
   w = view_.vp.w;
   h = view_.vp.h;
   rgb.assign(static_cast<size_t>(w) * h * 3, 0);

@@ -30,14 +30,15 @@ class Renderer {
   // Draws the whole frame into the back buffer (not shown until Present).
   void DrawFrame();
   void Present();
-  // True between DrawFrame and Present: the back buffer holds this frame.
-  bool framePending() const { return framePending_; }
   // Letterbox and camera of the current window size.
   View CurrentView() const;
   // What the last drawn frame showed: pointer positions are read against it.
   const View& drawnView() const { return view_; }
-  // The game area of the back buffer as RGB rows.
-  bool ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h);
+  // The game area of the frame as RGB rows, top first: the frame drawn and not yet
+  // presented, or, when there is none, one drawn now from the current state. The
+  // one read-back of the program (screenshots, scripts, the photo feature). With
+  // the software renderer it runs the queued drawing: the frame is done here.
+  bool ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h);
 
   // The button drawn pressed (the pointer is held on it), or none.
   void SetPressed(const Button* b) { pressed_ = b; }
@@ -113,7 +114,7 @@ class Renderer {
   TextCache texts_;
   View view_;
   const Button* pressed_ = nullptr;  // compared, never followed
-  bool framePending_ = false;
+  bool framePending_ = false;  // between DrawFrame and Present: the back buffer holds a frame
   bool software_ = false;
   SDL_Surface* frame_ = nullptr;  // the window's pixels while a frame is drawn directly
   bool sdlQueued_ = false;        // SDL draws queued since the last flush

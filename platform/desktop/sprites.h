@@ -4,22 +4,19 @@
 // missing picture becomes a placeholder rounded rectangle in a colour hashed from
 // its path, logged once. The cache owns the textures; Sprite::native points into it.
 #pragma once
-#include <condition_variable>
+#include <cmath>
 #include <cstdint>
 #include <functional>
-#include <cmath>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/engine.h"
+#include "platform/desktop/svg_bands.h"
 
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Texture;
 
 namespace vel::desktop {
@@ -63,42 +60,7 @@ struct SpriteTexture {
   std::string svg;            // the document, kept to rasterise again
 };
 
-// A finished raster before upload: the surfaces of its bands of rows (ARGB8888
-// pixels), the whole raster's size and the rectangle of it the texture keeps.
-struct RasterPart {
-  struct Piece {
-    SDL_Surface* surface;
-    int row0;  // its first row in the whole raster
-    int skip;  // rows of the surface before that one
-    int rows;  // rows it gives
-    const uint8_t* Row(int y) const;
-  };
-  std::vector<Piece> pieces;
-  int fullW = 0, fullH = 0;
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-// Threads kept for the rasters: started once, before the first frame needs them
-// (starting them while others fault in fresh memory takes milliseconds each).
-class WorkerPool {
- public:
-  explicit WorkerPool(size_t threads);
-  ~WorkerPool();
-  WorkerPool(const WorkerPool&) = delete;
-  // fn(0) .. fn(count - 1) on the pool's threads and the calling one, which first
-  // runs `meanwhile`; returns when all are done.
-  void Run(size_t count, const std::function<void(size_t)>& fn, const std::function<void()>& meanwhile);
-
- private:
-  void Work();
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::vector<std::thread> threads_;
-  const std::function<void(size_t)>* fn_ = nullptr;
-  size_t count_ = 0, next_ = 0, finished_ = 0;
-  uint64_t round_ = 0;
-  bool stop_ = false;
-};
+class WorkerPool;
 
 class SpriteCache {
  public:
@@ -140,12 +102,6 @@ class SpriteCache {
   std::vector<SpriteTexture*> seen_;
   SDL_Texture* dot_ = nullptr;
 };
-
-// The ARGB pixels `svg` rasterises to (w x h, sized the way SDL_image fits it into
-// pw x ph) made in up to `bands` bands of rows as the cache makes big rasters (1:
-// in one piece), each band leaving out the shapes that lie above or below it when
-// `leaveOut`; empty when it cannot be rasterised.
-std::vector<uint32_t> RasterizeSvg(const std::string& svg, int pw, int ph, int bands, bool leaveOut, int& w, int& h);
 
 // The placeholder drawn for a missing picture: an SVG document of the sprite's size.
 std::string PlaceholderSvg(const std::string& path, float width, float height);

@@ -1,5 +1,7 @@
 #include "platform/device/facilities.h"
 
+#include "engine/script.h"
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -57,10 +59,14 @@ std::string PingCommand(Engine& e, const std::vector<std::string>& w) {
 
 }  // namespace
 
-std::string PlatformScriptCommand(Engine& e, const std::vector<std::string>& w) {
-  if (w[0] == "network") return NetworkCommand(e, w);
-  if (w[0] == "ping") return PingCommand(e, w);
-  return "unknown";
+std::vector<ScriptCommand> PlatformScriptCommands() {
+  return {
+      {"network", "network none|present", 2, [](const ScriptLine& l) { return NetworkCommand(l.engine, l.words); },
+       "Holds when the platform reports no network at all (none) or a network (present)."},
+      {"ping", "ping HOST|default ok|fails", 3, [](const ScriptLine& l) { return PingCommand(l.engine, l.words); },
+       "Pings HOST (default: the settings' ping_host), running frames until the answer; logs it\n"
+       "and holds when it was answered (ok) or not (fails)."},
+  };
 }
 
 }  // namespace vel::device

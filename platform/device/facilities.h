@@ -11,16 +11,19 @@ namespace vel {
 class Engine;
 }
 
+namespace vel {
+struct ScriptCommand;
+}
+
 namespace vel::device {
 
 // Needs engine.device->persistentDataPath set (the data folder).
 void ProvidePlatform(Engine& e, const RunSettings& s, std::string packageId, std::string productName);
 
-// Play-script commands that read the facilities (headless runs add them):
+// Play-script rows that read the facilities (ScriptRunner::Add):
 //   network none|present         holds when the platform reports that
 //   ping HOST|default ok|fails   pings (default: ping_host), running frames until
 //                                the answer, and logs it
-// "unknown" for any other command.
-std::string PlatformScriptCommand(Engine& e, const std::vector<std::string>& words);
+std::vector<ScriptCommand> PlatformScriptCommands();
 
 }  // namespace vel::device

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/parse.h"
+#include "engine/script.h"
 #include "platform/notify/notification_center.h"
 #include "platform/toast/toast.h"
 
@@ -61,6 +62,16 @@ std::string ToastAndNotifyCommand(Engine& e, const std::vector<std::string>& w) 
   }
   if (w[0] == "notify") return NotifyCommand(e, w);
   return "unknown";
+}
+
+std::vector<ScriptCommand> ToastAndNotifyCommands() {
+  auto run = [](const ScriptLine& l) { return ToastAndNotifyCommand(l.engine, l.words); };
+  return {
+      {"toast", "toast \"TEXT\" [long]", 0, run, "Shows a toast (2 s, or 3.5 s with `long`); it is logged as \"Toast: TEXT\"."},
+      {"notify", "notify schedule ID SECONDS \"TITLE\" \"TEXT\" [every SECONDS] | notify cancel ID | notify cancel-all | notify list | notify expect-delivered N", 0, run,
+       "Local notifications: schedule one SECONDS from now on the run's clock, cancel, list them in the log,\n"
+       "or expect how many were delivered in this run."},
+  };
 }
 
 }  // namespace vel

@@ -1,5 +1,5 @@
 // Play-script commands of toasts and notifications, for testers and screenshots
-// (added to the runner as its extension, in the window and headless):
+// (rows added to the runner, in the window and headless):
 //
 //   toast "TEXT" [long]
 //   notify schedule ID SECONDS "TITLE" "TEXT" [every SECONDS]
@@ -15,8 +15,11 @@ namespace vel {
 
 class Engine;
 
-// "" when the command held, its failure, or "unknown" for a command not its own
-// (the runner's extension convention).
+struct ScriptCommand;
+
+// "" when the command held, its failure, or "unknown" for a command not its own.
 std::string ToastAndNotifyCommand(Engine& engine, const std::vector<std::string>& words);
+// Their rows for a play-script runner (ScriptRunner::Add).
+std::vector<ScriptCommand> ToastAndNotifyCommands();
 
 }  // namespace vel

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "engine/parse.h"
-#include "platform/desktop/device.h"
+#include "engine/url.h"
 
 namespace vel {
 namespace {
@@ -36,7 +36,7 @@ bool NoControls(std::string_view s) {
 
 // These go to the browser and to web requests: the desktop opener's rule (http(s)
 // with a host, no blanks) keeps file: and shell words out of both.
-bool IsWebAddress(std::string_view s) { return desktop::IsOpenableUrl(s); }
+bool IsWebAddress(std::string_view s) { return IsOpenableWebAddress(s); }
 
 bool AllOf(std::string_view s, std::string_view extra) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [&](char c) {

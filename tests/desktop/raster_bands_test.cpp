@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/desktop/sprites.h"
+#include "platform/desktop/svg_bands.h"
 
 namespace vel::desktop {
 namespace {

@@ -1,5 +1,5 @@
-// What the desktop refuses: links that are not web links, content names that
-// could leave their folder; and which file a content name finds.
+// What the desktop refuses: content names that could leave their folder; and
+// which file a content name finds. (Links: tests/engine/url_test.cpp.)
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,39 +7,11 @@
 #include <fstream>
 
 #include "platform/desktop/content_files.h"
-#include "platform/desktop/device.h"
 
 namespace vel::desktop {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(DesktopOpenUrl, OnlyWebLinksWithAHostAreOpened) {
-  const struct {
-    const char* url;
-    bool open;
-  } cases[] = {
-      {"https://play.example.com/store/apps/details?id=com.velmira.dressup", true},
-      {"http://example.com", true},
-      {"HTTPS://Example.com/a#b", true},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"mailto:someone@example.com", false},
-      {"ftp://example.com/x", false},
-      {"market://details?id=x", false},
-      {"", false},
-      {"http://", false},
-      {"https:///etc/passwd", false},
-      {"http:/example.com", false},
-      {" http://example.com", false},
-      {"-http://example.com", false},
-      {"http://exa mple.com", false},
-      {"http://example.com/\n--help", false},
-      {"http://example.com/\x7f", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsOpenableUrl(c.url), c.open) << "\"" << c.url << "\"";
-  EXPECT_FALSE(IsOpenableUrl("https://example.com/" + std::string(3000, 'a'))) << "overlong";
-}
 
 TEST(DesktopContentFiles, NamesThatCouldLeaveTheirFolderAreRefused) {
   const struct {

@@ -1,5 +1,16 @@
-// Play scripts: parsing, commands, failures that name their line.
+// Play scripts: parsing, commands, failures that name their line, the command
+// table and its listing.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "tests/harness/harness.h"
+#ifdef VELMIRA_HAVE_DESKTOP
+#include "platform/desktop/desktop.h"
+#include "platform/device/facilities.h"
+#include "platform/notify/script_commands.h"
+#endif
 
 namespace vel {
 namespace {
@@ -79,6 +90,78 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
   }
 }
 
+// The usage messages belong to the interface testers script against: each
+// command answers a line of the wrong shape with its own, word for word.
+TEST_F(ScriptTest, EveryCommandAnswersALineOfTheWrongShapeWithItsUsage) {
+  Load("S");
+  Frames(1);  // the objects are there: only the shape of each line is wrong
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"seed", "usage: seed N"},
+      {"seed 1 2", "usage: seed N"},
+      {"load", "usage: load SCENE"},
+      {"frames", "usage: frames N"},
+      {"wait 1 2", "usage: wait SECONDS"},
+      {"tap", "usage: tap NAME-OR-PATH"},
+      {"call", "usage: call TYPE.OPERATION [ARG]"},
+      {"call Counter", "usage: call TYPE.OPERATION [ARG]"},
+      {"call Counter.Add 1 2", "usage: call TYPE.OPERATION [ARG]"},
+      {"pref set int K", "usage: pref set int|float|string KEY VALUE"},
+      {"pref get int K 1", "usage: pref set int|float|string KEY VALUE"},
+      {"pref set long K 1", "pref type must be int, float or string"},
+      {"expect", "usage: expect pref|active|scene|text|log ..."},
+      {"expect colour Go", "unknown expectation \"colour\""},
+      {"expect pref K", "usage: expect pref KEY VALUE"},
+      {"expect pref K above 1 2", "usage: expect pref KEY VALUE"},
+      {"expect active Go maybe", "usage: expect active NAME-OR-PATH true|false"},
+      {"expect self Go", "usage: expect self NAME-OR-PATH true|false"},
+      {"expect button Go yes", "usage: expect button NAME-OR-PATH true|false"},
+      {"expect scene S T", "usage: expect scene NAME"},
+      {"expect text Label", "usage: expect text NAME-OR-PATH \"TEXT\""},
+      {"expect log", "usage: expect log \"TEXT\""},
+      {"dump", "usage: dump prefs|tree"},
+      {"dump scenes", "usage: dump prefs|tree"},
+      {"screenshot shot.png", "unknown command \"screenshot\""},  // the window's, not headless
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Script(c.script), std::string("line 1: ") + c.script + ": " + c.message) << c.script;
+  EXPECT_EQ(Find("Ctl")->GetComponent<Counter>()->n, 0) << "a line of the wrong shape does nothing";
+}
+
+TEST_F(ScriptTest, RowsAddedToARunnerJoinTheTable) {
+  std::ostringstream out;
+  ScriptRunner runner(engine, out);
+  std::vector<std::string> shouted;
+  ScriptCommand shout{"shout", "shout WORD", 2,
+                      [&](const ScriptLine& l) {
+                        shouted = l.words;
+                        return std::string();
+                      },
+                      "Says WORD."};
+  ScriptCommand colour{"expect colour", "expect colour NAME", 3,
+                       [](const ScriptLine& l) { return "no colour for " + l.words[2]; }, ""};
+  runner.Add(shout);
+  runner.Add(colour);
+
+  EXPECT_TRUE(runner.RunText("shout hi\nload S\nframes 1\nexpect scene S\n").ok) << "built-ins still answer";
+  EXPECT_EQ(shouted, (std::vector<std::string>{"shout", "hi"}));
+  EXPECT_EQ(runner.RunText("shout").message, "line 1: shout: usage: shout WORD");
+  EXPECT_EQ(runner.RunText("expect colour Go").message, "line 1: expect colour Go: no colour for Go")
+      << "the row with the longer name wins over `expect`";
+  EXPECT_EQ(runner.RunText("expect colours Go").message, "line 1: expect colours Go: unknown expectation \"colours\"");
+
+  std::string listing = ListScriptCommands({shout, colour});
+  size_t dump = listing.find("  dump prefs|tree\n"), added = listing.find("  shout WORD\n      Says WORD.\n");
+  ASSERT_NE(dump, std::string::npos) << listing;
+  EXPECT_NE(added, std::string::npos) << listing;
+  EXPECT_GT(added, dump) << "added rows come after the built-in ones";
+  EXPECT_EQ(listing.find("expect colour"), std::string::npos) << "a row without help is not listed";
+  EXPECT_EQ(listing.find("pref|active"), std::string::npos) << "nor is the fallback of `expect`";
+}
+
 TEST_F(ScriptTest, DumpsAreJson) {
   ASSERT_EQ(Script("load S\npref set int \"TotalCoins\" 9\ndump prefs\ndump tree"), "");
   std::string out = scriptOutput();
@@ -121,6 +204,51 @@ TEST(ScriptBudget, ARunStopsWhenItsFrameBudgetIsSpent) {
   EXPECT_EQ(r.line, 2) << r.message;
   EXPECT_NE(r.message.find("frame budget"), std::string::npos) << r.message;
   EXPECT_EQ(engine.time.frameCount(), 5) << "every frame of the budget ran, and no more";
+}
+
+}  // namespace
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+std::string ProgramOutput(const std::string& args) {
+  std::string text;
+  FILE* p = ::popen((std::string("'") + VELMIRA_BINARY + "' " + args + " 2>/dev/null").c_str(), "r");
+  if (!p) return text;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+  ::pclose(p);
+  return text;
+}
+
+// docs/script-commands.md is the program's listing: rewritten by this test when
+// VELMIRA_UPDATE_DOCS is set, checked otherwise.
+TEST(ScriptListing, TheProgramAndTheDocumentShowTheTable) {
+#ifndef VELMIRA_HAVE_DESKTOP
+  GTEST_SKIP() << "built without the window, whose commands the listing includes";
+#else
+  // The program's rows: the facilities', the toasts' and notifications', the window's.
+  std::vector<ScriptCommand> rows = device::PlatformScriptCommands();
+  for (auto& r : ToastAndNotifyCommands()) rows.push_back(r);
+  rows.push_back(ScreenshotCommand());
+  std::string listing = ListScriptCommands(rows);
+  EXPECT_EQ(ProgramOutput("--script-help"), listing);
+  const std::string doc =
+      "# Play-script commands\n\n"
+      "What `velmira --script-help` prints: the command table of engine/script.cpp,\n"
+      "the platform's rows (platform/device/facilities.cpp, platform/notify/script_commands.cpp)\n"
+      "and the window's own (platform/desktop/desktop.cpp). The test\n"
+      "`ScriptListing` (tests/engine/script_test.cpp) checks this file against it and,\n"
+      "run with `VELMIRA_UPDATE_DOCS=1`, rewrites it.\n\n"
+      "```text\n" + listing + "```\n";
+  const std::string path = std::string(VELMIRA_SCRIPTS_DIR) + "/../../docs/script-commands.md";
+  if (std::getenv("VELMIRA_UPDATE_DOCS")) std::ofstream(path, std::ios::binary) << doc;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream onDisk;
+  onDisk << in.rdbuf();
+  EXPECT_EQ(onDisk.str(), doc) << path << " is stale: run this test with VELMIRA_UPDATE_DOCS=1";
+#endif
 }
 
 }  // namespace
