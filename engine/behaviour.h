@@ -45,6 +45,11 @@ class Behaviour : public Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter2D(Collider2D* other) {}
+  // The application lost or regained the player's focus (the window; a phone's
+  // notification shade), or was sent away and brought back (minimised; home key).
+  // Told to every live behaviour, once per change.
+  virtual void OnApplicationFocus(bool hasFocus) {}
+  virtual void OnApplicationPause(bool paused) {}
 
   bool isActiveAndEnabled() const;
   void SetEnabled(bool on) override;

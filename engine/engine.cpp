@@ -229,6 +229,33 @@ void Engine::Step(double realDelta) {
   gCurrent = keep;
 }
 
+void Engine::TellLive(std::string_view step, const std::function<void(Behaviour*)>& tell) {
+  std::vector<Behaviour*> live;
+  for (Scene* sc : scenes.AllScenes())
+    sc->Walk([&](GameObject* g) {
+      for (auto& c : g->components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) live.push_back(b);
+      return true;
+    });
+  // As input is: what the calls destroy or load happens after them.
+  Dispatch([&] {
+    for (Behaviour* b : live)
+      if (!b->destroyed_ && b->isActiveAndEnabled()) Guarded(b, step, [&] { tell(b); });
+  });
+}
+
+void Engine::SetApplicationFocus(bool hasFocus) {
+  if (hasFocus == focused_) return;
+  focused_ = hasFocus;
+  TellLive("OnApplicationFocus", [hasFocus](Behaviour* b) { b->OnApplicationFocus(hasFocus); });
+}
+
+void Engine::SetApplicationPause(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  TellLive("OnApplicationPause", [paused](Behaviour* b) { b->OnApplicationPause(paused); });
+}
+
 void Engine::RunFor(double seconds) {
   int frames = static_cast<int>(seconds / fixedStep + 0.5);
   for (int i = 0; i < frames && !quitRequested_; ++i) Step();

@@ -113,6 +113,12 @@ class Engine {
   float masterVolume() const { return masterVolume_; }
   void SetMasterVolume(float v);
   void Quit() { quitRequested_ = true; }
+  // What the platform reports of the application: each change is told to every live
+  // behaviour (OnApplicationFocus / OnApplicationPause); the same state again is not.
+  void SetApplicationFocus(bool hasFocus);
+  void SetApplicationPause(bool paused);
+  bool applicationFocused() const { return focused_; }
+  bool applicationPaused() const { return paused_; }
   bool quitRequested() const { return quitRequested_; }
   GameObject* selectedObject = nullptr;  // the event system's selected object
 
@@ -221,6 +227,9 @@ class Engine {
   std::vector<GameObject*> destroyQueue_;
   float masterVolume_ = 1;
   bool quitRequested_ = false;
+  bool focused_ = true, paused_ = false;
+  // Runs `tell` on every live behaviour of every loaded scene, the persistent one too.
+  void TellLive(std::string_view step, const std::function<void(Behaviour*)>& tell);
   bool inFrame_ = false;
   Engine* previous_ = nullptr;
 };

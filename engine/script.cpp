@@ -206,6 +206,21 @@ std::string Wait(const ScriptLine& l) {
   return StepFrames(l, std::llround(steps));
 }
 
+// The application's focus and pause, as the window's events report them.
+std::string Focus(const ScriptLine& l) {
+  const std::string& w = l.words[1];
+  if (w != "lost" && w != "gained") return l.Usage();
+  l.engine.SetApplicationFocus(w == "gained");
+  return {};
+}
+
+std::string Pause(const ScriptLine& l) {
+  const std::string& w = l.words[1];
+  if (w != "on" && w != "off") return l.Usage();
+  l.engine.SetApplicationPause(w == "on");
+  return {};
+}
+
 std::string Tap(const ScriptLine& l) {
   Engine& e = l.engine;
   const std::string& name = l.words[1];
@@ -411,6 +426,12 @@ const std::vector<ScriptCommand>& ScriptCommands() {
       {"frames", "frames N", 2, Frames, "Runs N frames of the fixed step (0 to 10^8); fewer when the game quits."},
       {"wait", "wait SECONDS", 2, Wait, "Runs the frames SECONDS of game time take at the fixed step (0 to 10^6)."},
       {"tap", "tap NAME-OR-PATH", 2, Tap, "Clicks the object's enabled, interactable button."},
+      {"focus", "focus lost|gained", 2, Focus,
+       "The application loses or regains the player's focus (the window's focus\n"
+       "events): every live behaviour is told of the change."},
+      {"pause", "pause on|off", 2, Pause,
+       "The application is sent away or brought back (the window minimised and\n"
+       "restored): every live behaviour is told of the change."},
       {"call", "call TYPE.OPERATION [ARG]", 0, Call,
        "Runs a registered operation on the first live behaviour of TYPE, with ARG\n"
        "when it takes one."},

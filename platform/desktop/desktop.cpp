@@ -72,6 +72,15 @@ class InputFeed {
       case SDL_KEYUP:
         if (IsBack(ev.key.keysym)) engine_.Dispatch([&] { engine_.input.KeyUp(Key::Escape); });
         break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.SetApplicationFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: engine_.SetApplicationFocus(false); break;
+          case SDL_WINDOWEVENT_MINIMIZED: engine_.SetApplicationPause(true); break;
+          case SDL_WINDOWEVENT_RESTORED: engine_.SetApplicationPause(false); break;
+          default: break;
+        }
+        break;
       default:
         break;
     }

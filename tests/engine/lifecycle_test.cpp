@@ -183,3 +183,38 @@ TEST(EngineServices, AProvidedFacilityIsAnsweredAndFrameHooksRunBeforeStarts) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+class Listens : public Behaviour {
+ public:
+  std::vector<std::string> heard;
+  void OnApplicationFocus(bool has) override { heard.push_back(has ? "focus" : "blur"); }
+  void OnApplicationPause(bool paused) override { heard.push_back(paused ? "pause" : "resume"); }
+};
+
+class ApplicationEventsTest : public testing::EngineTest {};
+
+TEST_F(ApplicationEventsTest, EveryLiveBehaviourHearsEachChangeOnce) {
+  AddScene("S", [](Scene& s) {
+    s.CreateObject("On")->AddComponent<Listens>();
+    GameObject* off = s.CreateObject("Off");
+    off->AddComponent<Listens>();
+    off->SetActive(false);
+  });
+  Load("S");
+  GameObject* keep = GameObject::Create("Keeper");
+  keep->AddComponent<Listens>();
+  engine.scenes.DontDestroyOnLoad(keep);
+  Frames(1);
+  EXPECT_EQ(Script("focus lost\nfocus lost\npause on\npause off\nfocus gained"), "");
+  const std::vector<std::string> want{"blur", "pause", "resume", "focus"};
+  EXPECT_EQ(Find("On")->GetComponent<Listens>()->heard, want) << "the same state twice is one change";
+  EXPECT_EQ(keep->GetComponent<Listens>()->heard, want) << "objects that survive loads hear it too";
+  EXPECT_TRUE(Find("Off")->GetComponent<Listens>()->heard.empty()) << "an inactive object does not";
+  EXPECT_NE(Script("focus away"), "");
+}
+
+}  // namespace
+}  // namespace vel
