@@ -128,6 +128,8 @@ void SceneManager::Replace(std::unique_ptr<Scene> scene) {
   loaded_.push_back(std::move(scene));
   active_ = loaded_.back().get();
   engine_.ActivateScene(*active_);
+  // What the scenes left behind no longer holds pictures in the backend's caches.
+  engine_.UnloadUnusedAssets();
 }
 
 void SceneManager::UnloadAll() {

@@ -45,5 +45,32 @@ TEST_F(ResourcesTest, UnloadingReleasesOnlyWhatNoLoadedSceneShows) {
   EXPECT_NE(shown->native, nullptr);
 }
 
+TEST_F(ResourcesTest, ASceneSwitchReleasesWhatOnlyTheOldSceneShowed) {
+  Resources& r = engine.resources;
+  Sprite* a = r.LoadSprite("only/a");
+  Sprite* both = r.LoadSprite("both");
+  Sprite* b = r.LoadSprite("only/b");
+  AddScene("A", [=](Scene& s) {
+    s.CreateObject("P")->AddComponent<Image>()->sprite = a;
+    s.CreateObject("Q")->AddComponent<Image>()->sprite = both;
+  });
+  AddScene("B", [=](Scene& s) {
+    s.CreateObject("P")->AddComponent<Image>()->sprite = b;
+    s.CreateObject("Q")->AddComponent<Image>()->sprite = both;
+  });
+  std::vector<std::string> released;
+  int handle = 0;
+  r.releaseSprite = [&](Sprite& s) {
+    released.push_back(s.path);
+    s.native = nullptr;
+  };
+  Load("A");
+  a->native = both->native = &handle;  // drawn: the backend holds them
+  Load("B");
+  b->native = &handle;
+  EXPECT_EQ(released, std::vector<std::string>{"only/a"});
+  EXPECT_NE(both->native, nullptr) << "still shown by the new scene";
+}
+
 }  // namespace
 }  // namespace vel
