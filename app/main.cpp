@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
   });
   auto prefs = vel::SqlitePrefBackend::Open((std::filesystem::path(dataDir) / "prefs.db").string(),
                                             [storeLog](const std::string& line) { (*storeLog)(line); });
+  const bool progressSetAside = !prefs->movedAside().empty(), progressUnsaved = prefs->readOnly();
   vel::EngineConfig cfg;
   cfg.seed = o.seed;
   cfg.prefs = std::move(prefs);
@@ -220,6 +221,9 @@ int main(int argc, char** argv) {
   // and hands notifications to the desktop; headless runs log both. Both read the
   // one wall clock (with the settings' offset).
   vel::InstallToasts(engine);
+  // Once, on screen: the log line is for testers, the player must see it too.
+  if (progressSetAside) engine.Service<vel::Toasts>().ShowToast("Your saved progress could not be read and was set aside", true);
+  else if (progressUnsaved) engine.Service<vel::Toasts>().ShowToast("Progress cannot be saved on this device right now", true);
   std::shared_ptr<vel::NotificationSink> notificationSink = std::make_shared<vel::LogNotificationSink>(engine.log);
 #ifdef VELMIRA_HAVE_DESKTOP
   if (!o.headless) notificationSink = vel::InstallDesktopNotificationSink(engine);

@@ -519,5 +519,29 @@ TEST_F(SqlitePrefsTest, AWriteFailureReachesThePlayScriptLog) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// The player is told once, on screen, when what they earned was set aside or cannot
+// be kept; the log line alone is for testers.
+TEST_F(SqlitePrefsTest, ThePlayerIsToldOnceWhenProgressWasSetAsideOrCannotBeSaved) {
+  struct Case {
+    const char* name;
+    bool damaged;
+    const char* toast;
+  } cases[] = {
+      {"damaged", true, "Toast: Your saved progress could not be read and was set aside (long)"},
+      {"unwritable", false, "Toast: Progress cannot be saved on this device right now (long)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path data = dir / c.name;
+    fs::create_directories(data);
+    if (c.damaged) WriteBytes(data / "prefs.db", "not a database, just bytes where one should be");
+    else data = dir / "a-plain-file" / "data", WriteBytes(dir / "a-plain-file", "x");
+    WriteBytes(dir / "check.script", std::string("frames 2\nexpect log \"") + c.toast + "\"\n");
+    std::string command = std::string(VELMIRA_BINARY) + " --headless --data-dir '" + data.string() +
+                          "' --script '" + (dir / "check.script").string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+}
+
 }  // namespace
 }  // namespace vel
