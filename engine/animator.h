@@ -59,7 +59,6 @@ class Animator : public Component {
   const std::string& currentState() const { return state_ ? state_->name : empty_; }
   float stateTime() const { return time_; }
   bool finished() const { return finished_; }  // a non-looping state reached its end
-  bool IsInState(const std::string& s) const { return state_ && state_->name == s; }
   void Tick(float dt);  // engine: scaled time
 
  protected:

@@ -294,7 +294,6 @@ void Engine::Forget(GameObject* g) {
   objects.Remove(g->index_);  // Refs to it answer null from here on
 }
 
-void Engine::DestroyNow(GameObject* g) { DestroyMany({g}); }
 
 void Engine::DestroyMany(const std::vector<GameObject*>& tops) {
   // Callbacks first, for every object, while all of them still exist.

@@ -188,7 +188,6 @@ class Engine {
   void Track(AudioSource* s, bool on) { Toggle(audioSources_, s, on); }
   void Track(Collider2D* c, bool on);
   void ActivateScene(Scene& s);
-  void DestroyNow(GameObject* obj);
   // Destroys several subtrees at once (a scene unloading): one pass over the tweens.
   void DestroyMany(const std::vector<GameObject*>& tops);
   void QueueDestroy(GameObject* obj) { destroyQueue_.push_back(obj); }

@@ -50,7 +50,6 @@ GameObject* Input::HitTest(Vec2 world) const {
 void Input::PointerDown(Vec2 world) {
   pointer_ = world;
   pointerHeld_ = true;
-  pointerDownFrame_ = true;
   dragged_ = false;
   data_ = {};
   data_.position = data_.pressPosition = world;
@@ -94,7 +93,6 @@ void Input::PointerMove(Vec2 world) {
 void Input::PointerUp(Vec2 world) {
   pointer_ = world;
   pointerHeld_ = false;
-  pointerUpFrame_ = true;
   data_.position = world;
   GameObject* pressed = data_.pressed;
   data_.pressed = nullptr;
@@ -107,12 +105,10 @@ void Input::PointerUp(Vec2 world) {
 
 void Input::KeyDown(Key k) {
   keyDown_[static_cast<int>(k)] = true;
-  held_[static_cast<int>(k)] = true;
 }
 
 void Input::KeyUp(Key k) {
   keyUp_[static_cast<int>(k)] = true;
-  held_[static_cast<int>(k)] = false;
 }
 
 void Input::Forget(GameObject* g) {
@@ -123,7 +119,6 @@ void Input::Forget(GameObject* g) {
 void Input::EndFrame() {
   for (auto& f : keyUp_) f = false;
   for (auto& f : keyDown_) f = false;
-  pointerDownFrame_ = pointerUpFrame_ = false;
 }
 
 }  // namespace vel

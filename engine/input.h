@@ -43,10 +43,6 @@ class Input {
 
   bool GetKeyUp(Key k) const { return keyUp_[static_cast<int>(k)]; }
   bool GetKeyDown(Key k) const { return keyDown_[static_cast<int>(k)]; }
-  bool GetKey(Key k) const { return held_[static_cast<int>(k)]; }
-  bool GetMouseButton() const { return pointerHeld_; }
-  bool GetMouseButtonDown() const { return pointerDownFrame_; }
-  bool GetMouseButtonUp() const { return pointerUpFrame_; }
   Vec2 pointerPosition() const { return pointer_; }
   // The object the current press began on (null when no press is held).
   GameObject* pressedObject() const { return pointerHeld_ ? data_.pressed : nullptr; }
@@ -63,8 +59,7 @@ class Input {
   Engine& engine_;
   bool keyUp_[static_cast<int>(Key::Count)] = {};
   bool keyDown_[static_cast<int>(Key::Count)] = {};
-  bool held_[static_cast<int>(Key::Count)] = {};
-  bool pointerHeld_ = false, pointerDownFrame_ = false, pointerUpFrame_ = false;
+  bool pointerHeld_ = false;
   Vec2 pointer_;
   PointerEventData data_;
   GameObject* scrollTarget_ = nullptr;

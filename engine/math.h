@@ -19,7 +19,6 @@ struct Vec3 {
   friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
   friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
   friend bool operator==(Vec3, Vec3) = default;
-  static Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
   static Vec3 One() { return {1, 1, 1}; }
 };
 

@@ -65,7 +65,6 @@ class SceneManager {
   // Engine: advances background loads; performs pending switches (end of frame).
   void StepBackground();
   void ProcessPending();
-  bool HasPending() const { return pendingIndex_ >= 0 || !pendingUnload_.empty(); }
   // Every loaded scene, the persistent one last, for walking the object tree.
   std::vector<Scene*> AllScenes() const;
   void UnloadAll();

@@ -107,11 +107,6 @@ void Scheduler::StopAll(Behaviour* owner) {
   for (auto h : list) Stop(h);
 }
 
-bool Scheduler::IsRunning(RoutineHandle h) const {
-  return h && h.rec < recs_.size() && recs_[h.rec].live && recs_[h.rec].gen == h.gen &&
-         !recs_[h.rec].killed;
-}
-
 void Scheduler::Park(uint32_t id, std::coroutine_handle<> h, WaitLane lane, double seconds,
                      std::function<bool()>* until) {
   Rec& rec = recs_[id];

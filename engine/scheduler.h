@@ -27,7 +27,6 @@ class Scheduler {
   RoutineHandle Start(Behaviour* owner, Routine r);
   void Stop(RoutineHandle h);
   void StopAll(Behaviour* owner);
-  bool IsRunning(RoutineHandle h) const;
   int RunningCount() const { return live_; }
 
   void Park(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
@@ -38,7 +37,6 @@ class Scheduler {
   void Invoke(Behaviour* owner, std::string op, OpArg arg, double seconds, double repeat);
   void CancelInvoke(Behaviour* owner, std::string_view op);  // empty op: all of owner's
   bool IsInvoking(const Behaviour* owner, std::string_view op) const;
-  int PendingCalls() const { return static_cast<int>(calls_.size()); }
 
   // Frame phases, called by the engine with the clock already advanced.
   void RunRoutines(double scaledNow, double realNow);
