@@ -35,7 +35,7 @@ void BuildSelection(Scene& s, bool freeMode) {
   vel::Text* title = kit.Label(canvas, "Title", freeMode ? "Events" : "Challenge Events", {0, 620}, {900, 140}, 84);
   title->color = nav::kWhite;
   title->bold = true;
-  vel::Text* sub = kit.Label(canvas, "Subtitle", freeMode ? "Win an event to open the next" : "Beat a rival in every event",
+  vel::Text* sub = kit.Label(canvas, "Subtitle", freeMode ? "Confirm a look to open the next event" : "Beat a rival in every event",
                              {0, 520}, {900, 80}, 44);
   sub->color = nav::kWhite;
 
