@@ -249,9 +249,13 @@ GameObject* Builder::Grid(Category c, GameObject* scroller) {
     glow->GetComponent<Image>()->SetEnabled(false);
     kit.Image(glow, "Frame", "ui/item_frame", {0, 0}, {kCell, kCell});
     glows.push_back(glow->GetComponent<Image>());
-    GameObject* icon = kit.Image(cell, "Icon", item.sprite, {-cat.focus.x * k, -cat.focus.y * k},
+    // The thumbnail is the whole layer scaled to its category's focus; a mask keeps
+    // what reaches past the tile (a skin tone's figure) inside it.
+    GameObject* clip = kit.Object(cell, "IconClip", {0, 0}, {kCell - 14, kCell - 14});
+    clip->AddComponent<RectMask>();
+    GameObject* icon = kit.Image(clip, "Icon", item.sprite, {-cat.focus.x * k, -cat.focus.y * k},
                                  {kFrame.x * k, kFrame.y * k});
-    icon->GetComponent<Image>()->raycastTarget = false;  // it reaches past the cell
+    icon->GetComponent<Image>()->raycastTarget = false;
     kit.Bind(cell, d, cat.wear, num);
     parts.itemButtons[static_cast<size_t>(c)].push_back(cell);
     if (!item.lock.empty()) {
