@@ -210,13 +210,7 @@ void BuildMainSelectionScene(Scene& s) {
 
   // Pop-ups.
   GameObject* body = nullptr;
-  GameObject* congo = nav::Popup(kit, canvas, "CongoUnlockPanel", {900, 760}, "Challenge unlocked!", &body);
-  kit.Image(body, "Badge", "ui/winner", {0, 80}, {300, 300});
-  vel::Text* msg = kit.Label(body, "Message", "Face a rival in Challenge mode.", {0, -130}, {760, 90}, 44);
-  msg->color = nav::kInk;
-  kit.Bind(nav::TextButton(kit, body, "CongoOk", "ui/button", {0, -260}, {400, 130}, "Great!", 52),
-           nav::Switch(body, congo), "Hide");
-  hub->congoUnlockPanel = congo;
+  hub->congoUnlockPanel = nav::ChallengeUnlockedPanel(kit, canvas);
 
   BuildProfilePanels(kit, canvas, avatarBtn, hub->MyPic, hub);
   GameObject* stars = BuildStarPanel(kit, canvas);

@@ -29,6 +29,8 @@ GameObject* TextButton(SceneKit& kit, GameObject* parent, const std::string& nam
 vel::Text* CoinCounter(SceneKit& kit, GameObject* parent, Vec2 pos);
 // A hidden pop-up: a dimmed full-screen backdrop that takes taps, a panel and a title.
 // Returns the pop-up root; `body` receives the panel to put content on.
+// The "challenge unlocked" announcement (hidden), shown by the hub and the free list.
+GameObject* ChallengeUnlockedPanel(SceneKit& kit, GameObject* canvas);
 GameObject* Popup(SceneKit& kit, GameObject* canvas, const std::string& name, Vec2 size, const std::string& title,
                   GameObject** body, bool active = false);
 // A close cross at the panel's top-right corner.

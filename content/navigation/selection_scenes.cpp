@@ -153,11 +153,7 @@ void BuildSelection(Scene& s, bool freeMode) {
   sel->PopUps = {infoPopup, lockedPopup, ratePopup};
 
   if (freeMode) {
-    GameObject* congo = nav::Popup(kit, canvas, "CongoUnlockPanel", {900, 760}, "Challenge unlocked!", &body);
-    kit.Image(body, "Badge", "ui/winner", {0, 80}, {300, 300});
-    kit.Bind(nav::TextButton(kit, body, "CongoOk", "ui/button", {0, -260}, {400, 130}, "Great!", 52),
-             nav::Switch(body, congo), "Hide");
-    sel->congoUnlockPanel = congo;
+    sel->congoUnlockPanel = nav::ChallengeUnlockedPanel(kit, canvas);
   }
 }
 
