@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/harness/program.h"
+
 namespace vel {
 namespace {
 
@@ -27,25 +29,15 @@ class WindowRunTest : public ::testing::Test {
     std::error_code ec;
     if (!dir.empty()) fs::remove_all(dir, ec);
   }
-  struct Exit {
-    int code;
-    std::string err;
-  };
+  using Exit = testing::ProgramExit;
   // The program in a 540x960 window, state in a folder of its own.
   Exit Velmira(const std::string& args) {
     static int run = 0;
-    std::string cmd = "env SDL_VIDEODRIVER=offscreen VELMIRA_RENDERER=software VELMIRA_WINDOW_SIZE=540x960 "
-                      "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" VELMIRA_SCRIPTS_DIR
-                      "/../desktop/lsan.supp:print_suppressions=0 timeout 60 " VELMIRA_BINARY " --data-dir " +
-                      (dir / ("data" + std::to_string(++run))).string() + " " + args + " 2>&1 >/dev/null";
-    Exit r{-1, ""};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.err.append(buf, n);
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing::RunCommand(
+        "env SDL_VIDEODRIVER=offscreen VELMIRA_RENDERER=software VELMIRA_WINDOW_SIZE=540x960 "
+        "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" VELMIRA_SCRIPTS_DIR
+        "/../desktop/lsan.supp:print_suppressions=0 timeout 60 " VELMIRA_BINARY " --data-dir " +
+        (dir / ("data" + std::to_string(++run))).string() + " " + args);
   }
   std::string Script(const std::string& name, const std::string& text) {
     std::string path = (dir / name).string();

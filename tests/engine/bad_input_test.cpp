@@ -13,28 +13,15 @@
 
 #include "engine/parse.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/program.h"
 
 namespace vel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the test temp dir, removed with the object.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::path(::testing::TempDir()) / "velmira-bad-input-XXXXXX").string();
-    path = ::mkdtemp(t.data()) ? fs::path(t) : fs::path();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  void Write(const fs::path& rel, const std::string& text) const {
-    fs::create_directories((path / rel).parent_path());
-    std::ofstream(path / rel, std::ios::binary) << text;
-  }
-};
+using testing::RunHeadless;
+using testing::TempFolder;
 
 // No raw control character and nothing past ASCII: what these cases quote is
 // ASCII plus bad bytes, so anything else means a byte went out unescaped.
@@ -46,36 +33,6 @@ bool AllEscaped(const std::string& s) {
 }
 
 // ---- the command line ---------------------------------------------------------------
-
-struct Exit {
-  int code;          // 124: killed by the timeout
-  std::string err;   // standard error
-};
-
-std::string ShellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs the program headless, its state and HOME in a temp folder; the timeout
-// ends one that would hang.
-Exit Velmira(const std::vector<std::string>& args) {
-  TempDir home;
-  std::string cmd = "env HOME=" + ShellQuoted(home.path.string()) + " XDG_DATA_HOME= timeout 20 " +
-                    ShellQuoted(VELMIRA_BINARY) + " --headless --data-dir " +
-                    ShellQuoted((home.path / "data").string());
-  for (const auto& a : args) cmd += " " + ShellQuoted(a);
-  cmd += " 2>&1 >/dev/null";
-  Exit r{-1, ""};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.err.append(buf, n);
-  int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 TEST(CommandLine, BadValuesAreUsageErrorsNamingTheOptionAndText) {
   struct Case {
@@ -103,7 +60,7 @@ TEST(CommandLine, BadValuesAreUsageErrorsNamingTheOptionAndText) {
   for (const Case& c : cases) {
     std::string shown;
     for (const auto& a : c.args) shown += " " + Printable(a);
-    Exit r = Velmira(c.args);
+    testing::ProgramExit r = RunHeadless(c.args);
     EXPECT_EQ(r.code, 2) << shown << " should be refused before anything runs\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n got: " << r.err;
     EXPECT_NE(r.err.find("usage: velmira"), std::string::npos) << shown;
@@ -112,9 +69,9 @@ TEST(CommandLine, BadValuesAreUsageErrorsNamingTheOptionAndText) {
 }
 
 TEST(CommandLine, AScriptThatIsNotARegularFileIsRefused) {
-  TempDir dir;
+  TempFolder dir;
   for (std::string path : {dir.path.string(), std::string("/dev/zero")}) {
-    Exit r = Velmira({"--script", path});
+    testing::ProgramExit r = RunHeadless({"--script", path});
     EXPECT_EQ(r.code, 1) << path << ": refused, not run, read forever or killed\n" << r.err;
     EXPECT_NE(r.err.find("is not a regular file"), std::string::npos) << path << "\n got: " << r.err;
   }
@@ -211,7 +168,7 @@ TEST_F(BadScriptTest, DumpsOfBadBytesAreStillJson) {
 }
 
 TEST_F(BadScriptTest, ScriptFilesPastTheSizeCapAreRefused) {
-  TempDir dir;
+  TempFolder dir;
   std::string line(63, '#');
   line += '\n';
   std::string text;
@@ -230,7 +187,7 @@ TEST_F(BadScriptTest, ScriptFilesPastTheSizeCapAreRefused) {
 class ManifestTest : public testing::EngineTest {};
 
 TEST_F(ManifestTest, ManifestEntriesOfTheWrongShapeAreLoggedAndGetPlaceholders) {
-  TempDir bad, odd;
+  TempFolder bad, odd;
   bad.Write("art/manifest.json",
             R"({"sprites": {"good": {"w": 10, "h": 20}, "word": {"w": "wide", "h": 5}, "list": [1, 2],
                 "neg": {"w": -3, "h": 7}, "huge": {"w": 1e300, "h": 1e9}, "half": {"w": 0.5, "h": 0}}})");

@@ -58,12 +58,6 @@ class Ticker : public Behaviour {
   void Update() override { ++updates; }
 };
 
-int LinesWith(const Engine& e, const std::string& text) {
-  int n = 0;
-  for (auto& l : e.log.lines()) n += l.find(text) != std::string::npos;
-  return n;
-}
-
 struct StepCase {
   const char* step;
   const char* logged;
@@ -95,7 +89,7 @@ class FailingStepTest : public testing::EngineTest, public ::testing::WithParamI
 TEST_P(FailingStepTest, IsLoggedOnceAndDisablesOnlyThatBehaviour) {
   Load("S");
   Frames(90);  // the animation loops and the delayed call repeats: both would fail again
-  EXPECT_EQ(LinesWith(engine, "Engine: Bomb."), 1);
+  EXPECT_EQ(LogCount("Engine: Bomb."), 1);
   EXPECT_TRUE(Logged(std::string("Engine: Bomb.") + GetParam().logged + " failed: boom; the behaviour is disabled"));
   EXPECT_EQ(ticker->updates, 90) << "the other behaviour ran every frame";
   EXPECT_FALSE(bomb->enabled());
@@ -162,7 +156,7 @@ TEST_F(LoopFailureTest, ABuilderThatFailsAbandonsItsLoadAndTheSceneStays) {
     engine.log.Clear();
     auto op = c.load();
     Frames(5);
-    EXPECT_EQ(LinesWith(engine, "Scenes: building 'Bad' failed: no such table; the load is abandoned"), 1)
+    EXPECT_EQ(LogCount("Scenes: building 'Bad' failed: no such table; the load is abandoned"), 1)
         << c.how << ": logged, and built once, not every frame";
     EXPECT_EQ(engine.scenes.activeSceneName(), "Good") << c.how;
     EXPECT_EQ(Find("Half"), nullptr) << c.how;

@@ -39,7 +39,7 @@ std::string EngineTest::Script(const std::string& text) {
   return res.ok ? std::string() : res.message;
 }
 
-int EngineTest::LogCount(const std::string& text) const {
+int LogCount(const Engine& engine, const std::string& text) {
   int n = 0;
   for (const auto& l : engine.log.lines()) n += l.find(text) != std::string::npos;
   return n;

@@ -12,6 +12,9 @@
 
 namespace vel::testing {
 
+// How many of the engine's kept log lines contain `text`.
+int LogCount(const Engine& engine, const std::string& text);
+
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest();
@@ -28,7 +31,7 @@ class EngineTest : public ::testing::Test {
   void Tap(const std::string& nameOrPath);
   bool Logged(const std::string& text) const { return engine.log.Contains(text); }
   // How many kept log lines contain `text`.
-  int LogCount(const std::string& text) const;
+  int LogCount(const std::string& text) const { return testing::LogCount(engine, text); }
   // Whether an object so named or pathed exists and is active in the hierarchy.
   bool Shown(const std::string& nameOrPath) const;
   // Whether a tap on it would reach an enabled, interactable button.

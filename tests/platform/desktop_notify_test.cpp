@@ -148,11 +148,6 @@ class DesktopNotifyTest : public testing::EngineTest {
     }
     return true;
   }
-  int LinesWith(const std::string& text) const {
-    int n = 0;
-    for (auto& l : engine.log.lines()) n += l.find(text) != std::string::npos;
-    return n;
-  }
   std::shared_ptr<RecordingToasts> toasts = std::make_shared<RecordingToasts>();
   const LocalNotification reminder{"r1", "Come back", "Tap <here> & win", 0, 0};
 };
@@ -187,7 +182,7 @@ TEST_F(DesktopNotifyTest, WhereNothingAnswersItSaysSoOnceAndShowsToasts) {
     sink.Deliver(reminder);
     sink.Deliver({"r2", "", "Only text", 0, 0});
     ASSERT_TRUE(PollUntil(sink, [&] { return sink.shownInGame() == 2; }));
-    EXPECT_EQ(LinesWith("no desktop notification service answered"), 1);
+    EXPECT_EQ(LogCount("no desktop notification service answered"), 1);
     EXPECT_EQ(toasts->asked, (std::vector<RecordingToasts::Asked>{{"Come back\nTap <here> & win", true},
                                                                   {"Only text", true}}));
     sink.Deliver(reminder);

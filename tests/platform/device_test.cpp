@@ -14,13 +14,13 @@
 #include "platform/device/wall_clock.h"
 #include "platform/net/reachability.h"
 #include "tests/harness/harness.h"
-#include "tests/platform/platform_fixtures.h"
+#include "tests/harness/program.h"
 
 namespace vel::device {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PlatformTempDir;
+using testing::TempFolder;
 
 TEST(DeviceFacts, TheSettingsNameTheDevice) {
   RunSettings s;
@@ -35,7 +35,7 @@ TEST(DeviceFacts, TheSettingsNameTheDevice) {
 }
 
 TEST(DeviceFacts, OtherwiseTheHostDoes) {
-  PlatformTempDir dir;
+  TempFolder dir;
   utsname u{};
   ASSERT_EQ(::uname(&u), 0);
   struct Case {
@@ -68,7 +68,7 @@ TEST(Folders, OnlyPlainNamesAreFileNames) {
 }
 
 TEST(Folders, FilesStayInsideTheirFolder) {
-  PlatformTempDir dir;
+  TempFolder dir;
   Folders f(dir.path / "data", dir.path / "pics");
   fs::create_directories(dir.path / "pics");
   fs::create_directories(dir.path / "outside");
@@ -114,7 +114,7 @@ TEST(Folders, FilesStayInsideTheirFolder) {
 }
 
 TEST(Folders, TheCacheIsMadeOnFirstUse) {
-  PlatformTempDir dir;
+  TempFolder dir;
   Folders f(dir.path / "data", dir.path / "pics");
   EXPECT_FALSE(fs::exists(dir.path / "data" / "cache"));
   EXPECT_EQ(f.Cache(), dir.path / "data" / "cache");
@@ -122,7 +122,7 @@ TEST(Folders, TheCacheIsMadeOnFirstUse) {
 }
 
 TEST(Folders, ThePicturesFolderFollowsTheSettingsThenXdg) {
-  PlatformTempDir dir;
+  TempFolder dir;
   const std::string home = (dir.path / "home").string();
   dir.Write("home/.config/user-dirs.dirs",
             "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
@@ -211,7 +211,7 @@ TEST_F(DeviceTest, TheHeadlessDeviceLogsVibrationsAndShares) {
 }
 
 TEST_F(DeviceTest, ARunGetsItsFacilitiesFromItsSettings) {
-  PlatformTempDir dir;
+  TempFolder dir;
   engine.device->persistentDataPath = (dir.path / "data").string();
   RunSettings s;
   s.offline = true;

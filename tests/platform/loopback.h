@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/harness/harness.h"
 
 namespace vel::testing {
 
@@ -140,12 +141,6 @@ inline double RunFramesUntil(Engine& engine, const std::function<bool()>& done, 
     worst = std::max(worst, std::chrono::duration<double>(last - before).count());
   }
   return worst;
-}
-
-// How many kept log lines contain `text`.
-inline int LogCount(const Engine& engine, const std::string& text) {
-  return static_cast<int>(std::count_if(engine.log.lines().begin(), engine.log.lines().end(),
-                                        [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 }  // namespace vel::testing

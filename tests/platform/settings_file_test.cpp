@@ -6,12 +6,12 @@
 #include "content/settings.h"
 #include "platform/settings/settings_file.h"
 #include "tests/harness/harness.h"
-#include "tests/platform/platform_fixtures.h"
+#include "tests/harness/program.h"
 
 namespace vel {
 namespace {
 
-using testing::PlatformTempDir;
+using testing::TempFolder;
 using testing::RunHeadless;
 
 TEST(SettingsFile, EveryKeyOverridesItsSetting) {
@@ -97,7 +97,7 @@ TEST(SettingsFile, BadContentIsRefusedNamingTheKeyOrLine) {
 }
 
 TEST(SettingsFile, OnlyARegularFileWithinTheCapIsRead) {
-  PlatformTempDir dir;
+  TempFolder dir;
   RunSettings s;
   EXPECT_EQ(LoadSettingsFile(dir.path.string(), s), "is not a regular file");
   EXPECT_EQ(LoadSettingsFile("/dev/zero", s), "is not a regular file");
@@ -123,7 +123,7 @@ TEST_F(RunSettingsTest, TheGameReadsTheRunsSettings) {
 // ---- the program --------------------------------------------------------------------
 
 TEST(SettingsOption, BadFilesAreUsageErrors) {
-  PlatformTempDir dir;
+  TempFolder dir;
   struct Case {
     std::string file;
     std::string message;
@@ -145,7 +145,7 @@ TEST(SettingsOption, BadFilesAreUsageErrors) {
 
 // Scripts see the facilities the settings set up.
 TEST(SettingsOption, ScriptsSeeTheFacilitiesTheSettingsSetUp) {
-  PlatformTempDir dir;
+  TempFolder dir;
   std::string script = dir.Write("n.script", "network none\n").string();
   std::string off = dir.Write("off.json", R"({"offline": true})").string();
   std::string on = dir.Write("on.json", R"({"offline": false})").string();

@@ -1,30 +1,31 @@
-// What the platform tests share: a temp folder, and the program run headless.
+// Tests that run the program itself: a temp folder, shell quoting, and a run with
+// its standard output and error apart.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <iterator>
-
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace vel::testing {
 
 // A fresh folder under the test temp dir, removed with the object.
-struct PlatformTempDir {
+struct TempFolder {
   std::filesystem::path path;
-  PlatformTempDir() {
-    std::string t = (std::filesystem::path(::testing::TempDir()) / "velmira-platform-XXXXXX").string();
+  TempFolder() {
+    std::string t = (std::filesystem::path(::testing::TempDir()) / "velmira-test-XXXXXX").string();
     path = ::mkdtemp(t.data()) ? std::filesystem::path(t) : std::filesystem::path();
   }
-  ~PlatformTempDir() {
+  ~TempFolder() {
     std::error_code ec;
     if (!path.empty()) std::filesystem::remove_all(path, ec);
   }
+  TempFolder(const TempFolder&) = delete;
   std::filesystem::path Write(const std::filesystem::path& rel, const std::string& text) const {
     std::filesystem::create_directories((path / rel).parent_path());
     std::ofstream(path / rel, std::ios::binary) << text;
@@ -43,25 +44,30 @@ inline std::string ShellWord(const std::string& s) {
   return q + "'";
 }
 
-// Runs the program headless with its data and HOME in a temp folder; the timeout
-// ends one that would hang.
-inline ProgramExit RunHeadless(const std::vector<std::string>& args) {
-  PlatformTempDir home;
-  std::string cmd = "env HOME=" + ShellWord(home.path.string()) +
-                    " XDG_DATA_HOME= XDG_CONFIG_HOME= XDG_PICTURES_DIR= timeout 30 " + ShellWord(VELMIRA_BINARY) +
-                    " --headless --data-dir " + ShellWord((home.path / "data").string());
-  for (const auto& a : args) cmd += " " + ShellWord(a);
-  cmd += " 2>" + ShellWord((home.path / "stderr").string());
+// Runs a shell command line (its own redirections must leave both streams alone).
+inline ProgramExit RunCommand(const std::string& command) {
+  TempFolder scratch;
   ProgramExit r;
-  FILE* p = ::popen(cmd.c_str(), "r");
+  FILE* p = ::popen((command + " 2>" + ShellWord((scratch.path / "stderr").string())).c_str(), "r");
   if (!p) return r;
   char buf[4096];
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
   int status = ::pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(home.path / "stderr", std::ios::binary);
+  std::ifstream err(scratch.path / "stderr", std::ios::binary);
   r.err.assign(std::istreambuf_iterator<char>(err), {});
   return r;
+}
+
+// Runs the program headless with its data and HOME in a temp folder; the timeout
+// ends one that would hang.
+inline ProgramExit RunHeadless(const std::vector<std::string>& args) {
+  TempFolder home;
+  std::string cmd = "env HOME=" + ShellWord(home.path.string()) +
+                    " XDG_DATA_HOME= XDG_CONFIG_HOME= XDG_PICTURES_DIR= timeout 30 " + ShellWord(VELMIRA_BINARY) +
+                    " --headless --data-dir " + ShellWord((home.path / "data").string());
+  for (const auto& a : args) cmd += " " + ShellWord(a);
+  return RunCommand(cmd);
 }
 
 }  // namespace vel::testing
