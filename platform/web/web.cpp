@@ -68,18 +68,6 @@ void ProvideWeb(Engine& engine, std::shared_ptr<WebRequests> web) {
   engine.Provide<WebRequests>(std::move(web));
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view lowerPrefix) {
-  if (s.size() < lowerPrefix.size()) return false;
-  for (size_t i = 0; i < lowerPrefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lowerPrefix[i]) return false;
-  }
-  return true;
-}
-
-bool IsWebScheme(std::string_view url) { return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"); }
-
 std::string LoggableUrl(std::string_view url) {
   url = url.substr(0, url.find_first_of("?#"));
   std::string out(url);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/url.h"
 #include "platform/web/picture.h"
 
 namespace vel {
@@ -112,9 +113,5 @@ void ProvideWeb(Engine& engine, std::shared_ptr<WebRequests> web);
 
 // The address as it may be logged: no query, no fragment, no user or password.
 std::string LoggableUrl(std::string_view url);
-// Whether the address is http:// or https:// (any letter case).
-bool IsWebScheme(std::string_view url);
-// Whether `s` begins with `lowerPrefix`, ASCII letters of `s` compared in lower case.
-bool StartsWithNoCase(std::string_view s, std::string_view lowerPrefix);
 
 }  // namespace vel::web

@@ -88,12 +88,7 @@ TEST_F(FlowTest, ConfirmingUnlocksTheNextEventAtOnceThenReviewAndBackToDressing)
 }
 
 TEST_F(FlowTest, DoneSubmitsOnceEvenWhenPressedAgainWhileScoring) {
-  PastDescription();
-  d->DressChange(1);
-  d->NecklaceChange(1);
-  d->BlushChange(1);
-  d->OkBtnClickCameraOn();
-  Wait(0.7);
+  ConfirmCompleteLook();
   d->DoneBtn();
   Wait(0.5);
   d->DoneBtn();
@@ -109,12 +104,7 @@ TEST_F(FlowTest, DoneSubmitsOnceEvenWhenPressedAgainWhileScoring) {
 }
 
 TEST_F(FlowTest, FromDoneUntilTheResultTheReviewControlsDoNotAct) {
-  PastDescription();
-  d->DressChange(1);
-  d->NecklaceChange(1);
-  d->BlushChange(1);
-  d->OkBtnClickCameraOn();
-  Wait(0.7);
+  ConfirmCompleteLook();
   Tap("DoneButton");
   Wait(0.3);
   auto* photo = game::GeneralScript::_instance();

@@ -32,6 +32,16 @@ class VelmiraTest : public GameTest {
       if (c == call) return true;
     return false;
   }
+  // Past the description, a complete look (dress, necklace, blush) confirmed and
+  // on the review screen.
+  void ConfirmCompleteLook() {
+    PastDescription();
+    d->DressChange(1);
+    d->NecklaceChange(1);
+    d->BlushChange(1);
+    d->OkBtnClickCameraOn();
+    Wait(0.7);
+  }
   // Confirms the look and presses done; the result panel is open afterwards.
   void Submit() {
     d->DoneMyChar();
