@@ -117,7 +117,8 @@ std::unique_ptr<Scene> SceneManager::Build(int index) {
 }
 
 void SceneManager::TearDown(Scene& s) {
-  // Its objects are tracked by the engine from the moment they were built.
+  // Roots last to first, as a scene unloads; its objects are tracked by the engine
+  // from the moment they were built, whether it was ever shown or not.
   std::vector<GameObject*> roots;
   for (size_t i = s.roots_.size(); i-- > 0;) roots.push_back(s.roots_[i].get());
   engine_.DestroyMany(roots);
@@ -133,11 +134,7 @@ void SceneManager::Replace(std::unique_ptr<Scene> scene) {
 }
 
 void SceneManager::UnloadAll() {
-  for (auto& s : loaded_) {
-    std::vector<GameObject*> roots;
-    for (size_t i = s->roots_.size(); i-- > 0;) roots.push_back(s->roots_[i].get());
-    engine_.DestroyMany(roots);
-  }
+  for (auto& s : loaded_) TearDown(*s);
   loaded_.clear();
   active_ = nullptr;
 }
@@ -186,9 +183,7 @@ void SceneManager::ProcessPending() {
       for (size_t i = 0; i < loaded_.size(); ++i)
         if (loaded_[i]->name == n) {
           Scene* s = loaded_[i].get();
-          std::vector<GameObject*> roots;
-          for (size_t r = s->roots_.size(); r-- > 0;) roots.push_back(s->roots_[r].get());
-          engine_.DestroyMany(roots);
+          TearDown(*s);
           if (active_ == s) active_ = nullptr;
           loaded_.erase(loaded_.begin() + static_cast<long>(i));
           if (!active_ && !loaded_.empty()) active_ = loaded_.front().get();
