@@ -1,7 +1,5 @@
 // Game flow of DressUp: scene start, per-frame work, description panels, the free
 // road from dressing to scoring, photo actions, navigation, interstitial pacing.
-#include <algorithm>
-
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
 #include "game/photo/general_script.h"
@@ -228,10 +226,9 @@ void DressUp::GoForSS() {
   SoundsPlay();
   // What the shot hides comes back, exactly, when the preview closes.
   auto hide = [this](GameObject* g) {
-    if (!g || !g->activeSelf()) return;
+    if (!g || !g->activeSelf()) return;  // hidden already: not ours to bring back
     g->SetActive(false);
-    if (std::find(hiddenForShot_.begin(), hiddenForShot_.end(), g) == hiddenForShot_.end())
-      hiddenForShot_.push_back(g);
+    hiddenForShot_.push_back(g);
   };
   hide(MainGrid);
   hide(SemiFinalGrid);
