@@ -20,6 +20,7 @@
 #include "platform/remote/cached_remote_settings.h"
 #include "platform/settings/settings_file.h"
 #include "platform/storage/sqlite_prefs.h"
+#include "platform/storage/sqlite_saved_looks.h"
 #include "platform/toast/toast_center.h"
 #include "platform/web/curl_web.h"
 #ifdef VELMIRA_HAVE_DESKTOP
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
   auto prefs = vel::SqlitePrefBackend::Open((std::filesystem::path(dataDir) / "prefs.db").string(),
                                             [storeLog](const std::string& line) { (*storeLog)(line); });
   const bool progressSetAside = !prefs->movedAside().empty(), progressUnsaved = prefs->readOnly();
+  vel::SqlitePrefBackend& store = *prefs;  // the engine owns it from here on
   vel::EngineConfig cfg;
   cfg.seed = o.seed;
   cfg.prefs = std::move(prefs);
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
   vel::Engine engine(std::move(cfg));
   engine.log.echo = o.verbose;
   engine.device->persistentDataPath = dataDir;
+  engine.Provide<vel::SavedLooks>(std::make_shared<vel::SqliteSavedLooks>(store));
   {
     vel::content::AppSettings table = vel::content::TableWith(settings);
     vel::device::ProvidePlatform(engine, settings, table.links.packageId, table.productName);

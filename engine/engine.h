@@ -65,6 +65,10 @@ class DeviceServices {
   // Hands a picture and a text to whatever shares things on this device; logged
   // "Share: FILE | TEXT".
   virtual void Share(const std::string& text, const std::string& file);
+  // The system clipboard's text; headless runs keep it in `clipboard`.
+  virtual void SetClipboardText(const std::string& text) { clipboard = text; }
+  virtual std::string ClipboardText() { return clipboard; }
+  std::string clipboard;
   std::string persistentDataPath = ".";  // the data folder (--data-dir)
   std::vector<std::string> openedUrls, captures, shares;
   std::vector<int> vibrations;

@@ -29,8 +29,9 @@ class PointerHandler {
   virtual void OnPointerUp(PointerEventData&) {}
 };
 
-// Escape is the back key; the letters and Space serve debug hooks.
-enum class Key { Escape, Space, A, S, Count };
+// Escape is the back key; the letters and Space serve debug hooks. Undo and Redo
+// are the window's shortcuts for them (Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z).
+enum class Key { Escape, Space, A, S, Undo, Redo, Count };
 
 class Input {
  public:

@@ -383,6 +383,18 @@ std::string ExpectText(const ScriptLine& l) {
   return {};
 }
 
+// The object's image shows the picture at PATH ("none" when it has no sprite).
+std::string ExpectSprite(const ScriptLine& l) {
+  const auto& w = l.words;
+  GameObject* g = FindPreferActive(l.engine, w[2]);
+  if (!g) return "no object " + Quoted(w[2]);
+  auto* i = g->GetComponent<Image>();
+  if (!i) return Quoted(w[2]) + " has no image";
+  std::string found = i->sprite ? i->sprite->path : "none";
+  if (found != w[3]) return "expected sprite " + Quoted(w[3]) + ", found " + Quoted(found);
+  return {};
+}
+
 std::string ExpectLog(const ScriptLine& l) {
   if (!l.engine.log.Contains(l.words[2])) return "no log line contains " + Quoted(l.words[2]);
   return {};
@@ -450,6 +462,9 @@ const std::vector<ScriptCommand>& ScriptCommands() {
        "The object's button is enabled and interactable, whatever its parents."},
       {"expect scene", "expect scene NAME", 3, ExpectScene, "The active scene is NAME."},
       {"expect text", "expect text NAME-OR-PATH \"TEXT\"", 4, ExpectText, "The object's text is TEXT exactly."},
+      {"expect sprite", "expect sprite NAME-OR-PATH PATH", 4, ExpectSprite,
+       "The object's image shows the picture PATH (\"bag/3\"; none: no picture;\n"
+       "an active match counts first)."},
       {"expect log", "expect log \"TEXT\"", 3, ExpectLog, "A line of the game's log contains TEXT."},
       // `expect` and none of the above; the usage as it has always read, unlisted.
       {"expect", "expect pref|active|scene|text|log ...", 0, ExpectUnknown, ""},

@@ -2,7 +2,8 @@
 // (or in the window, which adds its own commands).
 //
 // Every command is a row of a table: its words, its usage, its handler and one
-// line of help. The built-in rows are ScriptCommands() (script.cpp); a backend adds
+// line of help (`expect sprite NAME-OR-PATH PATH` checks the picture an image
+// shows, by its resource path). The built-in rows are ScriptCommands() (script.cpp); a backend adds
 // rows to its runner (the window's `screenshot FILE`). Usage messages and the
 // listing come from the rows. The listing (ListScriptCommands: `velmira
 // --script-help`, docs/script-commands.md) also states the format: comments,

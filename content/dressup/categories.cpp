@@ -1,6 +1,7 @@
 #include "content/dressup/categories.h"
 
 #include "game/dressup/dress_up.h"
+#include "game/dressup/worn_rows.h"
 
 namespace vel::content {
 
@@ -59,6 +60,15 @@ static_assert(
       return true;
     }(),
     "rows in Category order");
+// The look features read the categories in this order.
+static_assert(game::kLookCategories == kCategories);
+static_assert(
+    [] {
+      for (int c = 0; c < kCategories; ++c)
+        if (kRows[c].sprites != game::kWornRows[c].sprites || kRows[c].glows != game::kWornRows[c].glows) return false;
+      return true;
+    }(),
+    "the look features' rows in Category order");
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // the bottom, pop-up panels centred on a canvas of their own.
 #include "content/dressup/dressup_scene.h"
 
+#include "content/dressup/look_controls.h"
 #include "content/scene_kit.h"
 #include "game/dressup/dress_up.h"
 #include "game/dressup/result_panels.h"
@@ -237,6 +238,7 @@ GameObject* Builder::Grid(Category c, GameObject* scroller) {
 
   std::vector<Sprite*>& sprites = d->*cat.sprites;
   std::vector<Image*>& glows = d->*cat.glows;
+  d->ItemLocks.resize(kCategories);
   const float k = kIcon / cat.span;
   for (size_t i = 0; i < items.size(); ++i) {
     const WardrobeItem& item = items[i];
@@ -257,6 +259,7 @@ GameObject* Builder::Grid(Category c, GameObject* scroller) {
                                  {kFrame.x * k, kFrame.y * k});
     icon->GetComponent<Image>()->raycastTarget = false;
     kit.Bind(cell, d, cat.wear, num);
+    d->ItemLocks[static_cast<size_t>(c)].push_back(item.lock);
     parts.itemButtons[static_cast<size_t>(c)].push_back(cell);
     if (!item.lock.empty()) {
       button->SetEnabled(false);
@@ -312,6 +315,16 @@ void Builder::TabBar(GameObject* canvas, const std::array<GameObject*, kCategori
   for (const auto& tab : t.tabs) count = std::max(count, tab.number + 1);
   d->MainGridGlows.assign(static_cast<size_t>(count), nullptr);
   d->AllSubScrollers.assign(static_cast<size_t>(count), nullptr);
+  d->TabCategory.assign(static_cast<size_t>(count), -1);
+  d->TabPins.assign(static_cast<size_t>(count), nullptr);
+  // A pin in the tab's corner: random looks leave a pinned category alone.
+  auto pin = [&](GameObject* tab, int number, int category) {
+    GameObject* p = kit.Button(tab, "Pin", "ui/star", {46, 34}, {46, 46});
+    p->GetComponent<Image>()->color = {1, 1, 1, 0.45f};
+    kit.Bind(p, d, "PinTab", number);
+    d->TabCategory[static_cast<size_t>(number)] = category;
+    d->TabPins[static_cast<size_t>(number)] = p->GetComponent<Image>();
+  };
   int placed[2] = {0, 0};
   for (const auto& tab : t.tabs) {
     int& idx = placed[static_cast<int>(tab.half)];
@@ -327,8 +340,12 @@ void Builder::TabBar(GameObject* canvas, const std::array<GameObject*, kCategori
       case TabRole::Grid:
         kit.Bind(b, d, "MainSelectionButton", tab.number);
         d->AllSubScrollers[static_cast<size_t>(tab.number)] = grids[static_cast<size_t>(tab.grid)];
+        pin(b, tab.number, static_cast<int>(tab.grid));
         break;
-      case TabRole::Background: kit.Bind(b, d, "BgChanger"); break;
+      case TabRole::Background:
+        kit.Bind(b, d, "BgChanger");
+        pin(b, tab.number, DressUp::kBackgroundTab);
+        break;
       case TabRole::Mangalsutra: kit.Bind(b, d, "MagalsutrChange"); break;
     }
   }
@@ -431,6 +448,7 @@ void Builder::Panels() {
   cont->transform.localScale = {0, 0, 1};
   kit.Bind(RoundButton(cont, "HomeBtnCongo", "ui/home", {-220, 0}, 130), d, "MainSelectionGoForAds");
   kit.Bind(PillButton(cont, "NextBtnCongo", "Play again", {110, 0}, {360, 130}), d, "Next");
+  AddWhyButton(kit, d, content, {300, -330});
   congo->AddComponent<game::Congo>()->Continue = cont;
   d->Congo = congo;
 
@@ -443,6 +461,7 @@ void Builder::Panels() {
   d->Score1Text = Label(fc, "Score1Text", "0", {40, -50}, {140, 80}, 56);
   kit.Bind(RoundButton(fc, "HomeBtnFailed", "ui/home", {-200, -220}, 130), d, "MainSelectionGo");
   kit.Bind(PillButton(fc, "RetryBtn", "Try again", {110, -220}, {340, 120}), d, "Next");
+  AddWhyButton(kit, d, fc, {270, -50});
   failed->AddComponent<game::FailedPanel>();
   d->FailedPanel = failed;
 }
@@ -527,6 +546,7 @@ void Builder::Build() {
   TopBar(canvas);
   Review(canvas);
   Panels();
+  BuildLookControls(kit, d, d->MainGrid, parts.panels);
   Emoji();
   GameObject* root = d->gameObject();
   SoundsAndEffects(root);

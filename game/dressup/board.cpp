@@ -91,10 +91,13 @@ void DressUp::ScoringChecking() {
     Debug::Log("Congraulations");
     Undressed = false;
     Winner = true;
+    decidedBy = ChallengeDecision::FullOutfit;
   } else if (TimesUpPanelShow) {
     Winner = false;
+    decidedBy = ChallengeDecision::TimeUp;
   } else {
     Winner = Random::Range(1, 9) < 8;
+    decidedBy = ChallengeDecision::Draw;
   }
 }
 

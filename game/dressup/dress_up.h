@@ -10,6 +10,8 @@
 //   opponent.cpp      challenge: opponent search, the opponent's dressing time and outfit
 //   multi_clock.cpp   challenge: the clock, time-up, extra time, the submission paths
 //   board.cpp         challenge: the comparison, the category reveal, result, coins
+//   looks.cpp         undo/redo/reset, saved looks, random looks with pins, look
+//                     codes, the "Why?" breakdown of a result
 // Every field is scene content, set by the scene builder; the controller never
 // creates objects. Missing objects are tolerated (nothing happens for them).
 #pragma once
@@ -17,8 +19,21 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/looks/look.h"
+#include "game/looks/look_history.h"
 
 namespace vel::game {
+
+// What the free-mode judgement looks at: each group covered or not.
+struct LookJudgement {
+  bool dressed = false;  // a dress, sari, short dress or top
+  bool jewel = false;    // a necklace, earrings or a bracelet
+  bool face = false;     // a skin tone, blush, eye shade, lipstick or a wig
+  bool complete() const { return dressed && jewel && face; }
+};
+
+// How the challenge's winner was decided (before any score is drawn).
+enum class ChallengeDecision { None, FullOutfit, TimeUp, Draw };
 
 class DressUp : public Behaviour {
  public:
@@ -344,6 +359,60 @@ class DressUp : public Behaviour {
   bool TimeLeft() const { return minute > 0 || (minute == 0 && second > 0); }
   // The whole outfit is on: dressed and every accessory and make-up flag set.
   bool FullyDressed() const;
+  ChallengeDecision decidedBy = ChallengeDecision::None;  // set with the winner
+
+  // ---- looks (looks.cpp) --------------------------------------------------------------
+  // Per category (in the content's order) and item: the lock of a premium piece, its
+  // preference key; empty: open.
+  std::vector<std::vector<std::string>> ItemLocks;
+  // Per tab number: the category its grid shows, kBackgroundTab for the background
+  // button, -1 for none; and the image of its pin (null where it has none).
+  static constexpr int kBackgroundTab = -2;
+  std::vector<int> TabCategory;
+  std::vector<Image*> TabPins;
+  GameObject* MyLooksPanel = nullptr;
+  // The 12 slots of the panel: each holds "Figure" (the look's small picture is put
+  // there), "Empty" (shown when nothing is saved) and its load and delete buttons.
+  std::vector<GameObject*> LookSlots;
+  GameObject* WhyPanel = nullptr;
+  Text* WhyTitle = nullptr;
+  std::vector<Text*> WhyLines;  // three rows, then the summary
+  static constexpr int kLookSlots = 12, kUndoSteps = 100;
+
+  void SaveLook(int slot);    // the look on the character into slot 1..12
+  void LoadLook(int slot);    // wears what the slot holds; locked pieces are left off
+  void DeleteLook(int slot);
+  void Undo();
+  void Redo();
+  void ResetLook();           // the outfit the scene started with (one step)
+  void RandomLook();          // a whole look from what the player owns, pins left alone
+  void PinTab(int tab);       // pins or unpins the tab's category (or the background)
+  void CopyLookCode();        // onto the clipboard and into the log
+  void ApplyLookCode(const std::string& code);
+  void PasteLookCode();       // applies the clipboard's code
+  void MyLooksOpen();
+  void MyLooksClose();
+  void WhyOpen();             // the breakdown of the result on show
+  void WhyClose();
+  // The look as the player sees it, and the judgement's groups from the worn flags.
+  Look CurrentLook() const;
+  LookJudgement Judge() const;
+  // A player's piece (category in content order, 1-based item) is theirs to wear.
+  bool Owns(int category, int item) const;
+  // Whether the category (or, with kBackgroundTab, the background) is pinned.
+  bool Pinned(int category) const;
+  // The scene's number in look codes: its build index.
+  int SceneIndex() const;
+
+  // Everything of the character a step changes: layers, flags, numbers, highlights.
+  struct LookState {
+    std::vector<std::pair<bool, Sprite*>> layers;  // MyChar's layers but the back pieces
+    std::vector<bool> flags;
+    int DressNo = 0, SariNo = 0, manglNo = 0, BGcounter = 0;
+    Sprite* bg = nullptr;
+    std::vector<int> glows;  // the item highlighted per category, 0: none
+    bool operator==(const LookState&) const = default;
+  };
 
  private:
   // Game time, one-second steps; all end with StopAllRoutines.
@@ -354,6 +423,28 @@ class DressUp : public Behaviour {
   // Every path into the comparison: clears the clock latch, then compares (once).
   void StartComparison();
   void ScoreStep(int k);
+
+  // Looks: a change about to happen records the state before it as a step, so that a
+  // tap is one step however many operations it runs.
+  void LookStep();
+  LookState CaptureLookState() const;
+  void RestoreLookState(const LookState& s, bool withBackground = true);
+  // Wears `look` from the scene's starting outfit, quietly, as one step; answers the
+  // pieces left off because they are locked.
+  std::vector<std::string> WearLook(const Look& look);
+  // The same without steps, sounds or the locked-piece message.
+  std::vector<std::string> PutOnQuietly(const Look& look);
+  // The look has been handed in (scoring or comparison under way or done): logged.
+  bool LookFrozen() const;
+  void ShowBackground(int n);  // background n (1..24), as the background button does
+  void RefreshLookSlots();
+  void ShowPins();
+  LookHistory<LookState> history_{kUndoSteps};
+  LookState start_;
+  bool started_ = false;     // start_ holds the scene's starting look
+  bool quietLook_ = false;   // a look is being put on: no sounds, no reactions, no steps
+  std::vector<bool> pins_;   // per category, then the background
+  LookJudgement judged_;     // what the last scoring saw
 };
 
 void RegisterDressUpBehaviours(Registry& r);

@@ -59,6 +59,9 @@ void DressUp::Start() {
 
 void DressUp::Update() {
   if (IsMulti()) MultiUpdate();
+  const Input& in = Engine::Current().input;
+  if (in.GetKeyDown(Key::Undo)) Undo();
+  if (in.GetKeyDown(Key::Redo)) Redo();
   if (CoinsAre) CoinsAre->text = TwoDigits(PlayerPrefs::GetInt(keys::TotalCoins));
 }
 

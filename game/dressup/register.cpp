@@ -9,6 +9,22 @@ namespace vel::game {
 void RegisterDressUpBehaviours(Registry& r) {
   r.Register<DressUp>("DressUp")
       // wardrobe
+      // looks
+      .Op<&DressUp::SaveLook>("SaveLook")
+      .Op<&DressUp::LoadLook>("LoadLook")
+      .Op<&DressUp::DeleteLook>("DeleteLook")
+      .Op<&DressUp::Undo>("Undo")
+      .Op<&DressUp::Redo>("Redo")
+      .Op<&DressUp::ResetLook>("ResetLook")
+      .Op<&DressUp::RandomLook>("RandomLook")
+      .Op<&DressUp::PinTab>("PinTab")
+      .Op<&DressUp::CopyLookCode>("CopyLookCode")
+      .Op<&DressUp::ApplyLookCode>("ApplyLookCode")
+      .Op<&DressUp::PasteLookCode>("PasteLookCode")
+      .Op<&DressUp::MyLooksOpen>("MyLooksOpen")
+      .Op<&DressUp::MyLooksClose>("MyLooksClose")
+      .Op<&DressUp::WhyOpen>("WhyOpen")
+      .Op<&DressUp::WhyClose>("WhyClose")
       .Op<&DressUp::DressChange>("DressChange")
       .Op<&DressUp::DeleteDress>("DeleteDress")
       .Op<&DressUp::MexiChange>("MexiChange")

@@ -17,18 +17,22 @@ void Write(Text* t, int v) {
 }
 }  // namespace
 
+LookJudgement DressUp::Judge() const {
+  return {Dressed(), NeclaceCheck || EaringCheck || BracletCheck,
+          SkinCheck || BlushCheck || EyeShadecheck || LipsCheck || Wigcheck};
+}
+
 Routine DressUp::Scoring() {
   co_await Seconds(0.01f);
-  if (InVelmiraScene() && Dressed()) {
+  judged_ = Judge();
+  if (InVelmiraScene() && judged_.dressed) {
     // Every draw is shown in turn; the last one is the award.
     while (countscoring < 20) {
       countscoring += 1;
       Score1 = 3 * Random::Range(18, 29);
       Write(Score1Text, Score1);
     }
-    bool jewel = NeclaceCheck || EaringCheck || BracletCheck;
-    bool face = SkinCheck || BlushCheck || EyeShadecheck || LipsCheck || Wigcheck;
-    bool complete = jewel && face;
+    bool complete = judged_.complete();
     StyleScore = complete ? Random::Range(8, 9) : Random::Range(4, 6);
     PlayerPrefs::SetInt(keys::BrisoletDressScore, std::max(PlayerPrefs::GetInt(keys::BrisoletDressScore), StyleScore));
     Write(StyleScoreTxt, StyleScore);

@@ -62,6 +62,7 @@ bool DressUp::PutOn(GameObject* layer, const std::vector<Sprite*>& sprites, int 
 
 void DressUp::Wear(std::vector<Image*>& glows, GameObject* layer, const std::vector<Sprite*>& sprites, int num,
                    bool* flag, const char* what, bool show) {
+  LookStep();
   if (!InRange(sprites, num, what)) return;
   Plain(glows);
   Highlight(glows, num);
@@ -72,6 +73,7 @@ void DressUp::Wear(std::vector<Image*>& glows, GameObject* layer, const std::vec
 }
 
 void DressUp::TakeOff(GameObject* layer, bool* flag, std::vector<Image*>& glows) {
+  LookStep();
   Show(layer, false);
   if (flag) *flag = false;
   SoundsPlay();
@@ -79,6 +81,7 @@ void DressUp::TakeOff(GameObject* layer, bool* flag, std::vector<Image*>& glows)
 }
 
 void DressUp::Repaint(GameObject* layer, Sprite* bare, bool* flag, std::vector<Image*>& glows) {
+  LookStep();
   SetSprite(layer, bare);
   *flag = false;
   SoundsPlay();
@@ -105,6 +108,7 @@ void DressUp::PlayWear(GameObject* layer, const std::string& state) {
 }
 
 void DressUp::Happy() {
+  if (quietLook_) return;
   if (EmojieHandler* e = EmojieHandler::instance()) e->HappyMood();
 }
 
@@ -112,6 +116,7 @@ void DressUp::Happy() {
 // Hidden garments keep their worn flags; only a garment's own removal clears it.
 
 void DressUp::DressChange(int num) {
+  LookStep();
   if (!InRange(DressesAssign, num, "dress")) return;
   DressNo = num;
   RemoveAllBacks();
@@ -126,6 +131,7 @@ void DressUp::DressChange(int num) {
 }
 
 void DressUp::DeleteDress() {
+  LookStep();
   Show(Dress, false);
   RemoveAllBacks();
   ShowDefaultOutfit();
@@ -135,6 +141,7 @@ void DressUp::DeleteDress() {
 }
 
 void DressUp::MexiChange(int num) {
+  LookStep();
   if (!InRange(MexiAssign, num, "sari")) return;
   SariNo = num;
   HideRivalsAndDefault(Mexi);
@@ -149,6 +156,7 @@ void DressUp::MexiChange(int num) {
 }
 
 void DressUp::DeleteMexi() {
+  LookStep();
   Show(Mexi, false);
   ShowDefaultOutfit();
   MexiTrue = false;
@@ -158,6 +166,7 @@ void DressUp::DeleteMexi() {
 }
 
 void DressUp::ShortDressesChange(int num) {
+  LookStep();
   if (!InRange(ShortFrokAssign, num, "short dress")) return;
   HideRivalsAndDefault(ShortFroks);
   FalseOtherShortFrok();
@@ -171,6 +180,7 @@ void DressUp::ShortDressesChange(int num) {
 }
 
 void DressUp::DeleteShortDresses() {
+  LookStep();
   Show(ShortFroks, false);
   ShowDefaultOutfit();
   ShortFrokTrue = false;
@@ -207,12 +217,14 @@ void DressUp::BlushChange(int num) { Wear(BlushGlow, Blush, BlushAssign, num, &B
 void DressUp::DeleteBlush() { TakeOff(Blush, &BlushCheck, BlushGlow); }
 
 void DressUp::HairChange(int num) {
+  LookStep();
   if (!InRange(HairsAssign, num, "wig")) return;
   Wear(HairsGlow, HairNew, HairsAssign, num, &Wigcheck, "wig");
   Show(OldHair, false);
 }
 
 void DressUp::Deletewig() {
+  LookStep();
   Show(OldHair, true);
   TakeOff(HairNew, &Wigcheck, HairsGlow);
 }
@@ -239,6 +251,7 @@ void DressUp::ApplySkin(int num) {
 }
 
 void DressUp::SkinToneChange(int num) {
+  LookStep();
   if (!InRange(SkinToneAssign, num, "skin tone") || !InRange(HandRightParts, num, "right hand part") ||
       !InRange(HandLeftParts, num, "left hand part"))
     return;
@@ -251,6 +264,7 @@ void DressUp::SkinToneChange(int num) {
 }
 
 void DressUp::DeleteSkin() {
+  LookStep();
   ApplySkin(1);
   SkinCheck = false;
   SoundsPlay();
@@ -260,12 +274,16 @@ void DressUp::DeleteSkin() {
 // ---- cycles: background (1..24) and mangalsutra (1..10) ---------------------------------
 
 void DressUp::BgChanger() {
+  LookStep();
   SoundsPlay();
   TaskPlay();
   UnselectTabs();
   SelectTab(15);
-  BGcounter += 1;
-  if (BGcounter == 25) BGcounter = 1;
+  ShowBackground(BGcounter == 24 ? 1 : BGcounter + 1);
+}
+
+void DressUp::ShowBackground(int n) {
+  BGcounter = n;
   GameManager::Instance().BgCounter = BGcounter;
   Sprite* s = Engine::Current().resources.LoadSprite("bag/" + std::to_string(BGcounter));
   SetSprite(Bg, s);
@@ -273,6 +291,7 @@ void DressUp::BgChanger() {
 }
 
 void DressUp::MagalsutrChange() {
+  LookStep();
   TaskPlay();
   UnselectTabs();
   SelectTab(19);
@@ -422,6 +441,7 @@ void DressUp::MakeUpItemBtnClicked() {
 // ---- sounds -----------------------------------------------------------------------------
 
 void DressUp::PlayOneOf(const std::vector<AudioSource*>& list, int first) {
+  if (DressUp* d = instance(); d && d->quietLook_) return;
   int n = std::min(first, static_cast<int>(list.size()));
   if (n <= 0) return;
   if (AudioSource* s = list[static_cast<size_t>(Random::Range(0, n - 1))]) s->Play();

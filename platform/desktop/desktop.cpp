@@ -68,6 +68,7 @@ class InputFeed {
         break;
       case SDL_KEYDOWN:
         if (!ev.key.repeat && IsBack(ev.key.keysym)) engine_.Dispatch([&] { engine_.input.KeyDown(Key::Escape); });
+        if (Key k; Shortcut(ev.key.keysym, k)) engine_.Dispatch([&] { engine_.input.KeyDown(k); });
         break;
       case SDL_KEYUP:
         if (IsBack(ev.key.keysym)) engine_.Dispatch([&] { engine_.input.KeyUp(Key::Escape); });
@@ -90,6 +91,14 @@ class InputFeed {
  private:
   static bool IsBack(const SDL_Keysym& k) {
     return k.sym == SDLK_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK;
+  }
+  // Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo. Key repeat steps on while held.
+  static bool Shortcut(const SDL_Keysym& k, Key& out) {
+    if (!(k.mod & KMOD_CTRL)) return false;
+    if (k.sym == SDLK_z) out = (k.mod & KMOD_SHIFT) ? Key::Redo : Key::Undo;
+    else if (k.sym == SDLK_y) out = Key::Redo;
+    else return false;
+    return true;
   }
   // Mouse positions are window points; drawing is in output pixels (they differ on HiDPI).
   Vec2 ToWorld(int x, int y) const {

@@ -96,4 +96,17 @@ void DesktopDevice::Share(const std::string& text, const std::string& file) {
   if (!ec) OpenFolder(picture.parent_path().string());
 }
 
+void DesktopDevice::SetClipboardText(const std::string& text) {
+  DeviceServices::SetClipboardText(text);
+  if (SDL_SetClipboardText(text.c_str()) != 0)
+    log_.Write("Clipboard: cannot set the text: " + std::string(SDL_GetError()), LogLevel::Warning);
+}
+
+std::string DesktopDevice::ClipboardText() {
+  char* text = SDL_GetClipboardText();  // "" (never null) when empty or unavailable
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
 }  // namespace vel::desktop

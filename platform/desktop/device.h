@@ -21,6 +21,8 @@ class DesktopDevice : public DeviceServices {
   Sprite* CaptureScreen(const std::string& path) override;
   // No share sheet on this desktop: the picture's folder opens in the file manager.
   void Share(const std::string& text, const std::string& file) override;
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
 
  private:
   void OpenFolder(const std::string& absoluteFolder);

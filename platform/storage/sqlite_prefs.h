@@ -48,6 +48,7 @@ class SqlitePrefBackend : public PrefBackend {
   int failures() const { return failures_; }
 
  private:
+  friend class SqliteSavedLooks;  // keeps its table in the same file, on this connection
   SqlitePrefBackend() = default;
   // Null, with the failure logged, when there is no file or the SQL does not prepare.
   sqlite3_stmt* Prepare(const char* sql, const std::string& what);

@@ -122,6 +122,7 @@ TEST_F(ScriptTest, EveryCommandAnswersALineOfTheWrongShapeWithItsUsage) {
       {"expect scene S T", "usage: expect scene NAME"},
       {"expect text Label", "usage: expect text NAME-OR-PATH \"TEXT\""},
       {"expect log", "usage: expect log \"TEXT\""},
+      {"expect sprite Go", "usage: expect sprite NAME-OR-PATH PATH"},
       {"dump", "usage: dump prefs|tree"},
       {"dump scenes", "usage: dump prefs|tree"},
       {"screenshot shot.png", "unknown command \"screenshot\""},  // the window's, not headless
