@@ -437,6 +437,8 @@ class DressUp : public Behaviour {
   // The look has been handed in (scoring or comparison under way or done): logged.
   bool LookFrozen() const;
   void ShowBackground(int n);  // background n (1..24), as the background button does
+  void SetLookBackground(int n, Sprite* own);  // n, or 0: the picture `own`
+  void ShowBackPieces();
   void RefreshLookSlots();
   void ShowPins();
   LookHistory<LookState> history_{kUndoSteps};

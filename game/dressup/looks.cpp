@@ -97,14 +97,21 @@ void DressUp::RestoreLookState(const LookState& s, bool withBackground) {
     Plain(this->*kWornRows[c].glows);
     Highlight(this->*kWornRows[c].glows, s.glows[c]);
   }
-  if (withBackground) {
-    if (s.BGcounter > 0) {
-      ShowBackground(s.BGcounter);
-    } else {
-      BGcounter = 0;
-      if (Image* i = ImageOf(Bg)) i->sprite = s.bg;
-    }
+  if (withBackground) SetLookBackground(s.BGcounter, s.bg);
+  ShowBackPieces();
+}
+
+void DressUp::SetLookBackground(int n, Sprite* own) {
+  if (n > 0) {
+    ShowBackground(n);
+  } else {
+    BGcounter = 0;
+    if (Image* i = ImageOf(Bg)) i->sprite = own;
   }
+}
+
+// The back pieces of the garment shown, as its wear animation's end would show them.
+void DressUp::ShowBackPieces() {
   RemoveAllBacks();
   if (Dress && Dress->activeSelf()) DressPartOnAfterWearing();
   if (Mexi && Mexi->activeSelf()) SariPartAfterWearing();
@@ -189,16 +196,8 @@ std::vector<std::string> DressUp::PutOnQuietly(const Look& look) {
   // The main garment last: wearing one hides the others.
   for (size_t c = kMainGarments; c < std::size(kWornRows); ++c) wear(c);
   for (size_t c = 0; c < kMainGarments; ++c) wear(c);
-  if (look.background > 0) {
-    ShowBackground(look.background);
-  } else {
-    BGcounter = 0;
-    if (Image* i = ImageOf(Bg)) i->sprite = start_.bg;
-  }
-  // Quiet wears play no animation, so the back pieces come at once.
-  RemoveAllBacks();
-  if (Dress && Dress->activeSelf()) DressPartOnAfterWearing();
-  if (Mexi && Mexi->activeSelf()) SariPartAfterWearing();
+  SetLookBackground(look.background, start_.bg);
+  ShowBackPieces();  // quiet wears play no animation
   quietLook_ = false;
   return locked;
 }
