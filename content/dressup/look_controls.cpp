@@ -40,17 +40,17 @@ void MyLooksPanel(SceneKit& kit, game::DressUp* d, GameObject* panels) {
       ->color = kInk;
   for (int n = 1; n <= game::DressUp::kLookSlots; ++n) {
     const int col = (n - 1) % 4, row = (n - 1) / 4;
-    Vec2 at{-360.f + 240.f * static_cast<float>(col), 360.f - 410.f * static_cast<float>(row)};
-    GameObject* slot = kit.Button(card, "LookSlot" + std::to_string(n), "ui/item_frame", at, {224, 390});
+    Vec2 at{-360.f + 240.f * static_cast<float>(col), 380.f - 380.f * static_cast<float>(row)};
+    GameObject* slot = kit.Button(card, "LookSlot" + std::to_string(n), "ui/item_frame", at, {224, 360});
     kit.Bind(slot, d, "LoadLook", n);
-    kit.Label(slot, "Number", std::to_string(n), {-80, 165}, {50, 44}, 30)->color = kInk;
+    kit.Label(slot, "Number", std::to_string(n), {-80, 150}, {50, 44}, 30)->color = kInk;
     // The picture: a small copy of the model wearing the look (600 x 1200 scaled in).
-    GameObject* figure = kit.Object(slot, "Figure", {0, 40}, {150, 300});
+    GameObject* figure = kit.Object(slot, "Figure", {0, 30}, {130, 260});
     figure->AddComponent<RectMask>();
-    Text* empty = kit.Label(slot, "Empty", "empty", {0, 40}, {180, 50}, 32);
+    Text* empty = kit.Label(slot, "Empty", "empty", {0, 30}, {180, 50}, 32);
     empty->color = {0.25f, 0.1f, 0.3f, 0.6f};
-    kit.Bind(Pill(kit, slot, "SaveLookBtn", "Save", {-40, -150}, {130, 70}, 32), d, "SaveLook", n);
-    kit.Bind(kit.Button(slot, "DeleteLookBtn", "ui/close", {70, -150}, {64, 64}), d, "DeleteLook", n);
+    kit.Bind(Pill(kit, slot, "SaveLookBtn", "Save", {-40, -135}, {130, 66}, 32), d, "SaveLook", n);
+    kit.Bind(kit.Button(slot, "DeleteLookBtn", "ui/close", {70, -135}, {60, 60}), d, "DeleteLook", n);
     d->LookSlots.push_back(slot);
   }
   kit.Bind(Pill(kit, card, "CopyCodeBtn", "Copy look code", {-230, -660}, {420, 110}), d, "CopyLookCode");

@@ -101,6 +101,7 @@ void DressUp::ShowDefaultOutfit() {
 }
 
 void DressUp::PlayWear(GameObject* layer, const std::string& state) {
+  if (quietLook_) return;  // a look put on at once shows at once
   Animator* a = layer ? layer->GetComponent<Animator>() : nullptr;
   if (!a) return;
   a->Rebind();
