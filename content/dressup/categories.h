@@ -1,10 +1,11 @@
 // The wardrobe categories, one row each: how the dress-up builder makes a
 // category's grid (object names, the controller's wear and remove operations and
-// arrays, where the icon looks), the catalogue shelf and the lock category of its
+// arrays), the catalogue shelf and the lock category of its
 // locked pieces, and its art. The rows are in categories.cpp, counted and in
 // Category order when compiled.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -35,8 +36,6 @@ struct CategoryRow {
   const char* remove;
   std::vector<Sprite*> game::DressUp::*sprites;
   std::vector<Image*> game::DressUp::*glows;
-  Vec2 focus;  // centre of the item's region in the 600 x 1200 layer frame
-  float span;  // size of that region: the icon zooms so it fills the cell
   Shelf shelf;
   game::LockCategory lock;  // the lock controllers' arrays its locked pieces go in
   const char* art;          // the pictures: art + "1" .. art + pictures
@@ -44,5 +43,8 @@ struct CategoryRow {
 };
 
 const CategoryRow& CategoryOf(Category c);
+
+// The tile picture of an item's layer sprite ("dress/3" -> "thumb/dress/3").
+std::string ThumbnailOf(const std::string& sprite);
 
 }  // namespace vel::content

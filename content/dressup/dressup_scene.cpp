@@ -25,7 +25,7 @@ const Color kPink = Color::FromBytes(251, 48, 170);
 const Color kDim{0.08f, 0.02f, 0.1f, 0.6f};
 constexpr Vec2 kFrame{600, 1200};
 constexpr Vec2 kScreen{1080, 1920};
-constexpr float kCell = 170, kCellStep = 190, kIcon = 150;
+constexpr float kCell = 170, kCellStep = 190, kThumb = 142;
 
 // ---- animations ------------------------------------------------------------------------
 
@@ -239,7 +239,6 @@ GameObject* Builder::Grid(Category c, GameObject* scroller) {
   std::vector<Sprite*>& sprites = d->*cat.sprites;
   std::vector<Image*>& glows = d->*cat.glows;
   d->ItemLocks.resize(kCategories);
-  const float k = kIcon / cat.span;
   for (size_t i = 0; i < items.size(); ++i) {
     const WardrobeItem& item = items[i];
     const int num = static_cast<int>(i) + 1;
@@ -251,13 +250,9 @@ GameObject* Builder::Grid(Category c, GameObject* scroller) {
     glow->GetComponent<Image>()->SetEnabled(false);
     kit.Image(glow, "Frame", "ui/item_frame", {0, 0}, {kCell, kCell});
     glows.push_back(glow->GetComponent<Image>());
-    // The thumbnail is the whole layer scaled to its category's focus; a mask keeps
-    // what reaches past the tile (a skin tone's figure) inside it.
-    GameObject* clip = kit.Object(cell, "IconClip", {0, 0}, {kCell - 14, kCell - 14});
-    clip->AddComponent<RectMask>();
-    GameObject* icon = kit.Image(clip, "Icon", item.sprite, {-cat.focus.x * k, -cat.focus.y * k},
-                                 {kFrame.x * k, kFrame.y * k});
-    icon->GetComponent<Image>()->raycastTarget = false;
+    // The item's own tile picture, framed on what it draws (tools/art makes one per item).
+    kit.Image(cell, "Icon", ThumbnailOf(item.sprite), {0, 0}, {kThumb, kThumb})
+        ->GetComponent<Image>()->raycastTarget = false;
     kit.Bind(cell, d, cat.wear, num);
     d->ItemLocks[static_cast<size_t>(c)].push_back(item.lock);
     parts.itemButtons[static_cast<size_t>(c)].push_back(cell);

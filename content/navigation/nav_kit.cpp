@@ -70,10 +70,7 @@ GameObject* Popup(SceneKit& kit, GameObject* canvas, const std::string& name, Ve
 GameObject* ChallengeUnlockedPanel(SceneKit& kit, GameObject* canvas) {
   GameObject* body = nullptr;
   GameObject* congo = Popup(kit, canvas, "CongoUnlockPanel", {900, 760}, "Challenge unlocked!", &body);
-  GameObject* sign = kit.Image(body, "Badge", "ui/winner", {0, 80}, {300, 300});
-  vel::Text* vs = kit.Label(sign, "Sign", "VS", {0, 10}, {200, 120}, 96);
-  vs->color = kInk;
-  vs->bold = true;
+  kit.Image(body, "Badge", "ui/challenge_sign", {0, 80}, {300, 300});
   vel::Text* msg = kit.Label(body, "Message", "Face a rival in Challenge mode.", {0, -130}, {760, 90}, 44);
   msg->color = kInk;
   kit.Bind(TextButton(kit, body, "CongoOk", "ui/button", {0, -260}, {400, 130}, "Great!", 52), Switch(body, congo),

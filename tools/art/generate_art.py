@@ -9,6 +9,7 @@ import json
 import math
 import os
 import random
+import re
 import sys
 import xml.etree.ElementTree as ET
 from pathlib import Path
@@ -91,6 +92,7 @@ class Svg:
     def __init__(self, w, h, vw=None, vh=None):
         self.w, self.h = w, h
         self.vw, self.vh = vw or w, vh or h
+        self.vx = self.vy = 0
         self.defs, self.body, self.n = [], [], 0
 
     def _id(self):
@@ -130,8 +132,8 @@ class Svg:
 
     def render(self):
         d = "<defs>%s</defs>" % "".join(self.defs) if self.defs else ""
-        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %s %s">%s%s</svg>\n'
-                % (self.w, self.h, fmt(self.vw), fmt(self.vh), d, "".join(self.body)))
+        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="%s %s %s %s">%s%s</svg>\n'
+                % (self.w, self.h, fmt(self.vx), fmt(self.vy), fmt(self.vw), fmt(self.vh), d, "".join(self.body)))
 
 
 def attrs(kw):
@@ -167,6 +169,187 @@ def poly(pts, **kw):
 
 def group(els, **kw):
     return "<g %s>%s</g>" % (attrs(kw), "".join(e for e in els if e))
+
+
+# ---------------------------------------------------------------- drawn extents (for thumbnails and checks)
+# Bounds of what a document draws, read back from its own SVG text: each closed piece
+# (an element, or one sub-path of a path) gets its box in document units, strokes
+# included. Curves are bounded by their control points, so a box may be a little
+# generous, never short.
+_NUM = r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?"
+
+
+def _matmul(a, b):
+    return (a[0] * b[0] + a[2] * b[1], a[1] * b[0] + a[3] * b[1], a[0] * b[2] + a[2] * b[3],
+            a[1] * b[2] + a[3] * b[3], a[0] * b[4] + a[2] * b[5] + a[4], a[1] * b[4] + a[3] * b[5] + a[5])
+
+
+def _transform(text):
+    m = (1, 0, 0, 1, 0, 0)
+    for name, args in re.findall(r"(\w+)\s*\(([^)]*)\)", text or ""):
+        v = [float(x) for x in re.findall(_NUM, args)]
+        if name == "translate":
+            t = (1, 0, 0, 1, v[0], v[1] if len(v) > 1 else 0)
+        elif name == "scale":
+            t = (v[0], 0, 0, v[1] if len(v) > 1 else v[0], 0, 0)
+        elif name == "rotate":
+            a = math.radians(v[0])
+            c, s_ = math.cos(a), math.sin(a)
+            cx, cy = (v[1], v[2]) if len(v) > 2 else (0, 0)
+            t = (c, s_, -s_, c, cx - c * cx + s_ * cy, cy - s_ * cx - c * cy)
+        elif name == "matrix":
+            t = tuple(v[:6])
+        else:
+            continue
+        m = _matmul(m, t)
+    return m
+
+
+def _arc_points(x1, y1, rx, ry, rot, large, sweep, x2, y2, n=12):
+    """Points along an SVG elliptical arc (endpoint form turned into centre form)."""
+    if rx == 0 or ry == 0 or (x1, y1) == (x2, y2):
+        return [(x2, y2)]
+    phi = math.radians(rot)
+    cp, sp = math.cos(phi), math.sin(phi)
+    dx, dy = (x1 - x2) / 2, (y1 - y2) / 2
+    x1p, y1p = cp * dx + sp * dy, -sp * dx + cp * dy
+    lam = (x1p / rx) ** 2 + (y1p / ry) ** 2
+    if lam > 1:
+        rx, ry = rx * math.sqrt(lam), ry * math.sqrt(lam)
+    num_ = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p
+    den = rx * rx * y1p * y1p + ry * ry * x1p * x1p
+    k = math.sqrt(max(0.0, num_ / den)) * (-1 if large == sweep else 1)
+    cxp, cyp = k * rx * y1p / ry, -k * ry * x1p / rx
+    cx, cy = cp * cxp - sp * cyp + (x1 + x2) / 2, sp * cxp + cp * cyp + (y1 + y2) / 2
+    ang = lambda ux, uy: math.atan2(uy, ux)
+    t1 = ang((x1p - cxp) / rx, (y1p - cyp) / ry)
+    dt = ang((-x1p - cxp) / rx, (-y1p - cyp) / ry) - t1
+    if sweep and dt < 0:
+        dt += 2 * math.pi
+    elif not sweep and dt > 0:
+        dt -= 2 * math.pi
+    out = []
+    for i in range(1, n + 1):
+        t = t1 + dt * i / n
+        ex, ey = rx * math.cos(t), ry * math.sin(t)
+        out.append((cx + cp * ex - sp * ey, cy + sp * ex + cp * ey))
+    return out
+
+
+def _path_pieces(d):
+    """Point lists of each sub-path of path data (control points included)."""
+    toks = re.findall(r"[A-Za-z]|" + _NUM, d)
+    pieces, pts = [], []
+    x = y = sx = sy = 0.0
+    cmd, i = "M", 0
+    def num():
+        nonlocal i
+        i += 1
+        return float(toks[i - 1])
+    while i < len(toks):
+        if toks[i].isalpha():
+            cmd = toks[i]
+            i += 1
+            if cmd in "zZ":
+                x, y = sx, sy
+                if pts:
+                    pieces.append(pts)
+                pts = []
+                continue
+        rel = cmd.islower()
+        c = cmd.upper()
+        ox, oy = (x, y) if rel else (0.0, 0.0)
+        if c == "M":
+            if pts:
+                pieces.append(pts)
+            x, y = num() + ox, num() + oy
+            sx, sy = x, y
+            pts = [(x, y)]
+            cmd = "l" if rel else "L"
+        elif c == "L" or c == "T":
+            x, y = num() + ox, num() + oy
+            pts.append((x, y))
+        elif c == "H":
+            x = num() + ox
+            pts.append((x, y))
+        elif c == "V":
+            y = num() + (y if rel else 0.0)
+            pts.append((x, y))
+        elif c in "CSQ":
+            n = {"C": 3, "S": 2, "Q": 2}[c]
+            for _ in range(n):
+                px, py = num() + ox, num() + oy
+                pts.append((px, py))
+            x, y = px, py
+        elif c == "A":
+            rx, ry = abs(num()), abs(num())
+            rot, large, sweep = num(), num(), num()
+            nx, ny = num() + ox, num() + oy
+            pts += _arc_points(x, y, rx, ry, rot, large, sweep, nx, ny)
+            x, y = nx, ny
+        else:
+            i += 1
+    if pts:
+        pieces.append(pts)
+    return pieces
+
+
+def _element_pieces(el):
+    tag = el.tag.split("}")[-1]
+    f = lambda k: float(el.get(k, 0))
+    if tag == "path":
+        return _path_pieces(el.get("d", ""))
+    if tag == "circle":
+        r = f("r")
+        return [[(f("cx") - r, f("cy") - r), (f("cx") + r, f("cy") + r), (f("cx") - r, f("cy") + r),
+                 (f("cx") + r, f("cy") - r)]]
+    if tag == "ellipse":
+        cx, cy, rx, ry = f("cx"), f("cy"), f("rx"), f("ry")
+        return [[(cx + rx * math.cos(a * math.pi / 8), cy + ry * math.sin(a * math.pi / 8)) for a in range(16)]]
+    if tag == "rect":
+        x, y, w, h = f("x"), f("y"), f("width"), f("height")
+        return [[(x, y), (x + w, y), (x + w, y + h), (x, y + h)]]
+    if tag in ("polygon", "polyline"):
+        v = [float(t) for t in re.findall(_NUM, el.get("points", ""))]
+        return [list(zip(v[0::2], v[1::2]))]
+    if tag == "line":
+        return [[(f("x1"), f("y1")), (f("x2"), f("y2"))]]
+    return []
+
+
+def drawn_pieces(svg):
+    """[(x0, y0, x1, y1, fill colour or None)] for every visible piece of an Svg."""
+    root = ET.fromstring(svg.render())
+    out = []
+    def walk(el, m, stroke_w, hidden):
+        tag = el.tag.split("}")[-1]
+        if tag == "defs":
+            return
+        m = _matmul(m, _transform(el.get("transform")))
+        if el.get("stroke-width"):
+            stroke_w = float(el.get("stroke-width"))
+        stroke = el.get("stroke")
+        hidden = hidden or el.get("opacity") in ("0", "0.0")
+        if not hidden:
+            has_stroke = stroke not in (None, "none")
+            visible = el.get("fill") != "none" or has_stroke
+            pad = stroke_w / 2 if has_stroke else 0
+            scale = math.sqrt(abs(m[0] * m[3] - m[1] * m[2]))
+            for pts in (_element_pieces(el) if visible else []):
+                tp = [(m[0] * px + m[2] * py + m[4], m[1] * px + m[3] * py + m[5]) for px, py in pts]
+                xs, ys = [p[0] for p in tp], [p[1] for p in tp]
+                p = pad * scale
+                out.append((min(xs) - p, min(ys) - p, max(xs) + p, max(ys) + p, el.get("fill")))
+        for ch in el:
+            walk(ch, m, stroke_w, hidden)
+    walk(root, (1, 0, 0, 1, 0, 0), 1.0, False)
+    return out
+
+
+def union_box(pieces):
+    if not pieces:
+        return None
+    return (min(p[0] for p in pieces), min(p[1] for p in pieces), max(p[2] for p in pieces), max(p[3] for p in pieces))
 
 
 # ---------------------------------------------------------------- curves
@@ -306,20 +489,50 @@ SHOULDER_Y = 318                      # shoulder tip at dx 93
 BUST_Y, WAIST_Y, HIP_Y, CROTCH_Y = 392, 468, 570, 626
 KNEE_Y, ANKLE_Y, SOLE_Y = 815, 1072, 1154
 
+# The head is drawn in its own units and scaled up about the chin by HEAD_K (a fashion doll's
+# large head and face); every layer worn on the head goes through the same transform.
+# It tilts a little towards the bent arm, the way a model holds her head in a pose.
+HEAD_K, HEAD_O, HEAD_TILT = 1.14, (300, 252), 3
+HEAD_T = "translate(%s %s) rotate(%s) scale(%s) translate(%s %s)" % (
+    fmt(HEAD_O[0]), fmt(HEAD_O[1]), HEAD_TILT, HEAD_K, fmt(-HEAD_O[0]), fmt(-HEAD_O[1]))
+
+
+def head_xy(x, y):
+    c, s_ = math.cos(math.radians(HEAD_TILT)), math.sin(math.radians(HEAD_TILT))
+    dx, dy = (x - HEAD_O[0]) * HEAD_K, (y - HEAD_O[1]) * HEAD_K
+    return HEAD_O[0] + dx * c - dy * s_, HEAD_O[1] + dx * s_ + dy * c
+
+
+def on_head(s):
+    s.body = [group(s.body, transform=HEAD_T)]
+    return s
+
+
 HEAD_HALF = [(0, 76), (42, 82), (63, 110), (70, 152), (67, 194), (54, 228), (30, 250), (0, 258)]
 SHOULDER_LINE = [(20, 287), (46, 297), (76, 307), (93, 319)]
 # torso half widths by height, used for every bodice
 TORSO = [(300, 60), (319, 93), (336, 94), (362, 85), (392, 83), (428, 72), (468, 58), (500, 64),
          (535, 80), (570, 90), (600, 91), (626, 86)]
-ARM = [(84, 326, 20), (100, 410, 17.5), (118, 492, 14.5), (138, 575, 13.5), (156, 652, 10.5)]
-LEG = [(46, 588, 45), (44, 700, 36), (38, 815, 24), (37, 900, 24.5), (35, 1000, 15), (34, 1072, 11)]
+# shoulder cap, upper arm, a narrow elbow, the forearm's swell and a slim wrist
+ARM = [(84, 326, 20), (95, 378, 18), (104, 432, 15.5), (114, 486, 12.5), (124, 526, 14), (139, 585, 12.5),
+       (156, 652, 10.5)]
+# thigh, the knee's narrowing, the calf's curve and a slim ankle
+LEG = [(46, 588, 45), (44, 700, 35), (39, 795, 25), (38, 832, 21), (37.5, 892, 24.5), (36, 960, 19.5),
+       (35, 1025, 12.5), (34, 1072, 11)]
 FOOT = [(23, 1064), (22, 1100), (24, 1128), (30, 1148), (40, 1155), (50, 1148), (52, 1126), (48, 1098),
         (45, 1064)]
-WRIST = (ARM[-1][0], ARM[-1][1])
-_fa = (ARM[-1][0] - ARM[-2][0], ARM[-1][1] - ARM[-2][1])
-_fl = math.hypot(*_fa)
-FORE_DIR = (_fa[0] / _fl, _fa[1] / _fl)          # wrist -> fingers, right-hand side of the frame
-FORE_OUT = (FORE_DIR[1], -FORE_DIR[0])          # perpendicular, pointing away from the body
+# The pose: the arm on the viewer's left hangs relaxed (the bag's hand); the other is bent
+# at the elbow, the elbow out, the hand resting at the waist (the bouquet's hand).
+ARM_BENT = [(84, 326, 20), (98, 372, 18), (116, 414, 15.5), (136, 450, 13), (143, 466, 12.5), (136, 486, 14),
+            (120, 506, 12.5), (103, 524, 10.5)]
+ARMS = {-1: ARM, 1: ARM_BENT}
+WRISTS, FORE_DIRS, FORE_OUTS = {}, {}, {}
+for _sd, _arm in ARMS.items():
+    _fa = (_arm[-1][0] - _arm[-2][0], _arm[-1][1] - _arm[-2][1])
+    _fl = math.hypot(*_fa)
+    WRISTS[_sd] = (_arm[-1][0], _arm[-1][1])
+    FORE_DIRS[_sd] = (_fa[0] / _fl, _fa[1] / _fl)    # wrist -> fingers, in dx (away from the middle) units
+    FORE_OUTS[_sd] = (FORE_DIRS[_sd][1], -FORE_DIRS[_sd][0])  # across the hand, pointing away from the body
 BRACELET_Y = -14                                 # hand-frame height of the bracelet ring centre
 
 
@@ -331,8 +544,9 @@ def shoulder_y(dx):
     return lerp_table([(p[0], p[1]) for p in SHOULDER_LINE], dx)
 
 
-def arm_at(t):
-    """Point (dx, y, half width) a fraction t along the arm, shoulder 0 to wrist 1."""
+def arm_at(t, sd):
+    """Point (dx, y, half width) a fraction t along one side's arm, shoulder 0 to wrist 1."""
+    ARM = ARMS[sd]
     segs = [math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(ARM, ARM[1:])]
     total = sum(segs)
     s = t * total
@@ -344,12 +558,12 @@ def arm_at(t):
     return ARM[-1]
 
 
-def arm_part(t0, t1, extra=0.0, flare=0.0, n=5):
+def arm_part(t0, t1, sd, extra=0.0, flare=0.0, n=5):
     """Bone points of the arm between fractions t0..t1, widened for a sleeve."""
     pts = []
     for i in range(n):
         t = t0 + (t1 - t0) * i / (n - 1)
-        x, y, w = arm_at(t)
+        x, y, w = arm_at(t, sd)
         pts.append((x, y, w + extra + flare * (i / (n - 1)) ** 2))
     return pts
 
@@ -361,9 +575,9 @@ def side(pts, s):
 
 def hand_pt(x, y, s):
     """Hand frame -> frame coordinates. Origin at the wrist, y runs along the forearm, x points outward."""
-    wx, wy = WRIST
-    dx = wx + x * FORE_OUT[0] + y * FORE_DIR[0]
-    dy = wy + x * FORE_OUT[1] + y * FORE_DIR[1]
+    (wx, wy), fd, fo = WRISTS[s], FORE_DIRS[s], FORE_OUTS[s]
+    dx = wx + x * fo[0] + y * fd[0]
+    dy = wy + x * fo[1] + y * fd[1]
     return (CX + s * dx, dy)
 
 
@@ -373,7 +587,7 @@ def hand_pts(pts, s):
 
 def hand_angle(s):
     """Rotation (degrees) that maps the hand frame's axes onto the frame, for transform=rotate()."""
-    a = math.degrees(math.atan2(-FORE_DIR[0], FORE_DIR[1]))
+    a = math.degrees(math.atan2(-FORE_DIRS[s][0], FORE_DIRS[s][1]))
     return s * a
 
 
@@ -381,6 +595,20 @@ def hand_angle(s):
 PALM = [(-10.5, 0, True), (-13.5, 14), (-15, 32), (-13, 46), (13, 46), (15.5, 28), (13.5, 12), (10.5, 0, True)]
 PALM_FILL = [(-7.4, -6, True), (-12, 6), (-15, 32), (-13, 46), (13, 46), (15.5, 28), (12, 6), (7.4, -6, True)]
 FINGERS = [(-14, 38), (-15.5, 56), (-10, 71), (0, 78), (10, 74), (15.5, 60), (15, 40)]
+# four fingers hanging relaxed, slightly curled: (centre x, base y, tip y, half width) in the hand frame
+FINGER_ROWS = [(-10.6, 38, 68, 4.4), (-3.6, 40, 77, 4.5), (3.5, 40, 75, 4.4), (10.4, 38, 66, 4.0)]
+
+
+def finger_outlines(k=1.0):
+    """Each finger as a closed outline in the hand frame, k > 1 for a glove over it."""
+    out = []
+    for c, y0, y1, w in FINGER_ROWS:
+        w *= k
+        y1 = y1 * k - 2 * (k - 1) * 10
+        curl = c * 0.06
+        out.append([(c - w, y0), (c - w + curl, y1 - w * 1.2), (c - w * 0.6 + curl, y1 - w * 0.3), (c + curl, y1),
+                    (c + w * 0.6 + curl, y1 - w * 0.3), (c + w + curl, y1 - w * 1.2), (c + w, y0)])
+    return out
 THUMB = (-10.5, 36, 6.2, 15)          # ellipse centre, radii in the hand frame
 FIST_Y = 58                           # where a strap crosses the fist
 
@@ -407,37 +635,69 @@ def body_svg(n):
     for sd in (-1, 1):
         shapes.append(("path", D(spline(side(tube(LEG), sd))), g_leg))
         shapes.append(("path", D(spline(side(FOOT, sd))), base))
-    torso_half = [(0, 232), (20, 232, True), (21, 270), (24, 285)] + SHOULDER_LINE[1:] + [
-        (95, 336), (84, 362), (82, 392), (72, 428), (58, 468), (64, 500), (80, 535), (90, 570), (91, 600),
+    # sloped shoulders, a defined bust line, a narrow waist and a rounded hip
+    torso_half = [(0, 232), (20, 232, True), (21, 268), (26, 284)] + SHOULDER_LINE[1:] + [
+        (96, 334), (85, 362), (84, 392), (74, 428), (57, 468), (62, 500), (80, 535), (91, 570), (92, 600),
         (60, 618), (0, 630)]
     shapes.append(("path", D(spline(mirror(torso_half))), g_tor))
     for sd in (-1, 1):
-        shapes.append(("path", D(spline(side(tube(ARM), sd))), g_arm))
-        ex, ey = EAR
-        shapes.append(("ellipse", 'cx="%s" cy="%s" rx="10" ry="17"' % (fmt(CX + sd * ex), ey), base))
-    shapes.append(("path", D(spline(mirror(HEAD_HALF))), g_head))
+        shapes.append(("path", D(spline(side(tube(ARMS[sd]), sd))), g_arm))
     s.add(outlined(shapes, line, 2.2))
     soft = dict(fill="none", stroke=line, stroke_width=2.2, stroke_linecap="round", opacity=0.55)
-    # chin shadow, ears, collarbones, nose, navel, knees, toes: just enough modelling to read as a body
-    s.add(path("M%s Q%s %s L%s Q%s %sZ" % (P(279, 253), P(300, 265), P(321, 253), P(321, 262), P(300, 282), P(279, 262)),
-               fill=shade, opacity=0.55))
+    # the shadow the chin throws on the neck, collarbones, the sides of the waist, navel, knees, ankles
+    s.add(path("M%s Q%s %s L%s Q%s %sZ" % (P(279, 259), P(300, 271), P(321, 259), P(321, 268), P(300, 288), P(279, 268)),
+               fill=shade, opacity=0.5))
+    for sd in (-1, 1):
+        s.add(path("M%s Q%s %s" % (P(CX + sd * 12, 304), P(CX + sd * 36, 297), P(CX + sd * 60, 303)), **soft))
+        s.add(path("M%s Q%s %s" % (P(CX + sd * 70, 440), P(CX + sd * 60, 470), P(CX + sd * 64, 500)), fill="none",
+                   stroke=shade, stroke_width=5, stroke_linecap="round", opacity=0.35))
+        kx = CX + sd * 38
+        s.add(path("M%s Q%s %s" % (P(kx - 10, 826), P(kx, 836), P(kx + 10, 826)), **soft))
+        s.add(path("M%s Q%s %s" % (P(kx - 6, 846), P(kx, 850), P(kx + 6, 846)), **dict(soft, opacity=0.3)))
+        s.add(circle(CX + sd * 45, 1068, 2.4, fill=shade, opacity=0.7))
+        # elbow crease
+        ex, ey, _ = ARMS[sd][3 if sd < 0 else 4]
+        s.add(path("M%s Q%s %s" % (P(CX + sd * (ex - 6), ey - 2), P(CX + sd * ex, ey + 2), P(CX + sd * (ex + 5), ey - 1)),
+                   **dict(soft, opacity=0.35)))
+    s.add(ellipse(300, 492, 2.5, 4, fill=shade))
+    # the head, ears and face modelling, in head units
+    head = Svg(*FRAME)
+    hshapes = []
     for sd in (-1, 1):
         ex, ey = EAR
-        s.add(path("M%s Q%s %s" % (P(CX + sd * (ex + 3), ey - 9), P(CX + sd * (ex - 3), ey), P(CX + sd * (ex + 1), ey + 9)),
-                   **soft))
-        s.add(path("M%s Q%s %s" % (P(CX + sd * 12, 304), P(CX + sd * 36, 298), P(CX + sd * 58, 304)), **soft))
-        kx = CX + sd * 38
-        s.add(path("M%s Q%s %s" % (P(kx - 9, 822), P(kx, 830), P(kx + 9, 822)), **soft))
-        fx = CX + sd * 38
-        for t in (-7, 0, 7):
-            s.add(path("M%s L%s" % (P(fx + sd * t, 1142), P(fx + sd * t, 1148)), **soft))
-    s.add(path("M%s Q%s %s Q%s %s" % (P(297, 190), P(293, 205), P(296, 209), P(300, 212), P(305, 208)), **soft))
-    s.add(ellipse(300, 492, 2.5, 4, fill=shade))
+        hshapes.append(("ellipse", 'cx="%s" cy="%s" rx="10" ry="17"' % (fmt(CX + sd * ex), ey), base))
+    hshapes.append(("path", D(spline(mirror(HEAD_HALF))), g_head))
+    head.add(outlined(hshapes, line, 2.0))
+    for sd in (-1, 1):
+        ex, ey = EAR
+        head.add(path("M%s Q%s %s" % (P(CX + sd * (ex + 3), ey - 9), P(CX + sd * (ex - 3), ey), P(CX + sd * (ex + 1), ey + 9)),
+                      **soft))
+        # cheek warmth and the soft shade under the cheekbone
+        head.add(ellipse(CX + sd * 40, 206, 20, 11, fill=s.rad([(0, "#ff8a8a", 0.22), (100, "#ff8a8a", 0)])))
+        head.add(path("M%s Q%s %s" % (P(CX + sd * 62, 196), P(CX + sd * 56, 224), P(CX + sd * 34, 244)), fill="none",
+                      stroke=shade, stroke_width=5, stroke_linecap="round", opacity=0.25))
+    # a nose: the bridge's shade, the tip's light and the nostrils
+    head.add(path("M%s Q%s %s" % (P(294, 176), P(291, 196), P(293, 206)), fill="none", stroke=shade, stroke_width=3,
+                  stroke_linecap="round", opacity=0.45))
+    head.add(ellipse(301, 206, 5, 3.5, fill=WHITE, opacity=0.22))
+    head.add(path("M%s Q%s %s Q%s %s" % (P(291, 208), P(296, 214), P(300, 213), P(304, 214), P(309, 208)), **soft))
+    s.add(*head.body)
+    s.defs += head.defs
+    s.body[-len(head.body):] = [group(s.body[-len(head.body):], transform=HEAD_T)]
+    # simple ballet flats, so the default look is never barefoot (worn shoes are drawn over them)
+    flat_col = "#c98aa8"
+    for sd in (-1, 1):
+        flat = [(22, 1104), (24, 1128), (30, 1150), (40, 1158), (50, 1150), (54, 1126), (49, 1102), (36, 1110)]
+        s.add(path(spline(side(flat, sd)), fill=s.lin([(0, light(flat_col, 0.25)), (100, flat_col)]),
+                   stroke=dark(flat_col, 0.35), stroke_width=2))
+        s.add(path(spline(side([(24, 1106), (36, 1113), (49, 1104)], sd), closed=False), fill="none",
+                   stroke=dark(flat_col, 0.3), stroke_width=2.5, stroke_linecap="round"))
+        s.add(circle(CX + sd * 37, 1113, 3.2, fill=light(flat_col, 0.5), stroke=dark(flat_col, 0.3), stroke_width=1))
     # neutral base layer so the figure is never bare under sheer or short pieces
     under = "#e9dff0"
     uline = line_of(under)
-    band = [(0, 356), (62, 352), (86, 358, True), (85, 394), (74, 420, True), (0, 424)]
-    brief = [(0, 530), (78, 524, True), (87, 550), (91, 574, True), (52, 594), (14, 622), (0, 626)]
+    band = [(0, 356), (62, 352), (87, 358, True), (86, 394), (75, 420, True), (0, 424)]
+    brief = [(0, 530), (78, 524, True), (87, 550), (92, 574, True), (52, 594), (14, 622), (0, 626)]
     s.add(outlined([("path", D(spline(mirror(band))), s.lin([(0, WHITE), (100, under)])),
                     ("path", D(spline(mirror(brief))), s.lin([(0, WHITE), (100, under)]))], uline, 1.6))
     return s
@@ -450,20 +710,25 @@ def hand_layer(n, s_, part):
     tx, ty = hand_pt(*THUMB[:2], s_)
     thumb = 'cx="%s" cy="%s" rx="%s" ry="%s" transform="rotate(%s %s %s)"' % (
         fmt(tx), fmt(ty), fmt(THUMB[2]), fmt(THUMB[3]), fmt(hand_angle(s_) - s_ * 12), fmt(tx), fmt(ty))
-    fingers = ("path", D(spline(hand_pts(FINGERS, s_))), base)
+    finger_d = "".join(spline(hand_pts(f, s_)) for f in finger_outlines())
+    # the lines between the fingers and a knuckle crease on each
     finger_lines = "".join(
-        path("M%s Q%s %s" % (P(*hand_pt(3, y, s_)), P(*hand_pt(11, y + 3, s_)), P(*hand_pt(15, y - 1, s_))),
-             fill="none", stroke=line, stroke_width=1.6, stroke_linecap="round", opacity=0.6)
-        for y in (52, 61, 69))
+        path("M%s L%s" % (P(*hand_pt(x, 44, s_)), P(*hand_pt(x, 60, s_))), fill="none", stroke=line,
+             stroke_width=1.4, stroke_linecap="round", opacity=0.7) for x in (-7.1, 0, 7.0)) + "".join(
+        path("M%s Q%s %s" % (P(*hand_pt(c - w * 0.6, y0 + 14, s_)), P(*hand_pt(c, y0 + 16, s_)),
+                             P(*hand_pt(c + w * 0.6, y0 + 14, s_))), fill="none", stroke=line, stroke_width=1.1,
+             opacity=0.4) for c, y0, _, w in FINGER_ROWS)
+    nails = "".join(ellipse(*hand_pt(c + c * 0.06, y1 - 3.2, s_), w * 0.55, 2.4, fill=light(base, 0.3), opacity=0.8)
+                    for c, _, y1, w in FINGER_ROWS)
     if part == "hand":
         g = base
         # the outline pass starts at the wrist, the fill reaches a little up the arm to hide the seam
         s.add('<g fill="%s" stroke="%s" stroke-width="4.4" stroke-linejoin="round">%s%s<ellipse %s/></g>' % (
-            line, line, path(spline(hand_pts(PALM, s_))), path(spline(hand_pts(FINGERS, s_))), thumb))
-        s.add(path(spline(hand_pts(PALM_FILL, s_)), fill=g), path(fingers[1][3:-1], fill=base), finger_lines)
+            line, line, path(spline(hand_pts(PALM, s_))), path(finger_d), thumb))
+        s.add(path(spline(hand_pts(PALM_FILL, s_)), fill=g), path(finger_d, fill=base), finger_lines, nails)
         s.add('<ellipse %s fill="%s" stroke="%s" stroke-width="2"/>' % (thumb, light(base, 0.08), line))
     elif part == "front":
-        s.add(outlined([fingers], line, 2.2), finger_lines)
+        s.add(outlined([("path", D(finger_d), base)], line, 2.2), finger_lines, nails)
         s.add('<ellipse %s fill="%s" stroke="%s" stroke-width="2"/>' % (thumb, light(base, 0.08), line))
     else:
         # wrist skin between the back and the front arc of a bracelet ring (ring centre BRACELET_Y, ry 6)
@@ -483,29 +748,45 @@ def eye_shape(sd):
     return x, y, inner, outer
 
 
+EYE_K = 1.22  # the eyes are drawn larger than the head's own scale: the face's expression lives there
+
+
+def eye_t(sd):
+    x, y, _, _ = eye_shape(sd)
+    return "translate(%s %s) scale(%s)" % (fmt(x * (1 - EYE_K)), fmt(y * (1 - EYE_K)), EYE_K)
+
+
 def eyes_default():
     s = Svg(*FRAME)
-    iris = s.rad([(0, "#8a5a3c"), (60, "#5a3320"), (100, "#2e1a10")], 50, 55, 55)
+    iris = s.rad([(0, "#b07a4c"), (45, "#7a4628"), (80, "#4a2816"), (100, "#2e1a10")], 50, 60, 55)
     for sd in (-1, 1):
         x, y, i, o = eye_shape(sd)
         white = "M%s C%s %s %s C%s %s %sZ" % (P(i, y + 1), P(i + sd * 6, y - 13), P(o - sd * 8, y - 14), P(o, y - 3),
                                               P(o - sd * 6, y + 9), P(i + sd * 6, y + 10), P(i, y + 1))
-        s.add(path(white, fill="#fdfbff"))
-        s.add(circle(x + sd * 1, y - 1, 9, fill=iris), circle(x + sd * 1, y - 1, 4.3, fill="#1d0f12"))
-        s.add(circle(x + sd * 4, y - 5, 2.8, fill=WHITE), circle(x - sd * 2.5, y + 2.5, 1.3, fill=WHITE))
+        eye = [path(white, fill=s.lin([(0, "#e6dcea"), (40, "#fdfbff")])),
+               circle(x + sd * 1, y - 1, 9.5, fill=iris, stroke="#2a1418", stroke_width=1),
+               circle(x + sd * 1, y - 1, 4.3, fill="#1d0f12"),
+               circle(x + sd * 4.2, y - 5, 3.1, fill=WHITE), circle(x - sd * 2.5, y + 3, 1.5, fill=WHITE, opacity=0.9)]
         lash = "M%s C%s %s %s L%s" % (P(i - sd * 1, y + 1), P(i + sd * 6, y - 14), P(o - sd * 8, y - 15), P(o, y - 3),
                                       P(o + sd * 6, y - 9))
-        s.add(path(lash, fill="none", stroke="#2a1418", stroke_width=3.4, stroke_linecap="round",
-                   stroke_linejoin="round"))
-        s.add(path("M%s Q%s %s" % (P(i + sd * 5, y + 8.5), P(x, y + 12), P(o - sd * 3, y + 3)), fill="none",
-                   stroke="#6b3a36", stroke_width=1.2, opacity=0.5))
-        brow = "M%s Q%s %s Q%s %s Z" % (P(CX + sd * 13, EYE_Y - 25), P(CX + sd * 32, EYE_Y - 37),
-                                        P(CX + sd * 50, EYE_Y - 27), P(CX + sd * 31, EYE_Y - 33), P(CX + sd * 13, EYE_Y - 25))
-        s.add(path(brow, fill="#5a3426", stroke="#5a3426", stroke_width=2.2, stroke_linejoin="round"))
-    return s
+        eye.append(path(lash, fill="none", stroke="#2a1418", stroke_width=3.4, stroke_linecap="round",
+                        stroke_linejoin="round"))
+        # a few longer lashes at the outer corner and the lid's crease above
+        eye.append(path("M%s L%s M%s L%s M%s L%s" % (P(o - sd * 2, y - 6), P(o + sd * 4, y - 13), P(o - sd * 6, y - 9),
+                                                    P(o - sd * 3, y - 17), P(x + sd * 4, y - 13), P(x + sd * 5, y - 19)),
+                        fill="none", stroke="#2a1418", stroke_width=1.8, stroke_linecap="round"))
+        eye.append(path("M%s C%s %s %s" % (P(i + sd * 2, y - 9), P(i + sd * 8, y - 19), P(o - sd * 8, y - 20), P(o - sd * 1, y - 10)),
+                        fill="none", stroke="#8a5a50", stroke_width=1.3, opacity=0.45))
+        eye.append(path("M%s Q%s %s" % (P(i + sd * 5, y + 8.5), P(x, y + 12), P(o - sd * 3, y + 3)), fill="none",
+                        stroke="#6b3a36", stroke_width=1.3, opacity=0.55))
+        s.add(group(eye, transform=eye_t(sd)))
+        brow = "M%s Q%s %s Q%s %s Z" % (P(CX + sd * 12, EYE_Y - 26), P(CX + sd * 33, EYE_Y - 40),
+                                        P(CX + sd * 53, EYE_Y - 29), P(CX + sd * 32, EYE_Y - 35), P(CX + sd * 12, EYE_Y - 26))
+        s.add(path(brow, fill="#5a3426", stroke="#5a3426", stroke_width=2.4, stroke_linejoin="round"))
+    return on_head(s)
 
 
-def lips_path(w=16, top=6, bottom=7.5):
+def lips_path(w=18, top=6.5, bottom=8):
     y = LIPS_Y
     upper = "M%s C%s %s %s C%s %s %s C%s %s %s C%s %s %sZ" % (
         P(CX - w, y), P(CX - w * 0.6, y - top * 0.6), P(CX - w * 0.35, y - top * 1.05), P(CX - w * 0.12, y - top),
@@ -526,7 +807,7 @@ def lips_svg(col, gloss=0.5, line_col=None):
                stroke=line_col or dark(col, 0.5), stroke_width=1.6, stroke_linecap="round"))
     if gloss:
         s.add(ellipse(CX + 4, LIPS_Y + 6, 6, 2.2, fill=WHITE, opacity=gloss))
-    return s
+    return on_head(s)
 
 
 def eyeshade_svg(col, col2, liner=False, glitter=False):
@@ -538,17 +819,18 @@ def eyeshade_svg(col, col2, liner=False, glitter=False):
             P(i - sd * 1, y), P(i + sd * 5, y - 14), P(o - sd * 8, y - 15), P(o + sd * 2, y - 4),
             P(o + sd * 4, y - 14), P(x + sd * 2, y - 30), P(x - sd * 4, y - 28),
             P(i - sd * 6, y - 22), P(i - sd * 5, y - 9), P(i - sd * 1, y))
-        s.add(path(lid, fill=g))
+        eye = [path(lid, fill=g)]
         if liner:
-            s.add(path("M%s C%s %s %s L%s L%s Z" % (P(i + sd * 2, y - 5), P(x, y - 14), P(o - sd * 4, y - 13),
+            eye.append(path("M%s C%s %s %s L%s L%s Z" % (P(i + sd * 2, y - 5), P(x, y - 14), P(o - sd * 4, y - 13),
                                                     P(o + sd * 1, y - 5), P(o + sd * 11, y - 12), P(o - sd * 1, y - 8)),
                        fill="#1c0b14"))
         if glitter:
             r = random.Random(7 + sd)
             for _ in range(7):
-                s.add(circle(x + sd * r.uniform(-10, 14), y - r.uniform(13, 22), r.uniform(0.7, 1.5), fill=WHITE,
-                             opacity=0.9))
-    return s
+                eye.append(circle(x + sd * r.uniform(-10, 14), y - r.uniform(13, 22), r.uniform(0.7, 1.5), fill=WHITE,
+                                  opacity=0.9))
+        s.add(group(eye, transform=eye_t(sd)))
+    return on_head(s)
 
 
 def blush_svg(col, rx=22, ry=13, dy=0, hearts=False):
@@ -558,7 +840,7 @@ def blush_svg(col, rx=22, ry=13, dy=0, hearts=False):
         s.add(ellipse(CX + sd * 40, 204 + dy, rx, ry, fill=g))
         if hearts:
             s.add(path(heart_d(CX + sd * 44, 200 + dy, 4), fill=WHITE, opacity=0.8))
-    return s
+    return on_head(s)
 
 
 # ---------------------------------------------------------------- hair
@@ -568,20 +850,70 @@ def hair_fill(s, c, c2=None):
     return s.lin([(0, light(c, 0.18)), (45, c), (100, dark(c, 0.22))])
 
 
-def hair_outline(outer, inner, fringe, outer_l=None, inner_l=None):
-    """Closed hair silhouette that leaves the face and neck clear.
+def edge_x(edge, y):
+    """dx of a hair edge (points from the top down) at height y."""
+    pts = sorted((p[1], abs(p[0])) for p in edge)
+    return lerp_table(pts, y)
+
+
+def tuck_ear(inner, outer):
+    """The inner edge taken back behind the ear, so the ear shows and an earring hangs from it."""
+    lo, hi = EAR[1] - 26, EAR[1] + 34
+    sd = 1 if sum(p[0] for p in inner) >= 0 else -1
+    if not any(lo < p[1] < hi for p in inner) or inner[-1][1] < hi:
+        return inner
+    out = [p for p in inner if p[1] <= lo]
+    room = lambda y, want: sd * min(want, edge_x(outer, y) - 6)
+    out += [(room(EAR[1] - 16, 74), EAR[1] - 16), (room(EAR[1] + 2, 81), EAR[1] + 2),
+            (room(EAR[1] + 20, 77), EAR[1] + 20)]
+    out += [p for p in inner if p[1] >= hi]
+    return out
+
+
+def hair_outline(outer, inner, fringe, outer_l=None, inner_l=None, ends=None):
+    """Closed hair silhouette that leaves the face, the ears and the neck clear.
 
     outer: right outer edge from the crown down to the tip; inner: right inner edge from temple to tip;
-    fringe: hairline from the right temple across to the left temple (signed dx)."""
+    fringe: hairline from the right temple across to the left temple (signed dx);
+    ends: the locks at the tips, right side, from the outer tip inwards (mirrored on the left)."""
     outer_l = outer_l if outer_l is not None else [(-p[0], p[1]) + tuple(p[2:]) for p in outer]
     inner_l = inner_l if inner_l is not None else [(-p[0], p[1]) + tuple(p[2:]) for p in inner]
-    pts = list(reversed(outer_l[1:])) + outer + list(reversed(inner[1:])) + fringe + inner_l[1:]
+    inner, inner_l = tuck_ear(inner, outer), tuck_ear(inner_l, outer_l)
+    ends = ends or []
+    ends_l = [(-p[0], p[1]) + tuple(p[2:]) for p in reversed(ends)]
+    pts = list(reversed(outer_l[1:])) + outer + ends + list(reversed(inner[1:])) + fringe + inner_l[1:] + ends_l
     return [(CX + p[0], p[1]) + tuple(p[2:]) for p in pts]
 
 
 def strands(pts_list, col, w=2.2, op=0.45):
     return "".join(path(spline([(CX + x, y) for x, y in pts], closed=False), fill="none", stroke=col,
                         stroke_width=w, stroke_linecap="round", opacity=op) for pts in pts_list)
+
+
+def flowing_strands(outer, inner, col, y0, y1, fractions=(0.25, 0.5, 0.78), w=1.8, op=0.4):
+    """Strands that follow the lock between an inner and an outer edge, both sides."""
+    out = []
+    for f in fractions:
+        for sd in (-1, 1):
+            pts = []
+            y = y0
+            while y <= y1:
+                xi, xo = edge_x(inner, y), edge_x(outer, y)
+                if xo > xi + 6:
+                    pts.append((sd * (xi + (xo - xi) * f), y))
+                y += 24
+            if len(pts) > 2:
+                out.append(pts)
+    return strands(out, col, w, op)
+
+
+def gloss(col, top=58, spread=70, depth=16):
+    """The glossy band where the light catches the crown."""
+    outer = ring_points(CX, top + 92, spread + 16, 92, 240, 120, 9)
+    inner = ring_points(CX, top + 92 + depth * 0.4, spread, 92 - depth, 125, 235, 9)
+    return path(spline([(x, y) for x, y in outer] + [(x, y) for x, y in inner]), fill=col, opacity=0.3) + \
+        path(spline(ring_points(CX, top + 96, spread + 4, 88, 215, 150, 4), closed=False), fill="none", stroke=WHITE,
+             stroke_width=3, stroke_linecap="round", opacity=0.45)
 
 
 def shine(col, arcs):
@@ -605,6 +937,13 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
     hi = light(col, 0.55)
     dk = dark(col2 or col, 0.35)
     shapes, extra, over = [], [], []
+    finish = []  # (outer, inner, from y, to y) of the locks that get strands
+
+    def tip_locks(o, i):
+        """Two pointed locks between the outer and the inner tip instead of a blunt cut."""
+        (xo, yo), (xi, yi) = o[-1][:2], i[-1][:2]
+        return [(xo - (xo - xi) * 0.3, yo - 18), (xo - (xo - xi) * 0.5, yo + 8, True),
+                (xo - (xo - xi) * 0.72, yo - 14), (xi + 2, yi + 10, True)]
 
     def long_outer(tip_y, spread=0.0, wave=0.0):
         pts = [(0, 54), (48, 58), (84, 88), (96, 138), (98, 200), (102 + spread * 0.3, 262), (108 + spread * 0.6, 320)]
@@ -634,7 +973,8 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
     if style == "own":
         t = clip_tip(470)
         o, i = long_outer(t, 6, 9), long_inner(t, 7)
-        shapes.append(("path", D(spline(hair_outline(o, i, SIDE_SWEEP))), g))
+        shapes.append(("path", D(spline(hair_outline(o, i, SIDE_SWEEP, ends=tip_locks(o, i)))), g))
+        finish.append((o, i, 140, t - 16))
         over.append(strands([[(-40, 100), (-78, 150), (-90, 230)], [(30, 96), (80, 150), (92, 240)],
                              [(84, 300), (90, 360), (86, min(t, 440))], [(-84, 300), (-88, 380), (-82, min(t, 450))]],
                             dk))
@@ -643,32 +983,38 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
         t = clip_tip(505)
         o = [(0, 56), (46, 60), (80, 86), (90, 130), (92, 200), (94, 300), (96, 400), (96, t, True)]
         i = LONG_INNER + [(60, 420), (62, t - 4, True)]
-        shapes.append(("path", D(spline(hair_outline(o, i, MID_PART))), g))
+        shapes.append(("path", D(spline(hair_outline(o, i, MID_PART, ends=tip_locks(o, i)))), g))
+        finish.append((o, i, 140, t - 16))
         over.append(strands([[(-10, 100), (-60, 130), (-80, 220)], [(10, 100), (60, 130), (80, 220)],
                              [(78, 320), (80, min(t - 10, 480))], [(-78, 320), (-80, min(t - 10, 480))]], dk))
         over.append(shine(hi, [(-56, 108, -36, 82, -8, 84), (8, 84, 36, 82, 56, 108)]))
     elif style == "bob":
-        o = [(0, 54), (50, 58), (86, 90), (98, 140), (100, 200), (96, 246), (84, 264, True)]
-        i = [(66, 150), (68, 190), (62, 230), (54, 254, True)]
-        shapes.append(("path", D(spline(hair_outline(o, i, BANGS))), g))
+        o = [(0, 48), (54, 52), (94, 86), (108, 140), (110, 196), (108, 240), (112, 270, True)]
+        i = [(66, 150), (68, 190), (62, 230), (56, 262, True)]
+        ends = [(98, 262), (90, 278, True), (80, 262), (70, 276, True)]
+        shapes.append(("path", D(spline(hair_outline(o, i, BANGS, ends=ends))), g))
+        finish.append((o, i, 130, 256))
         over.append(strands([[(60, 140), (84, 200), (78, 250)], [(-60, 140), (-84, 200), (-78, 250)]], dk))
         over.append(shine(hi, [(-60, 100, -20, 70, 30, 74)]))
     elif style == "bun":
         o = [(0, 62), (46, 66), (74, 94), (80, 140), (76, 190), (66, 216, True)]
         i = [(62, 136), (66, 176), (62, 208, True)]
-        shapes.append(("circle", 'cx="300" cy="44" r="40"', g))
+        shapes.append(("circle", 'cx="300" cy="72" r="30"', g))
         shapes.append(("path", D(spline(hair_outline(o, i, SLEEK))), g))
-        over.append(strands([[(-30, 30), (0, 14), (30, 30)], [(-36, 50), (0, 30), (36, 50)],
+        finish.append((o, i, 120, 200))
+        over.append(strands([[(-24, 52), (0, 40), (24, 52)], [(-28, 68), (0, 54), (28, 68)],
                              [(-40, 110), (-64, 140)], [(40, 110), (64, 140)]], dk))
-        over.append(rect(262, 76, 76, 12, 6, fill=MAGENTA, stroke=line_of(MAGENTA), stroke_width=2))
-        over.append(shine(hi, [(-20, 24, 0, 14, 22, 22)]))
+        over.append(rect(274, 90, 52, 10, 5, fill=MAGENTA, stroke=line_of(MAGENTA), stroke_width=2))
+        over.append(shine(hi, [(-16, 48, 0, 40, 18, 46)]))
     elif style == "braid":
-        o = [(0, 56), (48, 60), (82, 90), (92, 140), (90, 200), (80, 242, True)]
+        o = [(0, 46), (54, 50), (90, 84), (100, 140), (96, 200), (84, 242, True)]
         i = [(64, 140), (66, 180), (60, 224, True)]
-        ol = [(0, 56), (-48, 60), (-82, 90), (-94, 140), (-94, 200), (-86, 250, True)]
+        ol = [(0, 46), (-54, 50), (-92, 84), (-104, 140), (-102, 200), (-90, 252, True)]
         il = [(-64, 150), (-66, 180), (-62, 230, True)]
-        fr = [(64, 140, True), (56, 106), (30, 92), (6, 96), (-20, 104), (-44, 116), (-60, 132), (-64, 150, True)]
+        fr = [(64, 140, True), (58, 112), (40, 100), (18, 104), (-4, 116), (-30, 124), (-52, 134), (-64, 150, True)]
         shapes.append(("path", D(spline(hair_outline(o, i, fr, ol, il))), g))
+        finish.append((o, i, 120, 230))
+        over.append(strands([[(60, 100), (20, 110), (-30, 128), (-60, 150)], [(74, 120), (30, 124), (-20, 136)]], dk))
         bt = clip_tip(540)
         y = 250
         k = 0
@@ -688,13 +1034,14 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
         i = LONG_INNER + [(72, t - 20, True)]
         fr = [(64, 136, True), (50, 110), (26, 104), (0, 110), (-26, 104), (-50, 110), (-64, 136, True)]
         shapes.append(("path", D(spline(hair_outline(o, i, fr))), g))
+        finish.append((o, i, 150, t - 30))
         rr = random.Random(5)
         for sd in (-1, 1):
-            for x, y in [(70, 52), (100, 90), (116, 140), (124, 196), (126, 252), (126, 306), (118, min(t - 10, 350))]:
+            for x, y in [(70, 70), (100, 98), (116, 140), (124, 196), (126, 252), (126, 306), (118, min(t - 10, 350))]:
                 if y < t:
                     shapes.append(("circle", 'cx="%s" cy="%s" r="%s"' % (fmt(CX + sd * x), y, fmt(rr.uniform(17, 22))), g))
         for x in (-40, 0, 40):
-            shapes.append(("circle", 'cx="%s" cy="48" r="22"' % fmt(CX + x), g))
+            shapes.append(("circle", 'cx="%s" cy="64" r="19"' % fmt(CX + x), g))
         for x, y in [(-44, 114), (-14, 112), (16, 112), (46, 114)]:
             shapes.append(("circle", 'cx="%s" cy="%s" r="13"' % (fmt(CX + x), y), g))
         for sd in (-1, 1):
@@ -709,6 +1056,7 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
                 (108, 220), (104, 140), (78, 96)]
         shapes.append(("path", D(spline([(CX + x, y) + tuple(r) for x, y, *r in tail])), g))
         shapes.append(("path", D(spline(hair_outline(o, i, SLEEK))), g))
+        finish.append((o, i, 120, 200))
         over.append(ellipse(CX + 40, 66, 14, 10, fill=TEAL, stroke=line_of(TEAL), stroke_width=2))
         over.append(strands([[(90, 80), (128, 150), (124, 260)], [(100, 110), (116, 200), (112, pt - 60)]], dk))
         over.append(shine(hi, [(-40, 92, -10, 70, 24, 72)]))
@@ -719,6 +1067,7 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
         il = [(-66, 164), (-70, 178), (-68, 200, True)]
         ol = [(0, 52), (-48, 56), (-82, 84), (-92, 130), (-88, 180), (-76, 206, True)]
         shapes.append(("path", D(spline(hair_outline(o, i, fr, ol, il))), g))
+        finish.append((o, i, 150, 196))
         over.append(strands([[(60, 70), (20, 90), (-30, 120)], [(80, 100), (40, 110), (0, 128)]], dk))
         over.append(shine(hi, [(-50, 80, -10, 60, 30, 66)]))
     elif style == "twinbuns":
@@ -726,18 +1075,20 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
         o = [(0, 56), (46, 60), (80, 86), (90, 130), (92, 200), (94, 300), (96, 400), (94, t, True)]
         i = LONG_INNER + [(60, 420), (64, t - 6, True)]
         for sd in (-1, 1):
-            shapes.append(("circle", 'cx="%s" cy="58" r="30"' % fmt(CX + sd * 62), g))
-        shapes.append(("path", D(spline(hair_outline(o, i, MID_PART))), g))
+            shapes.append(("circle", 'cx="%s" cy="72" r="26"' % fmt(CX + sd * 60), g))
+        shapes.append(("path", D(spline(hair_outline(o, i, MID_PART, ends=tip_locks(o, i)))), g))
+        finish.append((o, i, 140, t - 16))
         for sd in (-1, 1):
             over.append(path(spline([(CX + sd * 40, 82), (CX + sd * 62, 88), (CX + sd * 86, 76)], closed=False),
                              fill="none", stroke=PINK, stroke_width=6, stroke_linecap="round"))
         over.append(strands([[(78, 320), (80, min(t - 10, 460))], [(-78, 320), (-80, min(t - 10, 460))],
-                             [(-48, 40), (-62, 32), (-76, 40)], [(48, 40), (62, 32), (76, 40)]], dk))
+                             [(-48, 50), (-62, 42), (-76, 50)], [(48, 50), (62, 42), (76, 50)]], dk))
         over.append(shine(hi, [(-56, 108, -36, 82, -8, 84), (8, 84, 36, 82, 56, 108)]))
     elif style == "waves":
         t = clip_tip(520)
         o, i = long_outer(t, 14, 14), long_inner(t, 10)
-        shapes.append(("path", D(spline(hair_outline(o, i, MID_PART))), g))
+        shapes.append(("path", D(spline(hair_outline(o, i, MID_PART, ends=tip_locks(o, i)))), g))
+        finish.append((o, i, 140, t - 16))
         over.append(strands([[(84, 300), (100, 350), (84, 400), (100, 450)], [(-84, 300), (-100, 350), (-84, 400),
                                                                               (-100, 450)]], dk))
         over.append(shine(hi, [(-56, 108, -36, 82, -8, 84), (8, 84, 36, 82, 56, 108)]))
@@ -747,11 +1098,18 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
         fr = [(64, 136, True), (54, 108), (34, 96), (14, 102), (0, 118), (-14, 102), (-34, 96), (-54, 108),
               (-64, 136, True)]
         shapes.append(("path", D(spline(hair_outline(o, i, fr))), g))
+        finish.append((o, i, 140, 300))
         over.append(path(spline([(CX - 88, 92), (CX, 66), (CX + 88, 92)], closed=False), fill="none", stroke=GOLD,
                          stroke_width=9, stroke_linecap="round"))
         over.append(strands([[(88, 200), (100, 260), (118, 310)], [(-88, 200), (-100, 260), (-118, 310)]], dk))
-    s.add(outlined(shapes, line, 2.4), *extra, *over)
-    return s
+    lit = []
+    for o, i, y0, y1 in finish:
+        lit.append(flowing_strands(o, i, dk, y0, y1))
+        lit.append(flowing_strands(o, i, hi, y0 + 12, y1 - 20, (0.4, 0.64), 2.4, 0.3))
+    if style not in ("curls",):
+        lit.append(gloss(hi, 54 if style != "bun" else 64, 62 if style in ("bun", "ponytail", "pixie") else 70))
+    s.add(outlined(shapes, line, 2.4), *extra, *lit, *over)
+    return on_head(s)
 
 
 HAIRS = [  # (style, colour, ombre end) for hair/1..10
@@ -815,7 +1173,7 @@ def sleeve_shapes(kind, fill):
     t0, t1, extra, flare = cut
     out = []
     for sd in (-1, 1):
-        out.append(("path", D(spline(side(tube(arm_part(t0, t1, extra, flare)), sd))), fill))
+        out.append(("path", D(spline(side(tube(arm_part(t0, t1, sd, extra, flare)), sd))), fill))
     return out
 
 
@@ -824,12 +1182,12 @@ def sleeve_cuffs(kind, col, w=5):
     if not cut:
         return ""
     t0, t1, extra, flare = cut
-    x, y, hw = arm_at(t1)
-    hw += extra + flare
-    x0, y0, _ = arm_at(t1 - 0.02)
-    a = math.atan2(x - x0, y - y0)
     out = []
     for sd in (-1, 1):
+        x, y, hw = arm_at(t1, sd)
+        hw += extra + flare
+        x0, y0, _ = arm_at(t1 - 0.02, sd)
+        a = math.atan2(x - x0, y - y0)
         ox, oy = math.cos(a) * hw, -math.sin(a) * hw
         cx_ = CX + sd * x
         p1 = (cx_ - sd * ox, y - oy * 1)
@@ -1066,11 +1424,18 @@ def skirt_pattern(s, sk, pattern, col, trim, seed):
     return "".join(out)
 
 
+def hem_shadow(s, y, hw, depth=16, strength=0.26):
+    """The soft shadow a hem throws on what is under it: a band fading downwards from y."""
+    half = [(0, y + 2), (hw * 0.6, y + 1), (hw, y - 2, True), (hw - 2, y + depth * 0.7), (hw * 0.6, y + depth),
+            (0, y + depth + 2)]
+    return path(spline(mirror(half)), fill=s.lin([(0, INK, strength), (100, INK, 0)]))
+
+
 def choli_svg_parts(s, col, trim, neck, sleeves, bottom=430):
     line = line_of(col)
     g = fabric(s, col)
     shapes = [("path", D(spline(mirror(bodice_half(neck, bottom)))), g)] + sleeve_shapes(sleeves, g)
-    out = [outlined(shapes, line, 2.4)]
+    out = [hem_shadow(s, bottom, torso_hw(bottom) + 3), outlined(shapes, line, 2.4)]
     # trim along the hem of the choli and the neckline
     out.append(path(spline([(CX - torso_hw(bottom) - 3, bottom - 4), (CX, bottom - 1), (CX + torso_hw(bottom) + 3,
                                                                                       bottom - 4)], closed=False),
@@ -1547,29 +1912,63 @@ def dupatta_svg(col, trim, style):
 
 
 # ---------------------------------------------------------------- default outfit
+DEFAULT_SKIRT = "#e86f9c"
+DEFAULT_TOP = "#fbf3ff"
+
+
 def default_dress():
+    """The skirt of the look she starts in: a flared skater skirt with soft folds, a waistband and a bow."""
     s = Svg(*FRAME)
-    col = "#f7b6d2"
-    sk = Skirt(WAIST_Y - 6, 800, 132, hip_hw=102, power=1.0, curve=12)
-    half = [(0, 352), (40, 346), (78, 352, True)] + [(torso_hw(y) + 3, y) for y in (380, 420)] + [
-        (torso_hw(WAIST_Y) + 3, WAIST_Y, True), (0, WAIST_Y + 3)]
-    g = fabric(s, col)
-    s.add(outlined([("path", D(spline(sk.outline())), g), ("path", D(spline(mirror(half))), g)], line_of(col), 2.4))
-    for sd in (-1, 1):
-        s.add(path("M%s L%s" % (P(CX + sd * 56, 350), P(CX + sd * 48, 292)), stroke=line_of(col), stroke_width=4,
-                   stroke_linecap="round"))
-    s.add(path(spline(sk.band(0, 12)), fill=light(col, 0.4)))
+    col = DEFAULT_SKIRT
+    line = line_of(col)
+    sk = Skirt(WAIST_Y - 4, 790, 150, hip_hw=100, power=0.85, curve=20)
+    g = s.lin([(0, light(col, 0.15)), (60, col), (100, dark(col, 0.12))])
+    s.add(outlined([("path", D(spline(sk.outline())), g)], line, 2.4))
+    # folds fanning out from the waist, darker in the hollows and lit on the crests
+    for t in (-0.72, -0.4, -0.1, 0.22, 0.55, 0.84):
+        x0, y0 = sk.xy(t * 0.8, HIP_Y - 20)
+        x1, y1 = sk.xy(t, sk.bottom(t) - 4)
+        s.add(path("M%s Q%s %s" % (P(x0, y0), P((x0 + x1) / 2 + t * 6, (y0 + y1) / 2), P(x1, y1)), fill="none",
+                   stroke=dark(col, 0.22), stroke_width=3.2, stroke_linecap="round", opacity=0.5))
+        xl, yl = sk.xy(t + 0.1, sk.bottom(t + 0.1) - 10)
+        s.add(path("M%s L%s" % (P(x0 + 8, y0 + 40), P(xl, yl)), fill="none", stroke=light(col, 0.45), stroke_width=4,
+                   stroke_linecap="round", opacity=0.35))
+    s.add(path(spline(sk.band(4, 16)), fill=light(col, 0.55), opacity=0.9))
+    s.add(path("".join(dot_d(*sk.xy(t * 0.98, sk.bottom(t) - 10), 2.2) for t in [k / 12 - 1 for k in range(1, 24)]),
+               fill=dark(col, 0.2)))
+    band = sk.hband(WAIST_Y - 4, WAIST_Y + 16)
+    s.add(path(spline(band), fill=dark(col, 0.18), stroke=line, stroke_width=2))
+    bx, by = CX + 46, WAIST_Y + 6
+    s.add(path("M%s L%s L%s Z M%s L%s L%s Z" % (P(bx, by), P(bx - 20, by - 11), P(bx - 20, by + 11), P(bx, by),
+                                              P(bx + 20, by - 11), P(bx + 20, by + 11)), fill=WHITE, stroke=line,
+               stroke_width=1.6, stroke_linejoin="round"))
+    s.add(path("M%s L%s M%s L%s" % (P(bx - 2, by + 4), P(bx - 10, by + 30), P(bx + 2, by + 4), P(bx + 12, by + 28)),
+               fill="none", stroke=WHITE, stroke_width=4, stroke_linecap="round"))
+    s.add(circle(bx, by, 4.5, fill=WHITE, stroke=line, stroke_width=1.4))
     return s
 
 
 def default_blouse():
+    """A fitted top with a square neckline, puffed cap sleeves, a contrast trim and pearl buttons."""
     s = Svg(*FRAME)
-    col = "#fff5ea"
-    g = s.lin([(0, WHITE), (100, col)])
-    shapes = [("path", D(spline(mirror(bodice_half("round", WAIST_Y + 14, widen=5)))), g)] + sleeve_shapes("short", g)
-    s.add(outlined(shapes, "#c8b4b8", 2.2))
-    s.add(path(spline([(CX - 30, 292), (CX, 320), (CX + 30, 292)], closed=False), fill="none", stroke=PINK,
-               stroke_width=3))
+    col = DEFAULT_TOP
+    trim = DEFAULT_SKIRT
+    g = s.lin([(0, WHITE), (100, "#efe2f4")])
+    sleeves = sleeve_shapes("puff", s.lin([(0, WHITE), (100, "#eadcf0")]))
+    shapes = [("path", D(spline(mirror(bodice_half("square", WAIST_Y + 8, widen=3.5)))), g)] + sleeves
+    s.add(hem_shadow(s, WAIST_Y + 9, torso_hw(WAIST_Y + 8) + 3, 14, 0.22))
+    s.add(outlined(shapes, "#b9a0c0", 2.2))
+    # princess seams that shape the waist, and a soft shadow under the bust
+    for sd in (-1, 1):
+        s.add(path("M%s Q%s %s" % (P(CX + sd * 44, 346), P(CX + sd * 56, 410), P(CX + sd * 36, WAIST_Y + 4)), fill="none",
+                   stroke="#c9b2cf", stroke_width=1.6, opacity=0.8))
+        s.add(path("M%s Q%s %s" % (P(CX + sd * 12, 402), P(CX + sd * 40, 412), P(CX + sd * 70, 398)), fill="none",
+                   stroke="#d8c6de", stroke_width=4, stroke_linecap="round", opacity=0.6))
+    s.add(path("M%s L%s L%s L%s" % (P(CX - 42, 297), P(CX - 40, 343), P(CX + 40, 343), P(CX + 42, 297)), fill="none",
+               stroke=trim, stroke_width=4, stroke_linejoin="round"))
+    s.add(sleeve_cuffs("puff", trim, 4))
+    for y in (362, 392, 422, 452):
+        s.add(circle(CX, y, 3.4, fill=WHITE, stroke="#b9a0c0", stroke_width=1.2))
     return s
 
 
@@ -1750,8 +2149,11 @@ def earring_svg(i):
                 s.add(circle(x + math.sin(a) * 17, y + 10 + math.cos(a) * 17 + 2, 2.2, fill="#fbf7f2"))
         elif i == 7:  # tassel
             s.add(circle(x, y, 3.5, fill=GOLD))
-            for k in range(5):
-                s.add(path("M%s L%s" % (P(x, y + 2), P(x - 6 + k * 3, y + 30)), stroke=MAGENTA, stroke_width=2))
+            # the threads as one fan, its strands marked lightly
+            s.add(path(spline([(x - 2.5, y + 4, True), (x + 2.5, y + 4, True), (x + 7, y + 29), (x, y + 32), (x - 7, y + 29)]),
+                       fill=s.lin([(0, dark(MAGENTA, 0.1)), (100, MAGENTA)])))
+            s.add(path("M%s L%s M%s L%s" % (P(x - 1, y + 8), P(x - 3.5, y + 29), P(x + 1, y + 8), P(x + 3.5, y + 29)),
+                       stroke=PINK, stroke_width=1, opacity=0.6))
             s.add(rect(x - 4, y + 2, 8, 6, 2, fill=GOLD))
         elif i == 8:
             s.add(path("M%s L%s" % (P(x, y), P(x, y + 36)), stroke="#e8e8f2", stroke_width=1.6),
@@ -1761,7 +2163,7 @@ def earring_svg(i):
                   path(heart_d(x, y + 18, 7), fill=PINK, stroke=line_of(PINK), stroke_width=1.2))
         else:
             s.add(petals(x, y, 10, 5, TEAL, GOLD), drop(x, y + 20, 4, TEAL))
-    return s
+    return on_head(s)
 
 
 def crown_svg(i):
@@ -1795,6 +2197,8 @@ def crown_svg(i):
             s.add(gem(CX + x, 88, 5, c))
         for x, y in ((-52, 40), (0, 22), (52, 40)):
             s.add(circle(CX + x, y, 5, fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=1.5))
+        # perched low on the crown of the head, so the larger head keeps it inside the frame
+        s.body = [group(s.body, transform="translate(%s %s) scale(0.84 0.66)" % (fmt(CX * 0.16), fmt(96 * 0.34)))]
     elif i == 3:  # flower crown
         for k in range(11):
             x = -70 + k * 14
@@ -1833,7 +2237,7 @@ def crown_svg(i):
         for k, x in enumerate(range(-56, 57, 28)):
             y = band_y(x, 70, 30, 64)
             s.add(poly(star_pts(CX + x, y - 4, 11 if x == 0 else 8), fill=LIGHT_GOLD, stroke=DARK_GOLD, stroke_width=1.4))
-    return s
+    return on_head(s)
 
 
 # ---------------------------------------------------------------- hands: gloves, bracelets, bags, bouquets
@@ -1851,16 +2255,16 @@ def gloves_svg(i):
     line = line_of(col)
     g = s.lin([(0, light(col, 0.2)), (100, col)])
     for sd in (-1, 1):
-        shapes = [("path", D(spline(side(tube(arm_part(t0, 1.0, 2.2, 0), caps=False), sd))), g)]
+        shapes = [("path", D(spline(side(tube(arm_part(t0, 1.0, sd, 2.2, 0), caps=False), sd))), g)]
         shapes.append(("path", D(spline(hand_pts(scaled(PALM, 1.08), sd))), g))
         if kind != "fingerless":
-            shapes.append(("path", D(spline(hand_pts(scaled(FINGERS, 1.07), sd))), g))
+            shapes.append(("path", D("".join(spline(hand_pts(f, sd)) for f in finger_outlines(1.12))), g))
             tx, ty = hand_pt(*THUMB[:2], sd)
             shapes.append(("ellipse", 'cx="%s" cy="%s" rx="%s" ry="%s" transform="rotate(%s %s %s)"' % (
                 fmt(tx), fmt(ty), fmt(THUMB[2] + 1), fmt(THUMB[3] + 1), fmt(hand_angle(sd) - sd * 12), fmt(tx), fmt(ty)),
                            g))
         s.add(outlined(shapes, line, 2))
-        x, y, w = arm_at(t0)
+        x, y, w = arm_at(t0, sd)
         cx_ = CX + sd * x
         if kind == "ruffle":
             for k in range(-2, 3):
@@ -2591,6 +2995,17 @@ def panel_svg(w, h):
     return s
 
 
+def mangal_beads_d():
+    """Black beads along the mangalsutra glyph's chain (a quadratic from (14, 12) to (82, 12))."""
+    out = []
+    for i in range(1, 10):
+        t = i / 10
+        x = (1 - t) ** 2 * 14 + 2 * t * (1 - t) * 48 + t * t * 82
+        y = (1 - t) ** 2 * 12 + 2 * t * (1 - t) * 72 + t * t * 12
+        out.append(dot_d(x, y, 4.2))
+    return "".join(out)
+
+
 def icon_glyph(name, c=WHITE, sc=1.0):
     """White glyphs on a 96 x 96 grid; the game tints them."""
     k = sc
@@ -2604,21 +3019,37 @@ def icon_glyph(name, c=WHITE, sc=1.0):
                  path(spline([(56, 10, True), (76, 14), (84, 50), (88, 84, True), (70, 80, True), (66, 46), (58, 26)]),
                       **F)],
         "short": [path(spline([(38, 16), (58, 16, True), (60, 42), (76, 72, True), (20, 72, True), (36, 42)]), **F)],
-        "top": [path("M30 18 L42 14 Q48 24 54 14 L66 18 L86 36 L74 48 L68 42 L68 84 L28 84 L28 42 L22 48 L10 36Z", **F)],
+        # an open jacket: collar, lapels falling to the hem, the blouse showing between them
+        "top": [path("M30 14 L40 12 L48 40 L56 12 L66 14 L86 30 L80 78 L70 76 L70 88 L52 88 L52 52 L48 44 L44 52 L44 88"
+                     " L26 88 L26 76 L16 78 L10 30Z", **F),
+                path("M40 12 L34 30 L44 40 M56 12 L62 30 L52 40", fill="none", stroke=c, stroke_width=4,
+                     stroke_linejoin="round", opacity=0.55),
+                circle(40, 64, 3.5, **F), circle(56, 64, 3.5, **F)],
         "gloves": [path(spline([(36, 84, True), (36, 40), (30, 24), (40, 20), (46, 30), (50, 14), (60, 16), (62, 32),
                                 (70, 28), (74, 36), (64, 56), (62, 84, True)]), **F)],
-        "shrug": [path("M16 30 Q48 14 80 30 L88 72 L72 74 L66 46 Q48 58 30 46 L24 74 L8 72Z", **F)],
+        # the mangalsutra: black beads on a gold chain and its two-cup pendant
+        "shrug": [path("M14 12 Q48 72 82 12", **dict(S, stroke_width=5)),
+                  path(mangal_beads_d(), **F),
+                  path("M34 64 A14 14 0 0 0 48 80 L48 64Z M48 64 L48 80 A14 14 0 0 0 62 64Z", **F)],
         "mala": [circle(48, 40, 28, **dict(S, stroke_dasharray="2 11", stroke_width=10)), circle(48, 80, 9, **F)],
         "makeup": [rect(40, 50, 16, 40, 5, **F), path("M40 52 L40 36 Q48 6 56 36 L56 52Z", **F)],
         "eye": [path("M10 48 Q48 10 86 48 Q48 86 10 48Z", **dict(S, stroke_width=6)), circle(48, 48, 15, **F),
                 path("M14 24 L22 32 M48 8 L48 20 M82 24 L74 32", **dict(S, stroke_width=5))],
         "lips": [path("M10 44 Q28 22 48 34 Q68 22 86 44 Q48 40 10 44Z", **F),
                  path("M12 50 Q48 46 84 50 Q68 78 48 78 Q28 78 12 50Z", **F)],
-        "blush": [circle(48, 48, 36, **S), circle(34, 52, 9, **F), circle(62, 52, 9, **F), circle(48, 32, 6, **F)],
-        "skin": [path("M48 10 Q80 50 76 64 A28 28 0 0 1 20 64 Q16 50 48 10Z", **F)],
-        "hair": [path(spline([(48, 8), (80, 24), (86, 60), (90, 90, True), (6, 90, True), (10, 60), (16, 24)]) +
-                      "M48 34 C62 34 66 46 66 56 C66 70 58 80 48 80 C38 80 30 70 30 56 C30 46 34 34 48 34Z",
-                      fill_rule="evenodd", **F)],
+        # a round blush compact beside its brush
+        "blush": [circle(36, 60, 26, **F), circle(36, 60, 17, fill=c, opacity=0.4),
+                  path("M74 46 L88 86", **dict(S, stroke_width=6)),
+                  path(spline([(62, 34), (66, 14), (74, 8), (82, 14), (84, 34), (74, 44)]), **F)],
+        # skin tones: three swatches fanned like a palette
+        "skin": [circle(30, 58, 20, **F),
+                 circle(48, 34, 20, fill=c, opacity=0.75), circle(66, 58, 20, fill=c, opacity=0.5),
+                 circle(48, 62, 12, fill="none", stroke=c, stroke_width=5)],
+        # long flowing hair around a face: volume at the crown, ends falling past the shoulders
+        "hair": [path(spline([(48, 6), (76, 16), (86, 44), (84, 70), (92, 90, True), (66, 84), (64, 60), (62, 38),
+                               (48, 30), (34, 38), (32, 60), (30, 84), (4, 90, True), (12, 70), (10, 44), (20, 16)]),
+                      **F),
+                 path(spline([(36, 40), (48, 30), (60, 40), (60, 58), (48, 72), (36, 58)]), fill=c, opacity=0.35)],
         "necklace": [path("M18 16 Q48 80 78 16", **S), path(heart_d(48, 70, 12), **F)],
         "bracelet": [ellipse(48, 48, 34, 22, **dict(S, stroke_width=10)), circle(48, 70, 7, **F)],
         "earrings": [circle(30, 24, 6, **F), circle(66, 24, 6, **F), path("M30 28 L30 48", **S),
@@ -2628,12 +3059,20 @@ def icon_glyph(name, c=WHITE, sc=1.0):
         "shoes": [path("M10 72 Q14 56 34 58 L60 40 Q72 28 78 42 L86 40 L86 52 L80 52 L78 80 L70 80 L70 60 Q50 78 20 80"
                        " Q8 80 10 72Z", **F)],
         "bag": [path("M32 36 Q32 14 48 14 Q64 14 64 36", **S), rect(14, 34, 68, 52, 12, **F)],
-        "bouquet": [circle(36, 30, 14, **F), circle(60, 30, 14, **F), circle(48, 14, 12, **F), circle(48, 40, 12, **F),
-                    path("M40 48 L48 88 L56 48Z", **F)],
+        # three roses on long stems, tied with a bow, leaves either side
+        "bouquet": [circle(26, 26, 11, **dict(S, stroke_width=6)), circle(70, 26, 11, **dict(S, stroke_width=6)),
+                    circle(48, 16, 11, **dict(S, stroke_width=6)),
+                    circle(26, 26, 4, **F), circle(70, 26, 4, **F), circle(48, 16, 4, **F),
+                    path("M30 38 L46 70 M66 38 L50 70 M48 30 L48 90", **dict(S, stroke_width=5)),
+                    path(spline([(36, 56), (22, 54), (14, 62), (28, 64)]), **F),
+                    path(spline([(60, 56), (74, 54), (82, 62), (68, 64)]), **F),
+                    path("M48 70 L34 62 L34 78Z M48 70 L62 62 L62 78Z", **F)],
         "background": [rect(8, 16, 80, 64, 10, **dict(S, stroke_width=6)), path("M14 74 L36 44 L52 62 L62 52 L82 74Z", **F),
                        circle(66, 34, 8, **F)],
-        "mangal": [path("M16 14 Q48 70 80 14", **dict(S, stroke_dasharray="1 9", stroke_width=9)),
-                   path("M36 62 A12 12 0 0 0 48 74 L48 62Z M48 62 L48 74 A12 12 0 0 0 60 62Z", **F)],
+        # the mangalsutra button steps to the next one: the pendant inside a turning arrow
+        "mangal": [path("M22 60 A28 28 0 1 1 74 60", **dict(S, stroke_width=6)), poly([(66, 52), (84, 52), (78, 70)], **F),
+                   path("M36 44 A12 12 0 0 0 48 58 L48 44Z M48 44 L48 58 A12 12 0 0 0 60 44Z", **F),
+                   path("".join(dot_d(48 + dx, 34 - abs(dx) * 0.6, 3.2) for dx in (-14, -7, 7, 14)), **F)],
         "accessories": [circle(48, 56, 26, **dict(S, stroke_width=9)), poly([(48, 10), (64, 26), (48, 40), (32, 26)], **F)],
         "makeup_half": [path("M48 10 A38 38 0 0 0 48 86Z", **F), circle(48, 48, 38, **dict(S, stroke_width=5)),
                         circle(66, 40, 6, **F)],
@@ -2731,6 +3170,34 @@ def logo_svg():
     return s
 
 
+def challenge_sign_svg(vs):
+    """The challenge-unlocked medal: two models face to face on a gold sunburst, the VS seal between them."""
+    s = Svg(300, 300)
+    s.add(poly(star_pts(150, 150, 146, 112, 16), fill=s.lin([(0, LIGHT_GOLD), (100, GOLD)]), stroke=DARK_GOLD,
+               stroke_width=5, stroke_linejoin="round"))
+    s.add(circle(150, 150, 108, fill=s.lin([(0, "#fff4fa"), (100, "#ffd6e8")]), stroke=WHITE, stroke_width=6))
+    s.add(circle(150, 150, 98, fill="none", stroke=GOLD, stroke_width=3, stroke_dasharray="8 6"))
+    for sd, col, hair in ((-1, MAGENTA, "#3a1f2a"), (1, TEAL, "#5a2f1c")):
+        x = 150 + sd * 52
+        # shoulders and dress bodice, turned towards the middle
+        s.add(path(spline([(x - 40, 236, True), (x - 30, 188), (x, 176), (x + 30, 188), (x + 40, 236, True)]),
+                   fill=s.lin([(0, light(col, 0.25)), (100, col)]), stroke=dark(col, 0.3), stroke_width=3))
+        s.add(path("M%s Q%s %s" % (P(x - 14, 180), P(x, 196), P(x + 14, 180)), fill="none", stroke=LIGHT_GOLD,
+                   stroke_width=4, stroke_linecap="round"))
+        s.add(rect(x - 8, 160, 16, 22, 6, fill="#e8b48f"))
+        s.add(ellipse(x - sd * 4, 130, 30, 36, fill=hair))
+        s.add(ellipse(x + sd * 4, 136, 21, 26, fill="#f1c6a0", stroke="#b9785a", stroke_width=2))
+        s.add(path("M%s Q%s %s Q%s %s" % (P(x - 24, 128), P(x - 10, 100), P(x + sd * 20, 112), P(x + 26, 100),
+                                          P(x + 28, 134)), fill=hair))
+        s.add(circle(x + sd * 12, 138, 3.2, fill=INK), circle(x + sd * 2, 138, 3.2, fill=INK))
+        s.add(path("M%s Q%s %s" % (P(x + sd * 2, 151), P(x + sd * 7, 155), P(x + sd * 12, 151)), fill="none",
+                   stroke="#d7263d", stroke_width=3, stroke_linecap="round"))
+    embed(s, vs, "translate(108 178) scale(0.33)")
+    for x, y, r in ((150, 58, 14), (62, 74, 9), (238, 74, 9)):
+        s.add(poly(star_pts(x, y, r, r * 0.4), fill=WHITE, stroke=DARK_GOLD, stroke_width=1.5))
+    return s
+
+
 def build_ui():
     emit("ui/panel", panel_svg(900, 1100))
     emit("ui/panel_small", panel_svg(800, 500))
@@ -2799,6 +3266,7 @@ def build_ui():
                stroke_width=14, stroke_linecap="round"))
     s.add(poly(star_pts(128, 44, 16, 7), fill=WHITE))
     emit("ui/vs", s)
+    emit("ui/challenge_sign", challenge_sign_svg(s))
     s = panel_svg(800, 500)
     s.add(rect(80, 100, 640, 6, 3, fill=PINK, opacity=0.5), rect(80, 250, 640, 4, 2, fill=PINK, opacity=0.4),
           rect(80, 350, 640, 4, 2, fill=PINK, opacity=0.4))
@@ -2880,15 +3348,16 @@ def bust(s, tone, outfit, neck="round", round_frame=True):
         if round_frame:
             return d + "A%d %d 0 0 1 %sZ" % (R, R, P(CX - ex, ey))
         return d + "L%s L%sZ" % (P(CX + ex, 480), P(CX - ex, 480))
-    shapes = [("path", D(closed(shoulders)), base)]
+    s.add(outlined([("path", D(closed(shoulders)), base)], line, 2.4))
+    shapes = []
     for sd in (-1, 1):
         shapes.append(("ellipse", 'cx="%s" cy="%s" rx="10" ry="17"' % (fmt(CX + sd * EAR[0]), EAR[1]), base))
     shapes.append(("path", D(spline(mirror(HEAD_HALF))), s.rad([(0, light(base, 0.2)), (75, base), (100, shade)], 45, 40, 65)))
-    s.add(outlined(shapes, line, 2.4))
-    s.add(path("M%s Q%s %s L%s Q%s %sZ" % (P(279, 253), P(300, 265), P(321, 253), P(321, 262), P(300, 282), P(279, 262)),
+    s.add(path("M%s Q%s %s L%s Q%s %sZ" % (P(279, 259), P(300, 271), P(321, 259), P(321, 268), P(300, 288), P(279, 268)),
                fill=shade, opacity=0.55))
-    s.add(path("M%s Q%s %s Q%s %s Q%s %s" % (P(297, 190), P(293, 205), P(296, 209), P(300, 212), P(305, 208), P(305, 208),
-                                            P(305, 208)), fill="none", stroke=line, stroke_width=2.2, opacity=0.55))
+    nose = path("M%s Q%s %s Q%s %s" % (P(291, 208), P(296, 214), P(300, 213), P(304, 214), P(309, 208)), fill="none",
+                stroke=line, stroke_width=2.2, stroke_linecap="round", opacity=0.55)
+    s.add(group([outlined(shapes, line, 2.1), nose], transform=HEAD_T))
     nk = NECKLINES[neck]
     top = [(p[0], p[1]) + tuple(p[2:]) for p in nk] + [(60, shoulder_y(60) - 3), (93, 316), (108, 340), (115, 372),
                                                        (ex + 2, ey + 1, True)]
@@ -2931,7 +3400,7 @@ def portrait_svg(idx, round_frame, variant=0):
         s.add(rect(0, 0, 256, 256, 28, fill=s.lin([(0, light(bg, 0.3)), (100, bg)])))
     inner = Svg(*FRAME)
     bust(inner, tone, outfit, neck, round_frame)
-    tip = 392 if round_frame else 440
+    tip = 372 if round_frame else 420
     for layer in (inner, hair_svg(style, hc, None, tip), eyes_default(), lips_svg(lip, 0.4), earring_svg(ear),
                   blush_svg("#ff7eb6")):
         embed(s, layer, PORTRAIT_T)
@@ -3176,12 +3645,154 @@ BLUSHES = [("#ff7eb6",), ("#ff8a70",), ("#e8336e", 24, 12, -2), ("#ffb3c8", 26, 
            ("#f4a0ff", 22, 13, 0, True)]
 
 
+# ---------------------------------------------------------------- item thumbnails
+# Each item's tile picture is drawn from the item itself: the layer's own drawing with
+# the viewBox moved onto what it draws, on a tile colour chosen to stand out from it.
+# Pairs show one piece; long thin pieces lie on the diagonal; make-up, hair, crowns,
+# neck pieces and skin tones are shown on a head-and-shoulders model, as they are worn.
+THUMB_PX = 160
+TILE_COLOURS = ["#fff3e6", "#e8defa", "#d5f2ea", "#ffe0ec", "#4b1f57", "#0f5a63", "#2a2140"]
+
+
+def _lum(c):
+    r, g, b = (v / 255 for v in rgb(c))
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def ink_colours(svg, pieces):
+    """[(colour, weight)] of what the pieces draw: fills by area (gradients by their stops), strokes as bands."""
+    stops = {}
+    for d in svg.defs:
+        for gid, body in re.findall(r'id="([^"]+)"[^>]*>(.*?)</(?:linear|radial)Gradient>', d):
+            cols = re.findall(r'stop-color="(#[0-9a-fA-F]{6})"', body)
+            if cols:
+                stops[gid] = cols
+    out = []
+    for x0, y0, x1, y1, fill in pieces + [(p[0], p[1], p[2], p[3], p[5]) for p in strokes_of(svg)]:
+        cols = stops.get(fill[5:-1], []) if fill and fill.startswith("url(#") else \
+            [fill] if fill and re.fullmatch(r"#[0-9a-fA-F]{6}", fill) else []
+        a = max(1.0, (x1 - x0) * (y1 - y0))
+        out += [(c, a / len(cols)) for c in cols]
+    return out or [("#808080", 1.0)]
+
+
+def strokes_of(svg):
+    """Stroked pieces (chains, straps, outlines) with their stroke colour, weighted as a thin band."""
+    out = []
+    for el in ET.fromstring(svg.render()).iter():
+        c = el.get("stroke")
+        if c and re.fullmatch(r"#[0-9a-fA-F]{6}", c) and el.get("fill") == "none":
+            w = float(el.get("stroke-width", 1))
+            for pts in _element_pieces(el):
+                xs, ys = [q[0] for q in pts], [q[1] for q in pts]
+                span = max(max(xs) - min(xs), max(ys) - min(ys))
+                out.append((0, 0, span, w * 3, None, c))
+    return out
+
+
+def tile_for(inks):
+    """The tile colour furthest, on the whole, from the item's own colours, lightness counted double."""
+    total = sum(w for _, w in inks)
+    def far(t):
+        return sum(w * (2 * abs(_lum(t) - _lum(c)) + math.dist(rgb(t), rgb(c)) / 441) for c, w in inks) / total
+    return max(TILE_COLOURS, key=far)
+
+
+def model_bust(tone=2, hair=None):
+    s = Svg(*FRAME)
+    bust(s, tone, "#f7eef4", "v", round_frame=False)
+    out = [s]
+    if hair:
+        out.append(hair_svg(*hair))
+    out += [eyes_default(), lips_svg("#c8606a", 0.25)]
+    return out
+
+
+# how a category's thumbnail is framed: on the model or alone, one of a pair, the crop
+THUMB_STYLE = {
+    "dress/": dict(tall=1.25), "sari/": dict(tall=1.25), "short/": dict(tall=1.25), "top/": dict(tall=1.25),
+    "gloves/": dict(one=True, tilt=32), "bracelet/": dict(one=True, tilt_flat=28), "earring/": dict(one=True, drop=1.3),
+    "shoes/": dict(drop=1.0), "handbag/": dict(drop=1.25), "bouquet/": dict(), "mangal/": dict(),
+    "necklace/": dict(drop=1.0),
+    "mala/": dict(model=True, box=(190, 250, 410, 540)),
+    "hair/": dict(model=True, tall=1.15),
+    "crown/": dict(model=True, hair=OWN_HAIR, box=(215, 30, 385, 200), head=True),
+    "skin/": dict(skin=True, box=(170, 60, 430, 360)),
+    "eyeshade/": dict(model=True, box=(300, 136, 366, 202), head=True),
+    "lips/": dict(model=True, box=(268, 200, 332, 256), head=True),
+    "blush/": dict(model=True, box=(296, 160, 376, 240), head=True),
+}
+
+
+def thumbnail(name, item):
+    prefix = name[:name.index("/") + 1]
+    st = THUMB_STYLE[prefix]
+    pieces = drawn_pieces(item)
+    if st.get("one"):  # of a pair, the one on the relaxed arm's side
+        pieces = [p for p in pieces if (p[0] + p[2]) / 2 < CX]
+    x0, y0, x1, y1 = union_box(pieces)
+    inks = ink_colours(item, pieces)
+    tilt = st.get("tilt", 0)
+    if st.get("tilt_flat") and (y1 - y0) < 0.5 * (x1 - x0):  # a flat strand of beads, turned to fill the tile
+        tilt = st["tilt_flat"]
+    if tilt:  # the bounds of each piece turned about the middle
+        cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+        c, s_ = math.cos(math.radians(tilt)), math.sin(math.radians(tilt))
+        turned = [(cx + (x - cx) * c - (y - cy) * s_, cy + (x - cx) * s_ + (y - cy) * c)
+                  for p in pieces for x in (p[0], p[2]) for y in (p[1], p[3])]
+        x0, y0 = min(q[0] for q in turned), min(q[1] for q in turned)
+        x1, y1 = max(q[0] for q in turned), max(q[1] for q in turned)
+    if "box" in st:
+        x0, y0, x1, y1 = st["box"]
+        if st.get("head"):
+            corners = [head_xy(x, y) for x in (x0, x1) for y in (y0, y1)]
+            x0, y0 = min(c[0] for c in corners), min(c[1] for c in corners)
+            x1, y1 = max(c[0] for c in corners), max(c[1] for c in corners)
+    w, h = x1 - x0, y1 - y0
+    if st.get("tall") and h > st["tall"] * w:  # long pieces: the upper part, as a shop crops them
+        h = st["tall"] * w
+    if st.get("drop") and h > st["drop"] * w:  # a pendant on a long chain or strap: the pendant
+        y0 = y1 - st["drop"] * w
+        h = y1 - y0
+    side = max(w, h) * 1.02
+    vx, vy = (x0 + x1) / 2 - side / 2, y0 + h / 2 - side / 2
+    s = Svg(THUMB_PX, THUMB_PX)
+    s.vx, s.vy, s.vw, s.vh = vx, vy, side, side
+    tile = tile_for(inks)
+    s.add(rect(vx, vy, side, side, side * 0.12, fill=s.lin([(0, light(tile, 0.06)), (100, tile)])))
+    if st.get("skin"):
+        n = int(name.split("/")[1])
+        for layer in model_bust(n, OWN_HAIR):
+            embed(s, layer)
+        return s
+    layers = model_bust(1, st.get("hair")) if st.get("model") else []
+    if prefix == "hair/":
+        layers = model_bust(2)
+    for layer in layers:
+        embed(s, layer)
+    if tilt:
+        embed(s, item, "rotate(%s %s %s)" % (fmt(tilt), fmt(cx), fmt(cy)))
+    else:
+        embed(s, item)
+        if prefix == "blush/":  # a soft powder: laid on twice so the tile shows its colour
+            embed(s, item)
+    return s
+
+
+def build_thumbnails():
+    for name in sorted(SPRITES):
+        prefix = name[:name.index("/") + 1]
+        if prefix in THUMB_STYLE and name.count("/") == 1 and name.split("/")[1].isdigit():
+            emit("thumb/" + name, thumbnail(name, SPRITES[name]))
+
+
 def build_backgrounds():
     for k in range(25):
         emit("bag/%d" % k, bg_scene(k))
 
 
-BUILDERS = [build_character_base, build_garments, build_accessories, build_backgrounds, build_ui, build_misc]
+BUILDERS = [build_character_base, build_garments, build_accessories, build_backgrounds, build_ui, build_misc,
+            build_thumbnails]
 
 
 def manifest():
