@@ -976,13 +976,15 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
         shapes.append(("path", D(spline(hair_outline(o, i, SIDE_SWEEP, ends=tip_locks(o, i)))), g))
         finish.append((o, i, 140, t - 16))
         over.append(strands([[(-40, 100), (-78, 150), (-90, 230)], [(30, 96), (80, 150), (92, 240)],
-                             [(84, 300), (90, 360), (86, min(t, 440))], [(-84, 300), (-88, 380), (-82, min(t, 450))]],
+                             [(84, 300), (90, min(360, t - 30)), (86, min(t - 10, 440))],
+                             [(-84, 300), (-88, min(380, t - 30)), (-82, min(t - 10, 450))]],
                             dk))
         over.append(shine(hi, [(-50, 96, -20, 70, 20, 72)]))
     elif style == "straight":
         t = clip_tip(505)
-        o = [(0, 56), (46, 60), (80, 86), (90, 130), (92, 200), (94, 300), (96, 400), (96, t, True)]
-        i = LONG_INNER + [(60, 420), (62, t - 4, True)]
+        o = [p for p in [(0, 56), (46, 60), (80, 86), (90, 130), (92, 200), (94, 300), (96, 400)] if p[1] < t - 14]
+        o.append((96, t, True))
+        i = [p for p in LONG_INNER + [(60, 420)] if p[1] < t - 14] + [(62, t - 4, True)]
         shapes.append(("path", D(spline(hair_outline(o, i, MID_PART, ends=tip_locks(o, i)))), g))
         finish.append((o, i, 140, t - 16))
         over.append(strands([[(-10, 100), (-60, 130), (-80, 220)], [(10, 100), (60, 130), (80, 220)],
@@ -1072,8 +1074,9 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
         over.append(shine(hi, [(-50, 80, -10, 60, 30, 66)]))
     elif style == "twinbuns":
         t = clip_tip(480)
-        o = [(0, 56), (46, 60), (80, 86), (90, 130), (92, 200), (94, 300), (96, 400), (94, t, True)]
-        i = LONG_INNER + [(60, 420), (64, t - 6, True)]
+        o = [p for p in [(0, 56), (46, 60), (80, 86), (90, 130), (92, 200), (94, 300), (96, 400)] if p[1] < t - 14]
+        o.append((94, t, True))
+        i = [p for p in LONG_INNER + [(60, 420)] if p[1] < t - 14] + [(64, t - 6, True)]
         for sd in (-1, 1):
             shapes.append(("circle", 'cx="%s" cy="72" r="26"' % fmt(CX + sd * 60), g))
         shapes.append(("path", D(spline(hair_outline(o, i, MID_PART, ends=tip_locks(o, i)))), g))
@@ -1089,8 +1092,8 @@ def hair_svg(style, col, col2=None, tip=None, portrait=False):
         o, i = long_outer(t, 14, 14), long_inner(t, 10)
         shapes.append(("path", D(spline(hair_outline(o, i, MID_PART, ends=tip_locks(o, i)))), g))
         finish.append((o, i, 140, t - 16))
-        over.append(strands([[(84, 300), (100, 350), (84, 400), (100, 450)], [(-84, 300), (-100, 350), (-84, 400),
-                                                                              (-100, 450)]], dk))
+        over.append(strands([[p for p in [(84, 300), (100, 350), (84, 400), (100, 450)] if p[1] < t - 10],
+                             [p for p in [(-84, 300), (-100, 350), (-84, 400), (-100, 450)] if p[1] < t - 10]], dk))
         over.append(shine(hi, [(-56, 108, -36, 82, -8, 84), (8, 84, 36, 82, 56, 108)]))
     elif style == "flip":
         o = [(0, 54), (50, 58), (86, 90), (96, 140), (98, 200), (102, 260), (112, 306), (130, 326, True)]
@@ -3400,7 +3403,7 @@ def portrait_svg(idx, round_frame, variant=0):
         s.add(rect(0, 0, 256, 256, 28, fill=s.lin([(0, light(bg, 0.3)), (100, bg)])))
     inner = Svg(*FRAME)
     bust(inner, tone, outfit, neck, round_frame)
-    tip = 372 if round_frame else 420
+    tip = 345 if round_frame else 420
     for layer in (inner, hair_svg(style, hc, None, tip), eyes_default(), lips_svg(lip, 0.4), earring_svg(ear),
                   blush_svg("#ff7eb6")):
         embed(s, layer, PORTRAIT_T)
