@@ -124,6 +124,11 @@ TEST_F(EventScenesTest, PremiumButtonOpensTheCataloguesOfTheLockedPieces) {
   EXPECT_TRUE(Find("UnlockAccessPanel")->activeSelf());
   EXPECT_EQ(Time::timeScale(), 0);
   EXPECT_EQ(Find("UnlockAccessPanel/Panel/Items")->childCount(), 1);  // the earrings
+  // each catalogue piece shows the item's tile picture, as its wardrobe cell does
+  GameObject* icon = Find("UnlockAccessPanel/Panel/Items/Piece1/Icon(Clone)");
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(icon->GetComponent<Image>()->sprite, nullptr);
+  EXPECT_EQ(icon->GetComponent<Image>()->sprite->path, "thumb/earring/9");
   // Event 7: any tap on a lock closes every unlock panel, bought or not.
   Tap("MakeUpHalfBtn");
   Tap("Tab13");  // earrings
