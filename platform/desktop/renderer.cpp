@@ -17,6 +17,8 @@ Renderer* gActive = nullptr;  // SDL itself is one per process; so is the window
 
 constexpr float kPressedScale = 0.95f;
 constexpr Color kPressedTint{0.8f, 0.8f, 0.8f, 1};
+// A label shrinks to fit its box down to this share of its size, then is cut short.
+constexpr float kMinTextShare = 0.6f;
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -157,7 +159,7 @@ void Renderer::DrawFrame() {
   // The frame's new strings are rendered here while worker threads rasterise.
   sprites_.Prefetch(wants_, [&] {
     for (const Item& it : items_)
-      if (it.text) RenderText(*it.text, it.q, it.tint);
+      if (it.text && TextShows(*it.text, it.tint)) PlaceText(*it.text, it.q);
   });
   if (frame_) {
     // The bars black, the game area in the camera's colour but where an opaque
@@ -292,29 +294,39 @@ void Renderer::DrawRawImage(const RawImage& img, const Affine2& q, Color tint) {
   DrawQuad(tex, q, FullQuad(w, h), c);
 }
 
-const TextCache::Rendered* Renderer::RenderText(const Text& t, const Affine2& q, Color tint) {
-  if (!t.enabled() || t.text.empty() || Mul(t.color, tint).a <= 0) return nullptr;
+Renderer::PlacedText Renderer::PlaceText(const Text& t, const Affine2& q) {
+  PlacedText placed;
   float sx = ScaleX(q), sy = ScaleY(q);
-  if (sx <= 0 || sy <= 0) return nullptr;
+  if (t.text.empty() || sx <= 0 || sy <= 0) return placed;
   int px = static_cast<int>(std::lround(t.fontSize * sy));
-  if (px < 1) return nullptr;
-  float w = t.gameObject()->transform.size.x;
-  int wrapPx = t.wrap ? std::max(1, static_cast<int>(std::floor(w * sx))) : 0;
-  return texts_.Get(t.text, px, wrapPx, t.bold, static_cast<TextCache::Align>(static_cast<int>(t.alignment) % 3));
-}
-
-void Renderer::DrawText(const Text& t, const Affine2& q, Color tint) {
-  const TextCache::Rendered* r = RenderText(t, q, tint);
-  if (!r) return;
-  Color c = Mul(t.color, tint);
-  float sx = ScaleX(q), sy = ScaleY(q);
-  float w = t.gameObject()->transform.size.x, h = t.gameObject()->transform.size.y;
+  if (px < 1) return placed;
+  const float w = t.gameObject()->transform.size.x, h = t.gameObject()->transform.size.y;
+  TextCache::Fit fit;
+  fit.boxW = w > 0 ? std::max(1, static_cast<int>(std::floor(w * sx))) : 0;
+  fit.boxH = h > 0 ? std::max(1, static_cast<int>(std::floor(h * sy))) : 0;
+  fit.minPx = std::max(1, static_cast<int>(std::lround(px * kMinTextShare)));
+  fit.wrap = t.wrap;
+  const TextCache::Rendered* r =
+      texts_.Get(t.text, px, fit, t.bold, static_cast<TextCache::Align>(static_cast<int>(t.alignment) % 3));
+  if (!r) return placed;
   int anchor = static_cast<int>(t.alignment);
   int col = anchor % 3, row = anchor / 3;
   float tw = r->width / sx, th = r->height / sy;  // the texture, in the object's units
   float x0 = col == 0 ? -w / 2 : col == 1 ? -tw / 2 : w / 2 - tw;
   float y1 = row == 0 ? h / 2 : row == 1 ? th / 2 : -h / 2 + th;
-  DrawQuad(Tex{r->texture}, q, Quad{x0, y1 - th, x0 + tw, y1}, c, true);
+  placed.rendered = r;
+  placed.quad = Quad{x0, y1 - th, x0 + tw, y1};
+  return placed;
+}
+
+bool Renderer::TextShows(const Text& t, Color tint) {
+  return t.enabled() && !t.text.empty() && Mul(t.color, tint).a > 0;
+}
+
+void Renderer::DrawText(const Text& t, const Affine2& q, Color tint) {
+  if (!TextShows(t, tint)) return;
+  PlacedText placed = PlaceText(t, q);
+  if (placed.rendered) DrawQuad(Tex{placed.rendered->texture}, q, placed.quad, Mul(t.color, tint), true);
 }
 
 void Renderer::DrawParticles(const ParticleSystem& p, const Affine2& q, Color tint) {

@@ -40,6 +40,15 @@ class Renderer {
   // the software renderer it runs the queued drawing: the frame is done here.
   bool ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h);
 
+  // Where a text is drawn with `q` (object units to screen pixels), whatever its
+  // colour: its lines fitted to the object's box (made now if new) and their
+  // rectangle in the object's units. No `rendered`: it draws nothing.
+  struct PlacedText {
+    const TextCache::Rendered* rendered = nullptr;
+    Quad quad{0, 0, 0, 0};
+  };
+  PlacedText PlaceText(const Text& t, const Affine2& q);
+
   // The button drawn pressed (the pointer is held on it), or none.
   void SetPressed(const Button* b) { pressed_ = b; }
   SpriteCache& sprites() { return sprites_; }
@@ -80,8 +89,7 @@ class Renderer {
   static Tex TexOf(const SpriteTexture& st);
   void DrawImage(const Image& img, const Affine2& q, Color tint);
   void DrawRawImage(const RawImage& img, const Affine2& q, Color tint);
-  // The texture of a text as drawn with `q` (made now if new), or none.
-  const TextCache::Rendered* RenderText(const Text& t, const Affine2& q, Color tint);
+  static bool TextShows(const Text& t, Color tint);
   void DrawText(const Text& t, const Affine2& q, Color tint);
   void DrawParticles(const ParticleSystem& p, const Affine2& q, Color tint);
   // A textured part of an object's rectangle (`q` maps its units to screen pixels).

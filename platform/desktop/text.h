@@ -2,7 +2,9 @@
 // fallback and the rank titles are Chinese, so the face is the CJK one fontconfig
 // answers for ":lang=zh-cn" (or $VELMIRA_FONT). Rendered strings are cached as
 // white textures and tinted when drawn, so colour fades never re-render; entries
-// not drawn for a while are evicted.
+// not drawn for a while are evicted. A string given a box is fitted into it: lines
+// broken at the box's width where it wraps, the size shrunk as far as its minimum,
+// and what still does not fit cut with an ellipsis, so nothing drawn leaves the box.
 #pragma once
 #include <cstdint>
 #include <list>
@@ -10,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -31,7 +34,21 @@ class TextCache {
   struct Rendered {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    int px = 0;        // the size drawn (shrunk to fit, or as asked)
+    bool cut = false;  // an ellipsis stands for what did not fit
     uint64_t lastUsed = 0;
+  };
+  // The box a string must stay in, in pixels; 0 leaves that side unlimited.
+  struct Fit {
+    int boxW = 0, boxH = 0;
+    int minPx = 0;      // the smallest size it may shrink to (below it: an ellipsis)
+    bool wrap = false;  // lines break at the box's width (else only at line breaks)
+  };
+  // A string laid out in lines at one size.
+  struct Layout {
+    std::vector<std::string> lines;
+    int width = 0, height = 0;
+    bool cut = false;
   };
 
   TextCache(SDL_Renderer* renderer, LogBook& log);
@@ -39,15 +56,22 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   bool hasFont() { return EnsureFont(); }
 
-  // `text` at `px` pixels, wrapped at `wrapPx` pixels (0: only at line breaks), lines
-  // aligned by `align`; null when there is nothing to draw or no font.
-  const Rendered* Get(const std::string& text, int px, int wrapPx, bool bold, Align align);
+  // `text` at `px` pixels fitted by `fit` (the largest size from px down to its
+  // minimum that fits whole, else the minimum with an ellipsis), lines aligned by
+  // `align`; never larger than the box. Null when there is nothing to draw or no font.
+  const Rendered* Get(const std::string& text, int px, const Fit& fit, bool bold, Align align);
+  // How `text` is laid out at `px` within `fit` without shrinking (false: no font).
+  bool LayOut(const std::string& text, int px, const Fit& fit, bool bold, Layout& out);
   // Ends a frame: evicts strings that were not drawn for a while.
   void EndFrame();
   size_t size() const { return entries_.size(); }
 
  private:
   TTF_Font* Font(int px, bool bold);
+  // The one face each style keeps for measuring, set to `px` (no reopening per size).
+  TTF_Font* Measurer(int px, bool bold);
+  // The size and lines `text` is drawn with in `fit`, from `px` down.
+  int Choose(const std::string& text, int px, const Fit& fit, bool bold, Layout& out);
   // Takes the font lookup's answer (waiting for it) the first time; false: no text.
   bool EnsureFont();
 
@@ -57,6 +81,8 @@ class TextCache {
   long fontIndex_ = 0;
   // Open faces by (pixel size, bold), least recently used first.
   std::list<std::pair<std::pair<int, bool>, TTF_Font*>> fonts_;
+  TTF_Font* measurers_[2] = {nullptr, nullptr};
+  int measurerPx_[2] = {0, 0};
   std::unordered_map<std::string, Rendered> entries_;
   uint64_t frame_ = 0;
   bool reportedFailure_ = false;

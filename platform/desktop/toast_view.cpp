@@ -53,10 +53,12 @@ void ToastView::Draw(const ToastQueue& queue, const Viewport& vp) {
   const int padX = static_cast<int>(std::lround(kPadX * s)), padY = static_cast<int>(std::lround(kPadY * s));
   const int px = std::max(1, static_cast<int>(std::lround(kTextPx * s)));
   const int wrap = std::max(1, static_cast<int>(vp.w * kMaxWidthShare) - 2 * padX);
-  // Wrapped text comes as wide as the wrap: a line that fits is asked for unwrapped.
-  TextCache& texts = renderer_.texts();
-  const TextCache::Rendered* text = texts.Get(shown.toast->text, px, 0, false, TextCache::Align::Center);
-  if (text && text->width > wrap) text = texts.Get(shown.toast->text, px, wrap, false, TextCache::Align::Center);
+  TextCache::Fit fit;
+  fit.boxW = wrap;
+  fit.boxH = vp.h - 2 * padY;
+  fit.minPx = px;
+  fit.wrap = true;
+  const TextCache::Rendered* text = renderer_.texts().Get(shown.toast->text, px, fit, false, TextCache::Align::Center);
   // Without a font the label still shows that something was said.
   int tw = text ? text->width : px * 6, th = text ? text->height : px;
   int w = std::min(tw + 2 * padX, vp.w), h = std::min(th + 2 * padY, vp.h);

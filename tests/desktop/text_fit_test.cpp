@@ -1,0 +1,183 @@
+// Labels fitted to their boxes: the text cache's fitting on its own, then every
+// text of every scene as the renderer would draw it in a 540x960 and a 1080x1920
+// window (SDL's software renderer over a surface: no window, the game's font).
+#ifdef VELMIRA_HAVE_DESKTOP
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/renderer.h"
+#include "platform/desktop/text.h"
+#include "tests/harness/harness.h"
+
+namespace vel::desktop {
+namespace {
+
+// A software renderer drawing into a surface of w x h pixels.
+struct Surface {
+  Surface(int w, int h) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+  }
+  ~Surface() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+class TextFitTest : public ::testing::Test {
+ protected:
+  TextFitTest() : texts(target.renderer, log) {}
+  void SetUp() override {
+    ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
+    if (!texts.hasFont()) GTEST_SKIP() << "no font for :lang=zh-cn on this machine";
+  }
+  static TextCache::Fit Box(int w, int h, int minPx, bool wrap) {
+    TextCache::Fit f;
+    f.boxW = w, f.boxH = h, f.minPx = minPx, f.wrap = wrap;
+    return f;
+  }
+  Surface target{64, 64};
+  LogBook log;
+  TextCache texts;
+};
+
+enum class Outcome { AsAsked, Shrunk, Cut };
+
+TEST_F(TextFitTest, ALabelShrinksToItsBoxThenIsCutWithAnEllipsis) {
+  using enum Outcome;
+  const struct {
+    const char* text;
+    int px, w, h;
+    bool wrap;
+    Outcome outcome;
+  } cases[] = {
+      {"Rival", 40, 200, 60, true, AsAsked},
+      {"Royal Wedding", 40, 480, 60, true, AsAsked},
+      {"Royal Wedding", 66, 300, 80, true, Shrunk},  // two lines do not fit the height: smaller, one line
+      {"Festival of Lights", 60, 380, 90, false, Shrunk},
+      {"Your rival is still dressing. Submit your look now, or keep styling?", 40, 720, 200, true, AsAsked},
+      {"Your rival is still dressing. Submit your look now, or keep styling?", 40, 300, 60, true, Cut},
+      {"Supercalifragilisticexpialidocious", 40, 120, 60, true, Cut},  // one word, broken and cut
+      {"成熟稳重的时尚女王", 52, 250, 100, true, Shrunk},  // Chinese breaks between characters
+      {"two\nlines", 40, 400, 200, false, AsAsked},
+      {"tall", 40, 400, 12, false, Shrunk},  // a box lower than a line at the minimum: smaller still
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.px) + " in " + std::to_string(c.w) + "x" +
+                 std::to_string(c.h));
+    const int minPx = c.px * 3 / 5;
+    const TextCache::Rendered* r = texts.Get(c.text, c.px, Box(c.w, c.h, minPx, c.wrap), false, TextCache::Align::Center);
+    ASSERT_NE(r, nullptr);
+    EXPECT_LE(r->width, c.w);
+    EXPECT_LE(r->height, c.h);
+    switch (c.outcome) {
+      case AsAsked:
+        EXPECT_EQ(r->px, c.px);
+        EXPECT_FALSE(r->cut);
+        break;
+      case Shrunk:
+        EXPECT_LT(r->px, c.px);
+        EXPECT_FALSE(r->cut);
+        break;
+      case Cut:
+        EXPECT_EQ(r->px, minPx);
+        EXPECT_TRUE(r->cut);
+        break;
+    }
+  }
+}
+
+TEST_F(TextFitTest, TheMeasuredLayoutIsWhatSdlTtfDraws) {
+  // Fitting relies on the measured size being the drawn one, for one line and many.
+  for (const char* text : {"Rival", "Looking for a rival...", "成熟", "one\ntwo\nthree"}) {
+    TextCache::Layout l;
+    ASSERT_TRUE(texts.LayOut(text, 37, Box(0, 0, 0, false), true, l));
+    const TextCache::Rendered* r = texts.Get(text, 37, Box(0, 0, 0, false), true, TextCache::Align::Left);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->width, l.width) << text;
+    EXPECT_EQ(r->height, l.height) << text;
+  }
+  TextCache::Layout wrapped;
+  ASSERT_TRUE(texts.LayOut("Dress up before the clock runs out and beat your rival", 36, Box(300, 0, 0, true), false,
+                           wrapped));
+  EXPECT_GT(wrapped.lines.size(), 2u);
+  for (const std::string& line : wrapped.lines) EXPECT_FALSE(line.empty() || line.back() == ' ') << "[" << line << "]";
+  EXPECT_LE(wrapped.width, 300);
+}
+
+// ---- every text of every scene ----------------------------------------------------------
+
+// The object's matrix, with any axis scaled to nothing counted as whole: a panel
+// that pops in from scale 0 is measured as it will be shown.
+Affine2 ShownMatrix(const GameObject& g) {
+  Affine2 m;
+  for (const GameObject* p = &g; p; p = p->parent()) {
+    const Transform& t = p->transform;
+    Vec2 s{std::fabs(t.localScale.x) < 1e-3f ? 1.f : t.localScale.x,
+           std::fabs(t.localScale.y) < 1e-3f ? 1.f : t.localScale.y};
+    m = Affine2::TRS({t.localPosition.x, t.localPosition.y}, t.localEulerZ, s) * m;
+  }
+  return m;
+}
+
+std::string PathOf(const GameObject& g) {
+  std::string path = g.name;
+  for (const GameObject* p = g.parent(); p; p = p->parent()) path = p->name + "/" + path;
+  return path;
+}
+
+class SceneTextFitTest : public vel::testing::GameTest {};
+
+TEST_F(SceneTextFitTest, NoTextOfAnySceneOrPanelLeavesItsBoxAtEitherWindowSize) {
+  struct Size {
+    int w, h;
+  };
+  for (Size size : {Size{540, 960}, Size{1080, 1920}}) {
+    Surface target(size.w, size.h);
+    ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
+    auto renderer = std::make_unique<Renderer>(engine, target.renderer);
+    if (!renderer->texts().hasFont()) GTEST_SKIP() << "no font for :lang=zh-cn on this machine";
+    std::vector<std::string> spills;
+    int measured = 0;
+    for (int i = 0; i < engine.scenes.sceneCountInBuildSettings(); ++i) {
+      const std::string& name = engine.scenes.NameAt(i);
+      Load(name);
+      Wait(3);
+      const Affine2 toScreen = renderer->CurrentView().WorldToScreen();
+      engine.scenes.activeScene()->Walk([&](GameObject* g) {
+        const Text* t = g->GetComponent<Text>();
+        if (!t || t->text.empty()) return true;
+        const Affine2 q = toScreen * ShownMatrix(*g);
+        Renderer::PlacedText placed = renderer->PlaceText(*t, q);
+        if (!placed.rendered) return true;
+        ++measured;
+        // A pixel of rounding: drawn text is snapped to whole pixels.
+        const float slackX = 1.01f / std::hypot(q.a, q.b), slackY = 1.01f / std::hypot(q.c, q.d);
+        const Vec2 half = g->transform.size * 0.5f;
+        const Quad& d = placed.quad;
+        if (d.x0 < -half.x - slackX || d.x1 > half.x + slackX || d.y0 < -half.y - slackY || d.y1 > half.y + slackY) {
+          std::ostringstream o;
+          o << size.w << "x" << size.h << " " << name << ": " << PathOf(*g) << " \"" << t->text << "\" draws "
+            << (d.x1 - d.x0) << "x" << (d.y1 - d.y0) << " in a box of " << g->transform.size.x << "x"
+            << g->transform.size.y;
+          spills.push_back(o.str());
+        }
+        return true;
+      });
+    }
+    EXPECT_GT(measured, 100) << "the scenes' texts were measured";
+    EXPECT_EQ(spills, std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace vel::desktop
+#endif
