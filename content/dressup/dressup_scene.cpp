@@ -273,7 +273,8 @@ GameObject* Builder::Grid(Category c, GameObject* scroller) {
 
 void Builder::Grids(GameObject* canvas) {
   GameObject* scroller = kit.Object(canvas, "Scroller", {0, -560}, {1080, 240});
-  kit.Image(scroller, "GridBack", "ui/panel_small", {0, 0}, {1080, 250})->GetComponent<Image>()->color = {1, 1, 1, 0.92f};
+  // Opaque, as the tab bar: the zoomed character must not show through either.
+  kit.Image(scroller, "GridBack", "ui/panel_small", {0, 0}, {1080, 250});
   std::array<GameObject*, kCategories> grids{};
   for (int c = 0; c < kCategories; ++c) grids[static_cast<size_t>(c)] = Grid(static_cast<Category>(c), scroller);
   scroller->SetActive(false);
@@ -287,7 +288,7 @@ void Builder::Grids(GameObject* canvas) {
 
 void Builder::TabBar(GameObject* canvas, const std::array<GameObject*, kCategories>& grids) {
   GameObject* bar = kit.Object(canvas, "MainGrid", {0, -830}, {1080, 260});
-  kit.Image(bar, "BarBack", "", {0, 0}, {1080, 260}, Color::FromBytes(92, 28, 96, 235));
+  kit.Image(bar, "BarBack", "", {0, 0}, {1080, 260}, Color::FromBytes(92, 28, 96));
   // The two halves have buttons of their own (no toggle): garments, and make-up with jewels.
   const Color halfColour = Color::FromBytes(122, 75, 194);
   GameObject* dressHalf = RoundButton(bar, "DressHalfBtn", "ui/tab", {-465, 60}, 120);

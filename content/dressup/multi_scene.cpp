@@ -135,7 +135,9 @@ void ChallengeBuilder::DressingView() {
 
   GameObject* rival = kit.Image(canvas, "SceneOtherIcon", "", {410, 640}, {170, 170});
   rival->GetComponent<Image>()->raycastTarget = false;
-  Label(rival, "RivalLabel", "Rival", {0, -110}, {200, 50}, 38, kInk, true);
+  // On a plate of its own: the scene's background may be as dark as the ink.
+  GameObject* plate = Picture(rival, "RivalPlate", "ui/tag", {0, -112}, {220, 66});
+  Label(plate, "RivalLabel", "Rival", {0, 2}, {170, 50}, 36, kWhite, true);
   Picture(rival, "VsBadge", "ui/vs", {-62, 62}, {64, 64});
   Picture(rival, "ReadyMark", "ui/check", {62, -62}, {74, 74})->SetActive(false);
   GameObject* spinner = Picture(rival, "LoadingAnim", "ui/clock", {62, 62}, {70, 70});
@@ -143,7 +145,9 @@ void ChallengeBuilder::DressingView() {
   rival->SetActive(false);
   d->SceneOtherIcon = rival;
   d->LoadingAnim = spinner;
-  d->SceneFlagIcon = Picture(canvas, "SceneFlagIcon", "", {410, 465}, {96, 60});
+  // No blank box while there is no flag: shown once one is set.
+  d->SceneFlagIcon = Picture(canvas, "SceneFlagIcon", "", {410, 455}, {96, 60});
+  d->SceneFlagIcon->GetComponent<Image>()->SetEnabled(false);
 }
 
 // ---- description: the two cards, the bars and the search ---------------------------------------------
@@ -188,7 +192,11 @@ void ChallengeBuilder::Description() {
   GameObject* other = kit.Image(card, "OtherPanel", "ui/panel_small", {900, -118}, {400, 600});
   other->GetComponent<Image>()->color = Color::FromBytes(236, 232, 255);
   GameObject* ofc = kit.Object(other, "Face", {0, 0}, {400, 600});
-  GameObject* back = Picture(ofc, "OtherBackbgImage", "", {0, 0}, {326, 580});
+  // The rival's backdrop (a whole 1080x1920 scene) covers the card inside its
+  // dashed border and is clipped there.
+  GameObject* backFrame = kit.Object(ofc, "OtherBackbgFrame", {0, 5}, {350, 500});
+  backFrame->AddComponent<RectMask>();
+  GameObject* back = Picture(backFrame, "OtherBackbgImage", "", {0, 0}, {350, 350 * 1920.f / 1080});
   back->GetComponent<Image>()->SetEnabled(false);
   d->OtherBackbgImage = m->OtherBackbgImage = back->GetComponent<Image>();
   Picture(ofc, "Unknown", "ui/question", {0, 110}, {150, 150});
@@ -196,14 +204,20 @@ void ChallengeBuilder::Description() {
   icon->GetComponent<Image>()->SetEnabled(false);
   d->Icon = icon->GetComponent<Image>();
   d->countryIcon = Picture(ofc, "countryIcon", "", {120, 0}, {100, 62})->GetComponent<Image>();
-  Label(ofc, "RivalLabel", "Rival", {0, -62}, {200, 50}, 40, kPink, true);
+  d->countryIcon->SetEnabled(false);  // shown with the first flag of the search
+  GameObject* rivalPlate = Picture(ofc, "RivalPlate", "ui/tag", {0, -62}, {220, 66});
+  Label(rivalPlate, "RivalLabel", "Rival", {0, 2}, {170, 50}, 38, kWhite, true);
   GameObject* oplate = Picture(other, "IdPlate", "ui/tag", {700, -171}, {350, 92});
   d->Id = Label(oplate, "Id", "", {0, 2}, {300, 70}, 36, kWhite, true);
   GameObject* otherBar = kit.Object(other, "OtherBarHolder", {700, -252}, {340, 60});
   m->OtherBar = nav::FillBar(kit, otherBar, "OtherBar", {0, 0}, {320, 40});
   m->OtherPanel = other;
 
-  m->Vrs = Picture(card, "Vrs", "ui/vs", {0, 1000}, {220, 220});
+  // The badge drops in from above the card, shown only inside it: never cut by the
+  // screen's edge, whatever the card's pop-in scale.
+  GameObject* vrsDrop = kit.Object(card, "VrsDrop", {0, 0}, card->transform.size);
+  vrsDrop->AddComponent<RectMask>();
+  m->Vrs = Picture(vrsDrop, "Vrs", "ui/vs", {0, 1000}, {220, 220});
   GameObject* start = Pill(card, "Startbtn", "Start", {0, -540}, {380, 130});
   kit.Bind(start, d, "DescriptionCross");
   start->SetActive(false);
@@ -388,6 +402,7 @@ void ChallengeBuilder::Panels() {
   waitIcon->SetActive(false);
   d->WaitOtherIcon = waitIcon;
   d->WaitOtherFlag = Picture(card, "WaitOtherFlag", "", {135, -40}, {110, 69});
+  d->WaitOtherFlag->GetComponent<Image>()->SetEnabled(false);  // until the rival's flag is set
   GameObject* loading = Picture(card, "WaitLoading", "ui/clock", {-135, 140}, {90, 90});
   Spinner(loading);
   d->WaitLoading = loading;

@@ -94,6 +94,10 @@ void BuildMainMenuScene(Scene& s) {
              menu, row[i].op);
   GameObject* settingsBtn = nav::RoundButton(kit, canvas, "SettingsBtn", "ui/settings", {300, -560});
 
+  // The stars and their bar are decorations: made before the pop-ups, so every
+  // pop-up (and its dim) is drawn over them.
+  BuildStarBar(kit, canvas);
+
   // Settings: the sound switch lives here.
   GameObject* body = nullptr;
   Vec2 ssize{820, 700};
@@ -133,8 +137,6 @@ void BuildMainMenuScene(Scene& s) {
   kit.Bind(nav::TextButton(kit, body, "YesExit", "ui/button", {-200, -220}, {340, 130}, "Quit", 52), menu, "YesExit");
   kit.Bind(nav::TextButton(kit, body, "NoExit", "ui/button", {200, -220}, {340, 130}, "Stay", 52), menu, "NoExit");
   menu->PopUps = {privacy, exit};
-
-  BuildStarBar(kit, canvas);
 }
 
 }  // namespace vel::content

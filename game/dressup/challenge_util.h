@@ -32,6 +32,16 @@ inline void SetSprite(GameObject* g, Sprite* s) {
   if (g) SetSprite(g->GetComponent<Image>(), s);
 }
 
+// Sets a flag's picture: a flag box is drawn only while it has one (never blank).
+inline void SetFlag(Image* img, Sprite* s) {
+  if (!img) return;
+  img->sprite = s;
+  img->SetEnabled(s != nullptr);
+}
+inline void SetFlag(GameObject* g, Sprite* s) {
+  if (g) SetFlag(g->GetComponent<Image>(), s);
+}
+
 inline GameObject* Child(GameObject* g, int k) { return g && k >= 0 && k < g->childCount() ? g->GetChild(k) : nullptr; }
 
 inline Animator* AnimatorOf(GameObject* g) { return g ? g->GetComponent<Animator>() : nullptr; }

@@ -158,7 +158,7 @@ void DressUp::SubmitPanelActive() {
       Show(PanelForWait, true);
       Show(WaitOtherIcon, true);
       SetSprite(WaitOtherIcon, Entry(Icon_ArrayRound, valurofrr, "Icon_ArrayRound"));
-      SetSprite(WaitOtherFlag, Entry(CountryIcon_Array, valurofrr, "CountryIcon_Array"));
+      SetFlag(WaitOtherFlag, Entry(CountryIcon_Array, valurofrr, "CountryIcon_Array"));
       if (Animator* a = AnimatorOf(WaitLoading)) a->SetEnabled(true);
       Show(TimerObj, false);
       int soon = Random::Range(3, 5);

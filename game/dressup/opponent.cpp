@@ -37,7 +37,7 @@ Routine DressUp::IconChanging() {
     // Eight quick flips through the first eight ids and flags.
     if (iconchangcounter < static_cast<int>(Id_Array.size()))
       Write(Id, Id_Array[static_cast<size_t>(iconchangcounter)]);
-    SetSprite(countryIcon, Entry(CountryIcon_Array, iconchangcounter, "CountryIcon_Array"));
+    SetFlag(countryIcon, Entry(CountryIcon_Array, iconchangcounter, "CountryIcon_Array"));
     iconchangcounter += 1;
     Show(Child(Connecting, 0), true);
   }
@@ -48,7 +48,7 @@ Routine DressUp::IconChanging() {
     Icon->SetEnabled(true);
   }
   valurofrr = a;
-  SetSprite(countryIcon, Entry(CountryIcon_Array, a, "CountryIcon_Array"));
+  SetFlag(countryIcon, Entry(CountryIcon_Array, a, "CountryIcon_Array"));
   Show(Child(Connecting, 1), false);
   Show(Child(Connecting, 2), true);
   Show(Child(Connecting, 0), false);
@@ -66,7 +66,7 @@ Routine DressUp::IconChanging() {
 void DressUp::SetIconImageForScene() {
   Show(SceneOtherIcon, true);
   SetSprite(SceneOtherIcon, Entry(Icon_ArrayRound, valurofrr, "Icon_ArrayRound"));
-  SetSprite(SceneFlagIcon, Entry(CountryIcon_Array, valurofrr, "CountryIcon_Array"));
+  SetFlag(SceneFlagIcon, Entry(CountryIcon_Array, valurofrr, "CountryIcon_Array"));
   if (Animator* a = AnimatorOf(LoadingAnim)) a->SetEnabled(true);
 }
 

@@ -251,3 +251,28 @@ TEST_F(WardrobeTest, TheHalfButtonsLeaveTheSwitchReadyForTheOtherHalf) {
 
 }  // namespace
 }  // namespace vel::testing
+
+namespace vel::testing {
+namespace {
+
+// In the make-up view the character is zoomed in behind the item row and the tab
+// bar: both are drawn on opaque backs that cover them whole.
+TEST_F(WardrobeTest, TheItemRowAndTabBarHideWhatIsBehindThemInBothHalves) {
+  PastDescription();
+  for (const char* half : {"DressItemBtnClicked", "AccessoriesBtnClicked"}) {
+    engine.Call(d, half);
+    Frames(2);
+    for (const char* layer : {"MainGrid/BarBack", "Scroller/GridBack"}) {
+      GameObject* back = Find(layer);
+      ASSERT_NE(back, nullptr) << layer;
+      const Image* img = back->GetComponent<Image>();
+      EXPECT_TRUE(back->activeInHierarchy() && img->enabled()) << half << ": " << layer;
+      EXPECT_EQ(img->color.a, 1.f) << half << ": " << layer << " is see-through";
+      const Vec2 covers = back->transform.size, holder = back->parent()->transform.size;
+      EXPECT_TRUE(covers.x >= holder.x && covers.y >= holder.y) << layer << " covers its bar";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vel::testing
