@@ -23,6 +23,8 @@ const Color kWhite{1, 1, 1, 1};
 const Color kInk{0.36f, 0.09f, 0.3f, 1};
 const Color kPink = Color::FromBytes(251, 48, 170);
 const Color kDim{0.08f, 0.02f, 0.1f, 0.6f};
+// The tag art darkened: white labels on it read over any background.
+const Color kLabelPlate{0.55f, 0.55f, 0.55f, 1};
 constexpr Vec2 kFrame{600, 1200};
 constexpr Vec2 kScreen{1080, 1920};
 constexpr float kFigureScale = 0.737f;
@@ -137,6 +139,7 @@ void ChallengeBuilder::DressingView() {
   rival->GetComponent<Image>()->raycastTarget = false;
   // On a plate of its own: the scene's background may be as dark as the ink.
   GameObject* plate = Picture(rival, "RivalPlate", "ui/tag", {0, -112}, {220, 66});
+  plate->GetComponent<Image>()->color = kLabelPlate;
   Label(plate, "RivalLabel", "Rival", {0, 2}, {170, 50}, 36, kWhite, true);
   Picture(rival, "VsBadge", "ui/vs", {-62, 62}, {64, 64});
   Picture(rival, "ReadyMark", "ui/check", {62, -62}, {74, 74})->SetActive(false);
@@ -206,6 +209,7 @@ void ChallengeBuilder::Description() {
   d->countryIcon = Picture(ofc, "countryIcon", "", {120, 0}, {100, 62})->GetComponent<Image>();
   d->countryIcon->SetEnabled(false);  // shown with the first flag of the search
   GameObject* rivalPlate = Picture(ofc, "RivalPlate", "ui/tag", {0, -62}, {220, 66});
+  rivalPlate->GetComponent<Image>()->color = kLabelPlate;
   Label(rivalPlate, "RivalLabel", "Rival", {0, 2}, {170, 50}, 38, kWhite, true);
   GameObject* oplate = Picture(other, "IdPlate", "ui/tag", {700, -171}, {350, 92});
   d->Id = Label(oplate, "Id", "", {0, 2}, {300, 70}, 36, kWhite, true);
