@@ -388,7 +388,8 @@ void Builder::Panels() {
     GameObject* card = kit.Image(desc, "Card", "ui/panel", {0, 60}, {700, 860});
     card->transform.localScale = {0, 0, 1};
     kit.Image(card, "Ribbon", "ui/tag", {0, 330}, {420, 120});
-    Label(card, "Title", t.title, {0, 330}, {380, 90}, 60, kWhite)->bold = true;
+    // Within the ribbon's band, clear of its tails.
+    Label(card, "Title", t.title, {0, 334}, {330, 80}, 60, kWhite)->bold = true;
     kit.Image(card, "Star", "ui/star", {0, 150}, {150, 150});
     Label(card, "Description", t.description, {0, -120}, {580, 380}, 40);
     GameObject* play = PillButton(card, "Levebtn", "Play", {0, -340}, {300, 110});
