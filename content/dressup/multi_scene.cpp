@@ -187,6 +187,7 @@ void ChallengeBuilder::Description() {
   d->MyPhoto->SetEnabled(false);
   Label(face, "You", "You", {0, -172}, {200, 50}, 40, kPink, true);
   GameObject* plate = Picture(mine, "MyIdPlate", "ui/tag", {-700, -173}, {350, 92});
+  plate->GetComponent<Image>()->color = kLabelPlate;
   d->MyId = Label(plate, "MyId", "", {0, 2}, {300, 70}, 36, kWhite, true);
   GameObject* myBar = kit.Object(mine, "MyBarHolder", {-700, -258}, {340, 60});
   m->MyBar = nav::FillBar(kit, myBar, "MyBar", {0, 0}, {320, 40});
@@ -212,6 +213,7 @@ void ChallengeBuilder::Description() {
   rivalPlate->GetComponent<Image>()->color = kLabelPlate;
   Label(rivalPlate, "RivalLabel", "Rival", {0, 2}, {170, 50}, 38, kWhite, true);
   GameObject* oplate = Picture(other, "IdPlate", "ui/tag", {700, -171}, {350, 92});
+  oplate->GetComponent<Image>()->color = kLabelPlate;
   d->Id = Label(oplate, "Id", "", {0, 2}, {300, 70}, 36, kWhite, true);
   GameObject* otherBar = kit.Object(other, "OtherBarHolder", {700, -252}, {340, 60});
   m->OtherBar = nav::FillBar(kit, otherBar, "OtherBar", {0, 0}, {320, 40});

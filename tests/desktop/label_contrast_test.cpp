@@ -1,4 +1,4 @@
-// The challenge's "Rival" labels read on whatever is behind them: drawn by the
+// The challenge's "Rival" labels and the two ids read on whatever is behind them: drawn by the
 // desktop renderer (software, into a 540x960 surface, the game's art and font),
 // the label's colour against the median of the pixels of its box.
 #ifdef VELMIRA_HAVE_DESKTOP
@@ -73,11 +73,12 @@ class LabelContrastTest : public ChallengeTest {
 };
 
 // Large bold text needs 3:1.
-TEST_F(LabelContrastTest, TheRivalLabelsReadOnEveryBackgroundAndBackdrop) {
+TEST_F(LabelContrastTest, TheRivalLabelsAndIdsReadOnEveryBackgroundAndBackdrop) {
   Wait(3);
   GameObject* onCard = Below(Find("OtherPanel"), "RivalLabel");
   ASSERT_NE(onCard, nullptr);
   EXPECT_GE(ContrastOf(onCard), 3.0) << "on the rival's card, over " << SpriteOf(d->OtherBackbgImage);
+  for (Text* id : {d->MyId, d->Id}) EXPECT_GE(ContrastOf(id->gameObject()), 3.0) << id->gameObject()->name << " on its plate";
   StartDressing();
   GameObject* inScene = Below(d->SceneOtherIcon, "RivalLabel");
   ASSERT_NE(inScene, nullptr);
