@@ -207,8 +207,11 @@ TTF_Font* TextCache::Measurer(int px, bool bold) {
 }
 
 bool TextCache::LayOut(const std::string& text, int px, const Fit& fit, bool bold, Layout& out) {
+  return EnsureFont() && LayOutIn(Measurer(px, bold), text, fit, out);
+}
+
+bool TextCache::LayOutIn(TTF_Font* f, const std::string& text, const Fit& fit, Layout& out) {
   out = {};
-  TTF_Font* f = EnsureFont() ? Measurer(px, bold) : nullptr;
   if (!f) return false;
   for (size_t start = 0;;) {
     size_t nl = text.find('\n', start);
@@ -230,7 +233,9 @@ int TextCache::Choose(const std::string& text, int px, const Fit& fit, bool bold
   auto fits = [&](const Layout& l) {
     return (fit.boxW <= 0 || l.width <= fit.boxW) && (fit.boxH <= 0 || l.height <= fit.boxH);
   };
-  if (!LayOut(text, px, fit, bold, out)) return 0;
+  // At the asked size (and at the minimum, below) with the face that draws it: its
+  // glyphs are then at hand for drawing; the sizes between go through the measurer.
+  if (!LayOutIn(Font(px, bold), text, fit, out)) return 0;
   if (fits(out)) return px;
   int lo = std::clamp(fit.minPx, 1, px);
   // A box lower than one line at the minimum still gets its line, smaller.
@@ -265,9 +270,8 @@ int TextCache::Choose(const std::string& text, int px, const Fit& fit, bool bold
   }
   // Nothing fits whole: the minimum size, the lines the box holds, and an ellipsis
   // where text was left out.
-  LayOut(text, lo, fit, bold, out);
-  TTF_Font* f = Measurer(lo, bold);
-  if (!f) return 0;
+  TTF_Font* f = Font(lo, bold);
+  if (!LayOutIn(f, text, fit, out)) return 0;
   const int skip = std::max(1, TTF_FontLineSkip(f)), lineH = LinesHeight(f, 1);
   size_t keep = out.lines.size();
   if (fit.boxH > 0) keep = std::min(keep, static_cast<size_t>(1 + std::max(0, fit.boxH - lineH) / skip));

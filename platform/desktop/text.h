@@ -70,6 +70,8 @@ class TextCache {
   TTF_Font* Font(int px, bool bold);
   // The one face each style keeps for measuring, set to `px` (no reopening per size).
   TTF_Font* Measurer(int px, bool bold);
+  // LayOut with a face already at the size.
+  bool LayOutIn(TTF_Font* f, const std::string& text, const Fit& fit, Layout& out);
   // The size and lines `text` is drawn with in `fit`, from `px` down.
   int Choose(const std::string& text, int px, const Fit& fit, bool bold, Layout& out);
   // Takes the font lookup's answer (waiting for it) the first time; false: no text.
