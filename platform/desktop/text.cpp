@@ -186,7 +186,7 @@ void BreakLines(TTF_Font* f, const std::string& para, int boxW, std::vector<std:
     if (!cut) cut = std::max(end, CharLen(rest, 0));
     std::string line = rest.substr(0, cut);
     TrimRight(line);
-    lines.push_back(line);
+    if (!line.empty()) lines.push_back(line);  // leading spaces alone make no line
     pos += cut;
     while (pos < para.size() && para[pos] == ' ') ++pos;
   }

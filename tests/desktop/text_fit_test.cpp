@@ -111,6 +111,9 @@ TEST_F(TextFitTest, TheMeasuredLayoutIsWhatSdlTtfDraws) {
   EXPECT_GT(wrapped.lines.size(), 2u);
   for (const std::string& line : wrapped.lines) EXPECT_FALSE(line.empty() || line.back() == ' ') << "[" << line << "]";
   EXPECT_LE(wrapped.width, 300);
+  // Leading spaces before a word wider than the box make no empty line of their own.
+  ASSERT_TRUE(texts.LayOut("   Supercalifragilisticexpialidocious", 40, Box(120, 0, 0, true), false, wrapped));
+  for (const std::string& line : wrapped.lines) EXPECT_FALSE(line.empty());
 }
 
 // ---- every text of every scene ----------------------------------------------------------
