@@ -19,6 +19,7 @@
 #include "platform/notify/script_commands.h"
 #include "platform/remote/cached_remote_settings.h"
 #include "platform/settings/settings_file.h"
+#include "platform/storage/save_transfer.h"
 #include "platform/storage/sqlite_prefs.h"
 #include "platform/storage/sqlite_saved_looks.h"
 #include "platform/toast/toast_center.h"
@@ -49,11 +50,14 @@ const char* kUsage =
     "  --verbose             print the log to standard error\n"
     "  --simulate N          headless: play N (1 to 10^7) scripted challenge games, print the\n"
     "                        tally as JSON\n"
-    "  --mode multi          what --simulate plays (--fps defaults to 10 there)\n";
+    "  --mode multi          what --simulate plays (--fps defaults to 10 there)\n"
+    "  --export-save FILE    write the whole save of the data folder to FILE (JSON) and quit\n"
+    "  --import-save FILE    replace the save of the data folder with FILE, keeping the old\n"
+    "                        one beside it; a file that is not a whole save changes nothing\n";
 
 struct Options {
   bool headless = false, verbose = false;
-  std::string script, scene, dataDir, screenshot, settings;
+  std::string script, scene, dataDir, screenshot, settings, exportSave, importSave;
   long frames = 600, simulate = 0;
   std::string mode = "multi";
   bool fpsGiven = false;
@@ -109,6 +113,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       }
     }
     else if (k == "--screenshot") { if (!value(o.screenshot)) return false; }
+    else if (k == "--export-save") { if (!value(o.exportSave)) return false; }
+    else if (k == "--import-save") { if (!value(o.importSave)) return false; }
     else if (k == "--settings") {
       if (!value(o.settings)) return false;
       if (o.settings.empty()) {
@@ -128,6 +134,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       error = "unknown option " + vel::Printable(k);
       return false;
     }
+  }
+  if (!o.exportSave.empty() && !o.importSave.empty()) {
+    error = "--export-save and --import-save go in separate runs";
+    return false;
   }
   if (o.simulate > 0 && (!o.headless || o.mode != "multi")) {
     error = "--simulate runs headless and knows --mode multi only";
@@ -167,6 +177,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  if (!o.exportSave.empty() || !o.importSave.empty()) {
+    const std::string store = (std::filesystem::path(dataDir) / "prefs.db").string();
+    vel::save::Outcome r = o.exportSave.empty() ? vel::save::ImportSave(store, o.importSave)
+                                                : vel::save::ExportSave(store, o.exportSave);
+    std::fprintf(r.ok ? stdout : stderr, "velmira: %s\n", r.message.c_str());
+    return r.ok ? 0 : 1;
+  }
   std::vector<std::string> early;  // log lines from before the engine exists
   // The store moves into the engine before the engine exists: its lines go through
   // a slot that points at the engine's log from then on.

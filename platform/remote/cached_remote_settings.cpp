@@ -1,5 +1,7 @@
 #include "platform/remote/cached_remote_settings.h"
 
+#include "platform/storage/atomic_file.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,44 +29,6 @@ std::string SetAside(const std::string& file, std::string& why) {
     return "";
   }
   return name;
-}
-
-// The file holds the old text or the new, never a part: the new goes to a
-// temporary file, reaches the disk, and is renamed over the old.
-bool WriteAtomically(const std::string& file, std::string_view text, std::string& why) {
-  std::error_code ec;
-  fs::path dir = fs::path(file).parent_path();
-  fs::create_directories(dir, ec);
-  std::string tmp = file + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  bool ok = true;
-  for (size_t done = 0; ok && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  if (!ok) why = std::strerror(errno);
-  ::close(fd);
-  if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
-    why = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  if (int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
-    ::fsync(d);
-    ::close(d);
-  }
-  return true;
 }
 
 }  // namespace
@@ -139,7 +103,7 @@ void CachedRemoteSettings::Fetched(const web::Response& r) {
   job_ = std::async(std::launch::async, [text = r.body, file = cacheFile_, limits = limits_] {
     Outcome o;
     o.doc = ParseDocument(text, o.bad, limits);
-    if (o.doc) WriteAtomically(file, text, o.cacheError);
+    if (o.doc) WriteFileAtomically(file, text, o.cacheError);
     return o;
   });
 }
