@@ -58,6 +58,10 @@ void SceneKit::Bind(GameObject* button, Component* target, const std::string& op
   b->onClick.AddListener([target, op, fitted] { Engine::Current().Call(target, op, fitted); });
 }
 
+void SceneKit::ClosedByEscape(GameObject* popup, GameObject* closeButton) {
+  popup->AddComponent<PopUp>()->close = closeButton ? closeButton->GetComponent<vel::Button>() : nullptr;
+}
+
 vel::AudioSource* SceneKit::Sound(GameObject* parent, const std::string& name, const std::string& clip) {
   GameObject* g = Object(parent, name);
   auto* a = g->AddComponent<vel::AudioSource>();

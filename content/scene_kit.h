@@ -30,6 +30,8 @@ class SceneKit {
                      Vec2 size);
   // Binds a click of `button` to `op` of `target` (with an optional argument).
   void Bind(GameObject* button, Component* target, const std::string& op, OpArg arg = {});
+  // Escape closes `popup` when it is the topmost one open, by a click on `closeButton`.
+  void ClosedByEscape(GameObject* popup, GameObject* closeButton);
   vel::AudioSource* Sound(GameObject* parent, const std::string& name, const std::string& clip);
 
  private:

@@ -2,6 +2,9 @@
 
 #include "engine.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vel {
 
 namespace {
@@ -103,15 +106,137 @@ void Input::PointerUp(Vec2 world) {
   if (b && HitTest(world) && UpChain<Button>(HitTest(world)) == b) b->Click();
 }
 
+namespace {
+struct KeyName {
+  const char* name;
+  Key key;
+};
+constexpr KeyName kKeyNames[] = {{"Escape", Key::Escape}, {"Space", Key::Space}, {"A", Key::A},
+                                 {"S", Key::S},           {"Tab", Key::Tab},     {"Shift+Tab", Key::ShiftTab},
+                                 {"Left", Key::Left},     {"Right", Key::Right}, {"Up", Key::Up},
+                                 {"Down", Key::Down},     {"Enter", Key::Enter}, {"Ctrl+Z", Key::Undo},
+                                 {"Ctrl+Y", Key::Redo}};
+static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count), "a name for every key");
+
+Vec2 Centre(const GameObject* g) { return g->transform.WorldMatrix().Apply({0, 0}); }
+
+// A tap at the button's centre would reach it: nothing drawn above covers it there.
+bool Reachable(const Input& in, GameObject* g) {
+  auto* b = g ? g->GetComponent<Button>() : nullptr;
+  if (!b || !b->IsTappable() || g->transform.size.x <= 0 || g->transform.size.y <= 0) return false;
+  for (GameObject* hit = in.HitTest(Centre(g)); hit; hit = hit->parent())
+    if (hit == g) return true;
+  return false;
+}
+}  // namespace
+
+bool KeyNamed(std::string_view name, Key& out) {
+  for (const KeyName& k : kKeyNames)
+    if (name == k.name) {
+      out = k.key;
+      return true;
+    }
+  return false;
+}
+
+std::string KeyNames() {
+  std::string list;
+  for (const KeyName& k : kKeyNames) list += (list.empty() ? "" : "|") + std::string(k.name);
+  return list;
+}
+
+std::vector<GameObject*> Input::FocusableButtons() const {
+  std::vector<GameObject*> list;
+  engine_.ForEachDrawn([&](GameObject* g, int) {
+    if (Reachable(*this, g)) list.push_back(g);
+  });
+  // Rows a third of a design button apart read as one row.
+  const float row = 40 * kCanvasUnit;
+  std::stable_sort(list.begin(), list.end(), [&](GameObject* a, GameObject* b) {
+    Vec2 p = Centre(a), q = Centre(b);
+    if (std::abs(p.y - q.y) > row) return p.y > q.y;
+    return p.x < q.x;
+  });
+  return list;
+}
+
+GameObject* Input::focused() const { return Reachable(*this, focus_) ? focus_ : nullptr; }
+
+void Input::MoveFocus(Key k) {
+  std::vector<GameObject*> list = FocusableButtons();
+  if (list.empty()) {
+    focus_ = nullptr;
+    return;
+  }
+  GameObject* at = focused();
+  auto it = std::find(list.begin(), list.end(), at);
+  if (!at || it == list.end()) {
+    focus_ = k == Key::ShiftTab || k == Key::Up || k == Key::Left ? list.back() : list.front();
+    return;
+  }
+  size_t i = static_cast<size_t>(it - list.begin()), n = list.size();
+  if (k == Key::Tab) {
+    focus_ = list[(i + 1) % n];
+    return;
+  }
+  if (k == Key::ShiftTab) {
+    focus_ = list[(i + n - 1) % n];
+    return;
+  }
+  // Arrows: the nearest button that way, straying sideways costing double.
+  Vec2 from = Centre(at);
+  GameObject* best = nullptr;
+  float bestCost = 0;
+  for (GameObject* g : list) {
+    if (g == at) continue;
+    Vec2 d = Centre(g) - from;
+    float along = k == Key::Left ? -d.x : k == Key::Right ? d.x : k == Key::Up ? d.y : -d.y;
+    float across = k == Key::Left || k == Key::Right ? std::abs(d.y) : std::abs(d.x);
+    if (along <= 1e-4f) continue;
+    float cost = along + 2 * across;
+    if (!best || cost < bestCost) best = g, bestCost = cost;
+  }
+  if (best) focus_ = best;
+}
+
+bool Input::CloseTopPopUp() {
+  PopUp* top = nullptr;
+  engine_.ForEachDrawn([&](GameObject* g, int) {
+    if (auto* p = g->GetComponent<PopUp>(); p && g->activeInHierarchy()) top = p;
+  });
+  if (!top) return false;
+  if (top->close && top->close->IsTappable()) top->close->Click();
+  else top->gameObject()->SetActive(false);
+  return true;
+}
+
 void Input::KeyDown(Key k) {
   keyDown_[static_cast<int>(k)] = true;
 }
 
 void Input::KeyUp(Key k) {
+  switch (k) {
+    case Key::Escape:
+      // Only where no pop-up is open does the back key reach the screen.
+      if (CloseTopPopUp()) return;
+      break;
+    case Key::Tab:
+    case Key::ShiftTab:
+    case Key::Left:
+    case Key::Right:
+    case Key::Up:
+    case Key::Down: MoveFocus(k); break;
+    case Key::Enter:
+    case Key::Space:
+      if (GameObject* g = focused()) g->GetComponent<Button>()->Click();
+      break;
+    default: break;
+  }
   keyUp_[static_cast<int>(k)] = true;
 }
 
 void Input::Forget(GameObject* g) {
+  if (focus_ == g) focus_ = nullptr;
   if (data_.pressed == g) data_.pressed = nullptr;
   if (scrollTarget_ == g) scrollTarget_ = nullptr;
 }

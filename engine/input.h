@@ -4,6 +4,8 @@
 // over the pressed Button clicks it, a drag moves the nearest enabled ScrollView.
 #pragma once
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "math.h"
@@ -30,8 +32,16 @@ class PointerHandler {
 };
 
 // Escape is the back key; the letters and Space serve debug hooks. Undo and Redo
-// are the window's shortcuts for them (Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z).
-enum class Key { Escape, Space, A, S, Undo, Redo, Count };
+// are the window's shortcuts for them (Ctrl+Z; Ctrl+Y or Ctrl+Shift+Z). Tab
+// (ShiftTab: with Shift held), the arrows, Enter and Space move and press the
+// keyboard focus.
+enum class Key { Escape, Space, A, S, Undo, Redo, Tab, ShiftTab, Left, Right, Up, Down, Enter, Count };
+
+// The key of a name as play scripts and the help spell it ("Escape", "Shift+Tab",
+// "Left", ...); false for a name that is none.
+bool KeyNamed(std::string_view name, Key& out);
+// Every name KeyNamed knows, for usage messages.
+std::string KeyNames();
 
 class Input {
  public:
@@ -49,6 +59,12 @@ class Input {
   GameObject* pressedObject() const { return pointerHeld_ ? data_.pressed : nullptr; }
   bool multiTouchEnabled = true;
 
+  // Keyboard play: the button the focus ring is on, while a tap could reach it
+  // (active, enabled, interactable and not covered at its centre); else null.
+  GameObject* focused() const;
+  // The buttons the focus moves over, in reading order: top row first, left to right.
+  std::vector<GameObject*> FocusableButtons() const;
+
   // The object drawn on top at a world point that takes pointer presses.
   GameObject* HitTest(Vec2 world) const;
   // Engine: clears the per-frame flags after the frame.
@@ -65,6 +81,10 @@ class Input {
   PointerEventData data_;
   GameObject* scrollTarget_ = nullptr;
   bool dragged_ = false;
+  GameObject* focus_ = nullptr;
+  void MoveFocus(Key k);
+  // Escape first closes the topmost open pop-up; true when one was.
+  bool CloseTopPopUp();
 };
 
 }  // namespace vel

@@ -235,6 +235,28 @@ std::string Tap(const ScriptLine& l) {
   return {};
 }
 
+// A key pressed and released, as the window delivers it; the frame after sees it.
+std::string KeyPress(const ScriptLine& l) {
+  Key k;
+  if (!KeyNamed(l.words[1], k)) return "no key named " + Quoted(l.words[1]) + " (keys: " + KeyNames() + ")";
+  Engine& e = l.engine;
+  e.Dispatch([&] {
+    e.input.KeyDown(k);
+    e.input.KeyUp(k);
+  });
+  return {};
+}
+
+std::string ExpectFocus(const ScriptLine& l) {
+  GameObject* g = l.engine.input.focused();
+  const std::string& want = l.words[2];
+  if (want == "none") return g ? "the focus is on " + Quoted(g->name) + ", not on nothing" : "";
+  GameObject* target = FindPreferActive(l.engine, want);
+  if (!target) return "no object " + Quoted(want);
+  if (g != target) return "the focus is on " + (g ? Quoted(g->name) : std::string("nothing")) + ", not on " + Quoted(want);
+  return {};
+}
+
 std::string Call(const ScriptLine& l) {
   Engine& e = l.engine;
   const auto& w = l.words;
@@ -438,6 +460,11 @@ const std::vector<ScriptCommand>& ScriptCommands() {
       {"frames", "frames N", 2, Frames, "Runs N frames of the fixed step (0 to 10^8); fewer when the game quits."},
       {"wait", "wait SECONDS", 2, Wait, "Runs the frames SECONDS of game time take at the fixed step (0 to 10^6)."},
       {"tap", "tap NAME-OR-PATH", 2, Tap, "Clicks the object's enabled, interactable button."},
+      {"key", "key NAME", 2, KeyPress,
+       "Presses and releases a key as the window would: Escape (the back key; it\n"
+       "first closes the topmost pop-up), Tab, Shift+Tab, Left, Right, Up, Down\n"
+       "(move the focus ring), Enter, Space (press the focused button), Ctrl+Z,\n"
+       "Ctrl+Y (undo, redo), A, S."},
       {"focus", "focus lost|gained", 2, Focus,
        "The application loses or regains the player's focus (the window's focus\n"
        "events): every live behaviour is told of the change."},
@@ -461,6 +488,8 @@ const std::vector<ScriptCommand>& ScriptCommands() {
       {"expect button", "expect button NAME-OR-PATH true|false", 0, ExpectOwnFlag,
        "The object's button is enabled and interactable, whatever its parents."},
       {"expect scene", "expect scene NAME", 3, ExpectScene, "The active scene is NAME."},
+      {"expect focus", "expect focus NAME-OR-PATH|none", 3, ExpectFocus,
+       "The keyboard focus ring is on that object's button (or on none)."},
       {"expect text", "expect text NAME-OR-PATH \"TEXT\"", 4, ExpectText, "The object's text is TEXT exactly."},
       {"expect sprite", "expect sprite NAME-OR-PATH PATH", 4, ExpectSprite,
        "The object's image shows the picture PATH (\"bag/3\"; none: no picture;\n"

@@ -9,6 +9,9 @@
 // --script-help`, docs/script-commands.md) also states the format: comments,
 // quoting, number ranges, the size cap. The run stops at the first malformed or
 // failed line with a message naming it; bytes that are not text are shown escaped.
+// `key NAME` presses a key headless as the window would (Escape closes the topmost
+// pop-up first, Tab / Shift+Tab / the arrows move the focus ring, Enter and Space
+// press the focused button); `expect focus` reads where the ring is.
 #pragma once
 #include <functional>
 #include <ostream>

@@ -72,6 +72,14 @@ class Button : public Component {
   bool Click();
 };
 
+// Marks a pop-up that the Escape key closes when it is the topmost one open: by a
+// click on `close` (so its own closing steps run), or by hiding it when there is none.
+class PopUp : public Component {
+ public:
+  Button* close = nullptr;
+  void RemapRefs(const CloneMap& m) override { close = m.Remap(close); }
+};
+
 // Scrolls `content` when dragged, only while enabled.
 class ScrollView : public Component {
  public:

@@ -394,6 +394,7 @@ void Builder::Panels() {
     Label(card, "Description", t.description, {0, -120}, {580, 380}, 40);
     GameObject* play = PillButton(card, "Levebtn", "Play", {0, -340}, {300, 110});
     kit.Bind(play, d, "DescriptionCross");
+    kit.ClosedByEscape(desc, play);
     desc->AddComponent<game::DescriptionFreeMode>()->Levebtn = play;
     parts.descriptionCard = card;
   }
@@ -407,7 +408,9 @@ void Builder::Panels() {
         "Pick a tab, then tap an item to put it on. A dress, a sari, a short dress or a top, a jewel and some "
         "make-up make a complete look. Press the tick when you are ready.",
         {0, -40}, {600, 300}, 34);
-  kit.Bind(RoundButton(sc, "CloseSimple", "ui/close", {310, 220}, 100), d, "SimpleDescriptionCross");
+  GameObject* closeSimple = RoundButton(sc, "CloseSimple", "ui/close", {310, 220}, 100);
+  kit.Bind(closeSimple, d, "SimpleDescriptionCross");
+  kit.ClosedByEscape(simple, closeSimple);
   d->SimpleDescription = simple;
 
   // Photo preview (the photo component fills and opens it).
@@ -417,7 +420,9 @@ void Builder::Panels() {
   d->CaptureImage = kit.Image(pc, "CaptureImage", "", {0, 80}, {600, 900})->GetComponent<Image>();
   kit.Bind(RoundButton(pc, "ShareAutoBtn", "ui/share", {-200, -500}, 140), d, "ShareAutoImage");
   kit.Bind(RoundButton(pc, "SaveBtn", "ui/save", {0, -500}, 140), d, "SaveImage");
-  kit.Bind(RoundButton(pc, "CrossShotBtn", "ui/close", {200, -500}, 140), d, "CrossScreenShot");
+  GameObject* crossShot = RoundButton(pc, "CrossShotBtn", "ui/close", {200, -500}, 140);
+  kit.Bind(crossShot, d, "CrossScreenShot");
+  kit.ClosedByEscape(photo, crossShot);
   d->PanelForImage = d->PanelForCapture = photo;
 
   // Congratulation: card > content > character holder (the copy lands there).

@@ -488,6 +488,7 @@ void ChallengeBuilder::Rules() {
   pop->Levebtn = got;
   kit.Bind(got, pop, "DisablePop");
   kit.Bind(got, nav::Switch(got, root), "Hide");
+  kit.ClosedByEscape(root, got);
   root->SetActive(false);
 
   if (Transform* info = parts.canvas->transform.Find("InfoBtn")) {

@@ -33,7 +33,9 @@ Catalogue CatalogueCard(SceneKit& kit, GameObject* canvas, const std::string& na
   root->AddComponent<game::popupopen>();
   vel::Text* hint = kit.Label(body, "Hint", "Tap a lock in the wardrobe to buy it with coins.", {0, -330}, {820, 80}, 36);
   hint->color = nav::kInk;
-  kit.Bind(nav::CloseCross(kit, body, name + "Close", size), nav::Switch(body, root), "Hide");
+  GameObject* close = nav::CloseCross(kit, body, name + "Close", size);
+  kit.Bind(close, nav::Switch(body, root), "Hide");
+  kit.ClosedByEscape(root, close);
   GameObject* items = kit.Object(body, "Items", {0, 40}, {900, 500});
   return {root, items};
 }
@@ -91,8 +93,9 @@ game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeT
   kit.Image(body, "Coin", "ui/coin", {0, 90}, {180, 180});
   vel::Text* msg = kit.Label(body, "Text", "Finish looks to earn more coins.", {0, -70}, {720, 90}, 42);
   msg->color = nav::kInk;
-  kit.Bind(nav::TextButton(kit, body, "NeedMoreCoinsOk", "ui/button", {0, -220}, {360, 120}, "OK", 52),
-           nav::Switch(body, need), "Hide");
+  GameObject* ok = nav::TextButton(kit, body, "NeedMoreCoinsOk", "ui/button", {0, -220}, {360, 120}, "OK", 52);
+  kit.Bind(ok, nav::Switch(body, need), "Hide");
+  kit.ClosedByEscape(need, ok);
   lock->NeedMoreCoinsPanel = need;
 
   // The catalogues: the dress one lets the clock run, the other two hold it.

@@ -109,7 +109,9 @@ void BuildMainMenuScene(Scene& s) {
   kit.Bind(nav::TextButton(kit, body, "SettingsPrivacy", "ui/button", {0, -180}, {520, 120}, "Privacy policy", 44), menu,
            "VisitSite");
   Component* hideSettings = nav::Switch(body, settings);
-  kit.Bind(nav::CloseCross(kit, body, "SettingsClose", ssize), hideSettings, "Hide");
+  GameObject* settingsClose = nav::CloseCross(kit, body, "SettingsClose", ssize);
+  kit.Bind(settingsClose, hideSettings, "Hide");
+  kit.ClosedByEscape(settings, settingsClose);
   kit.Bind(settingsBtn, menu, "SoundsPlay");
   kit.Bind(settingsBtn, nav::Switch(settingsBtn, settings), "Show");
 

@@ -118,7 +118,9 @@ void BuildProfilePanels(SceneKit& kit, GameObject* canvas, GameObject* avatarBut
   p->Totalcoins2->color = nav::kWhite;
 
   GameObject* change = nav::TextButton(kit, body, "ChangePicture", "ui/button", {0, -590}, {520, 130}, "Change picture", 46);
-  kit.Bind(nav::CloseCross(kit, body, "ProfileClose", size), nav::Switch(body, root), "Hide");
+  GameObject* profileClose = nav::CloseCross(kit, body, "ProfileClose", size);
+  kit.Bind(profileClose, nav::Switch(body, root), "Hide");
+  kit.ClosedByEscape(root, profileClose);
   kit.Bind(avatarButton, nav::Switch(avatarButton, root), "Show");
 
   // The picture chooser previews on the hub's own picture.
@@ -142,7 +144,9 @@ void BuildProfilePanels(SceneKit& kit, GameObject* canvas, GameObject* avatarBut
   GameObject* done = nav::TextButton(kit, pbody, "PictureDone", "ui/button", {0, -470}, {420, 130}, "Done", 50);
   Component* hide = nav::Switch(pbody, proot);
   kit.Bind(done, hide, "Hide");
-  kit.Bind(nav::CloseCross(kit, pbody, "PictureClose", psize), hide, "Hide");
+  GameObject* pictureClose = nav::CloseCross(kit, pbody, "PictureClose", psize);
+  kit.Bind(pictureClose, hide, "Hide");
+  kit.ClosedByEscape(proot, pictureClose);
   kit.Bind(change, nav::Switch(change, proot), "Show");
 }
 

@@ -73,8 +73,9 @@ GameObject* ChallengeUnlockedPanel(SceneKit& kit, GameObject* canvas) {
   kit.Image(body, "Badge", "ui/challenge_sign", {0, 80}, {300, 300});
   vel::Text* msg = kit.Label(body, "Message", "Face a rival in Challenge mode.", {0, -130}, {760, 90}, 44);
   msg->color = kInk;
-  kit.Bind(TextButton(kit, body, "CongoOk", "ui/button", {0, -260}, {400, 130}, "Great!", 52), Switch(body, congo),
-           "Hide");
+  GameObject* ok = TextButton(kit, body, "CongoOk", "ui/button", {0, -260}, {400, 130}, "Great!", 52);
+  kit.Bind(ok, Switch(body, congo), "Hide");
+  kit.ClosedByEscape(congo, ok);
   return congo;
 }
 

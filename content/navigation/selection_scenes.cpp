@@ -82,7 +82,9 @@ void BuildSelection(Scene& s, bool freeMode) {
                             {0, -20}, {720, 200}, 44);
   lt->color = nav::kInk;
   sel->LockedText = lt;
-  kit.Bind(nav::CloseCross(kit, body, "Crosshalf", {860, 560}), sel, "Crosshalf");
+  GameObject* crossHalf = nav::CloseCross(kit, body, "Crosshalf", {860, 560});
+  kit.Bind(crossHalf, sel, "Crosshalf");
+  kit.ClosedByEscape(lockedPopup, crossHalf);
 
   auto& buttons = freeMode ? sel->FreeModeEvents_ButtonArray : sel->ChallengeModeEvents_ButtonArray;
   auto& locks = freeMode ? sel->FreeModeEvents_Array : sel->ChallengeModeEvents_Array;
@@ -135,7 +137,9 @@ void BuildSelection(Scene& s, bool freeMode) {
                             "event, and spend your coins on locked items.",
                             {0, -20}, {760, 420}, 42);
   it->color = nav::kInk;
-  kit.Bind(nav::CloseCross(kit, body, "CrossFull", {900, 820}), sel, "CrossFull");
+  GameObject* crossFull = nav::CloseCross(kit, body, "CrossFull", {900, 820});
+  kit.Bind(crossFull, sel, "CrossFull");
+  kit.ClosedByEscape(infoPopup, crossFull);
   kit.Bind(info, sel, "SoundsPlay");
   kit.Bind(info, nav::Switch(info, infoPopup), "Show");
 

@@ -67,11 +67,11 @@ class InputFeed {
         if (ev.button.button == SDL_BUTTON_LEFT && held_) Up(ToWorld(ev.button.x, ev.button.y));
         break;
       case SDL_KEYDOWN:
-        if (!ev.key.repeat && IsBack(ev.key.keysym)) engine_.Dispatch([&] { engine_.input.KeyDown(Key::Escape); });
+        if (Key k; !ev.key.repeat && GameKey(ev.key.keysym, k)) engine_.Dispatch([&] { engine_.input.KeyDown(k); });
         if (Key k; Shortcut(ev.key.keysym, k)) engine_.Dispatch([&] { engine_.input.KeyDown(k); });
         break;
       case SDL_KEYUP:
-        if (IsBack(ev.key.keysym)) engine_.Dispatch([&] { engine_.input.KeyUp(Key::Escape); });
+        if (Key k; GameKey(ev.key.keysym, k)) engine_.Dispatch([&] { engine_.input.KeyUp(k); });
         break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
@@ -89,8 +89,18 @@ class InputFeed {
   }
 
  private:
-  static bool IsBack(const SDL_Keysym& k) {
-    return k.sym == SDLK_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK;
+  // The keys the game reads. Space presses the focused button as Enter does: the
+  // engine's Space is also a debug hook of the dress-up scenes, not for players.
+  static bool GameKey(const SDL_Keysym& k, Key& out) {
+    if (k.sym == SDLK_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK) out = Key::Escape;
+    else if (k.sym == SDLK_TAB) out = k.mod & KMOD_SHIFT ? Key::ShiftTab : Key::Tab;
+    else if (k.sym == SDLK_LEFT) out = Key::Left;
+    else if (k.sym == SDLK_RIGHT) out = Key::Right;
+    else if (k.sym == SDLK_UP) out = Key::Up;
+    else if (k.sym == SDLK_DOWN) out = Key::Down;
+    else if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER || k.sym == SDLK_SPACE) out = Key::Enter;
+    else return false;
+    return true;
   }
   // Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo. Key repeat steps on while held.
   static bool Shortcut(const SDL_Keysym& k, Key& out) {

@@ -196,6 +196,7 @@ void Renderer::DrawFrame() {
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
+  if (GameObject* f = engine_.input.focused()) DrawFocusRing(*f, toScreen);
   if (overlay) overlay(view_);
   frame_ = nullptr;
   texts_.EndFrame();
@@ -561,6 +562,32 @@ bool Renderer::ClipToFrame(SDL_Rect& r) const {
   SDL_Rect area{0, 0, view_.vp.w, view_.vp.h};
   if (clipOn_ && !SDL_IntersectRect(&area, &clip_, &area)) return false;
   return SDL_IntersectRect(&r, &area, &r);
+}
+
+void Renderer::DrawFocusRing(const GameObject& g, const Affine2& toScreen) {
+  // A gold frame a little outside the button's rectangle, 4 design pixels thick.
+  Affine2 q = toScreen * g.transform.WorldMatrix();
+  Vec2 hs = g.transform.size * 0.5f;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (Vec2 c : {Vec2{-hs.x, -hs.y}, Vec2{hs.x, -hs.y}, Vec2{hs.x, hs.y}, Vec2{-hs.x, hs.y}}) {
+    Vec2 p = q.Apply(c);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const int t = std::max(2, static_cast<int>(std::lround(view_.vp.h * 6.0 / 1920))), pad = t;
+  const int l = static_cast<int>(std::floor(x0)) - pad - t, top = static_cast<int>(std::floor(y0)) - pad - t;
+  const int w = static_cast<int>(std::ceil(x1) - std::floor(x0)) + 2 * (pad + t);
+  const int h = static_cast<int>(std::ceil(y1) - std::floor(y0)) + 2 * (pad + t);
+  const SDL_Color gold{255, 196, 40, 255};
+  const SDL_Rect edges[] = {{l, top, w, t}, {l, top + h - t, w, t}, {l, top, t, h}, {l + w - t, top, t, h}};
+  for (SDL_Rect r : edges) {
+    if (frame_) {
+      DirectFill(r, gold);
+      continue;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, gold.r, gold.g, gold.b, gold.a);
+    SDL_RenderFillRect(renderer_, &r);
+  }
 }
 
 void Renderer::DirectFill(SDL_Rect r, SDL_Color c) {

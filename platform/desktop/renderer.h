@@ -112,6 +112,8 @@ class Renderer {
   // Cuts a rectangle of the game area to the clip in force; false when nothing is left.
   bool ClipToFrame(SDL_Rect& r) const;
   void DirectFill(SDL_Rect r, SDL_Color c);
+  // The keyboard focus ring around a button.
+  void DrawFocusRing(const GameObject& g, const Affine2& toScreen);
   // A texture copied 1:1 with its top-left corner at (x, y) of the game area; false
   // when it cannot be done here (SDL draws it).
   bool DirectCopy(const Tex& t, int x, int y, SDL_Color c);

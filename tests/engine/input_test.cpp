@@ -99,3 +99,89 @@ TEST_F(ScrollMaskTest, ACellOutsideTheViewCannotBeTappedUntilScrolledIn) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+// Keyboard play: the focus ring moves over what a tap could reach, Enter presses it,
+// and Escape closes the topmost pop-up before the screen hears the back key.
+class KeyboardTest : public testing::EngineTest {
+ protected:
+  KeyboardTest() {
+    AddScene("S", [this](Scene& s) {
+      GameObject* canvas = s.CreateObject("Canvas");
+      canvas->transform.localScale = {kCanvasUnit, kCanvasUnit, 1};
+      canvas->AddComponent<Canvas>();
+      // A grid of four: top row A B, bottom row C D.
+      Button(s, canvas, "C", {-200, -200});
+      Button(s, canvas, "B", {200, 200});
+      Button(s, canvas, "A", {-200, 200});
+      Button(s, canvas, "D", {200, -200});
+      Button(s, canvas, "Off", {0, 600})->GetComponent<vel::Button>()->interactable = false;
+      // A pop-up over all of it, with a blocker, its own button and a close button.
+      popup = s.CreateObject("Popup", canvas);
+      popup->transform.size = {1080, 1920};
+      popup->AddComponent<Image>();
+      Button(s, popup, "InPopup", {0, 0});
+      GameObject* close = Button(s, popup, "Close", {0, -300});
+      close->GetComponent<vel::Button>()->onClick.AddListener([this] { popup->SetActive(false); });
+      popup->AddComponent<PopUp>()->close = close->GetComponent<vel::Button>();
+      popup->SetActive(false);
+    });
+    Load("S");
+    Frames(1);
+  }
+  GameObject* Button(Scene& s, GameObject* parent, const char* name, Vec2 at) {
+    GameObject* g = s.CreateObject(name, parent);
+    g->transform.localPosition = {at.x, at.y, 0};
+    g->transform.size = {200, 120};
+    g->AddComponent<Image>();
+    g->AddComponent<vel::Button>()->onClick.AddListener([this, name] { clicks.push_back(name); });
+    return g;
+  }
+  std::string Focus() {
+    GameObject* g = engine.input.focused();
+    return g ? g->name : "none";
+  }
+  void Press(const char* key) { ASSERT_EQ(Script(std::string("key ") + key), ""); }
+  GameObject* popup = nullptr;
+  std::vector<std::string> clicks;
+};
+
+TEST_F(KeyboardTest, TabAndArrowsWalkTheReachableButtonsAndEnterPressesTheOneFocused) {
+  EXPECT_EQ(Focus(), "none");
+  struct Step {
+    const char* key;
+    const char* focus;
+  };
+  const Step steps[] = {{"Tab", "A"},   {"Tab", "B"},  {"Tab", "C"},   {"Tab", "D"},   {"Tab", "A"},
+                        {"Shift+Tab", "D"}, {"Up", "B"}, {"Left", "A"}, {"Down", "C"}, {"Left", "C"}};
+  for (const Step& s : steps) {
+    Press(s.key);
+    EXPECT_EQ(Focus(), s.focus) << "after " << s.key;
+  }
+  Press("Enter");
+  Press("Space");
+  EXPECT_EQ(clicks, (std::vector<std::string>{"C", "C"}));
+}
+
+TEST_F(KeyboardTest, AnOpenPopUpTakesTheFocusAndTheFirstEscape) {
+  Press("Tab");
+  EXPECT_EQ(Focus(), "A");
+  popup->SetActive(true);
+  EXPECT_EQ(Focus(), "none");  // covered now
+  Press("Tab");
+  EXPECT_EQ(Focus(), "InPopup");
+  Press("Tab");
+  EXPECT_EQ(Focus(), "Close");
+
+  Press("Escape");
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Close"}));  // closed by its own button
+  EXPECT_FALSE(engine.input.GetKeyUp(Key::Escape));         // the screen never heard it
+  Press("Escape");
+  EXPECT_TRUE(engine.input.GetKeyUp(Key::Escape));  // nothing open: the back key goes through
+}
+
+}  // namespace
+}  // namespace vel
