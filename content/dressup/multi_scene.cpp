@@ -134,6 +134,12 @@ void ChallengeBuilder::Lists() {
 void ChallengeBuilder::DressingView() {
   GameObject* canvas = parts.canvas;
   d->TimerObj = Clock(canvas, "TimerObj", {-15, 860}, "Min", "sec", d->Min, d->sec);
+  GameObject* badge = kit.Image(canvas, "PracticeBadge", "ui/button", {-15, 860}, {250, 96});
+  badge->GetComponent<Image>()->color = Color::FromBytes(122, 75, 194);
+  badge->GetComponent<Image>()->raycastTarget = false;
+  Label(badge, "Text", "Practice", {0, 0}, {220, 76}, 44, kWhite, true);
+  badge->SetActive(false);
+  d->PracticeBadge = badge;
 
   GameObject* rival = kit.Image(canvas, "SceneOtherIcon", "", {410, 640}, {170, 170});
   rival->GetComponent<Image>()->raycastTarget = false;
@@ -228,6 +234,12 @@ void ChallengeBuilder::Description() {
   kit.Bind(start, d, "DescriptionCross");
   start->SetActive(false);
   d->Startbtn = start;
+  // Under the start control, shown with it: the same rival without the clock.
+  GameObject* practice = nav::TextButton(kit, start, "PracticeBtn", "ui/button", {0, -118}, {330, 84},
+                                         "Practice (no clock)", 34);
+  practice->GetComponent<Image>()->color = Color::FromBytes(122, 75, 194);
+  kit.Bind(practice, d, "StartPractice");
+  d->PracticeButton = practice;
 }
 
 // ---- the opponent's figure: one slot per item kind, layered like the player's ------------------------------
@@ -510,6 +522,14 @@ void ChallengeBuilder::Build() {
   // The congratulation panel shows the challenge's own best score.
   if (Transform* best = d->Congo ? d->Congo->transform.Find("Card/Content/BestScore") : nullptr)
     if (auto* score = best->gameObject()->GetComponent<game::ScoringScene>()) score->SceneName = "Multi-VelmiraScore";
+  if (Transform* content = d->Congo ? d->Congo->transform.Find("Card/Content") : nullptr) {
+    GameObject* note = kit.Image(content->gameObject(), "PracticeNote", "ui/panel_small", {190, 60}, {420, 420});
+    note->GetComponent<Image>()->raycastTarget = false;
+    Label(note, "Text", "Practice game: no coins, statistics, title or achievements were counted.", {0, 0},
+          {360, 360}, 38, kInk, true);
+    note->SetActive(false);
+    d->PracticeNote = note;
+  }
 }
 
 }  // namespace

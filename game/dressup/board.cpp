@@ -86,7 +86,7 @@ void DressUp::ScoringChecking() {
   Debug::Log("coming for total plyd");
   if (!GamePlay) return;
   GamePlay = false;
-  if (InMultiVelmira()) AddInt(keys::MultiLevelPlayed, 1);
+  if (InMultiVelmira() && !Practice) AddInt(keys::MultiLevelPlayed, 1);
   if (FullyDressed()) {
     Debug::Log("Congraulations");
     Undressed = false;
@@ -213,7 +213,7 @@ void DressUp::ScoringAddingAfterSubmission() {
     winingtrue = false;
   }
   Play(CelebrationSound);
-  if (InMultiVelmira())
+  if (InMultiVelmira() && !Practice)
     PlayerPrefs::SetInt(keys::MultiVelmiraScore,
                         std::max(PlayerPrefs::GetInt(keys::MultiVelmiraScore), MyStyleScoreValue));
   if (MyBar) Tween().Fill(MyBar, MyStyleScoreValue / 10.f, 1);
@@ -221,11 +221,11 @@ void DressUp::ScoringAddingAfterSubmission() {
   Show(NextbtnMultiEvent, true);
   StyleScoreAddSaveOfMultiPlayer();
   Invoke("WinnnigImageTrue", 1.22f);
-  AssignAdIds_Vek::Instance().LevelComplete("Multiplayermode Complete", 0);
+  if (!Practice) AssignAdIds_Vek::Instance().LevelComplete("Multiplayermode Complete", 0);
 }
 
 void DressUp::StyleScoreAddSaveOfMultiPlayer() {
-  if (!InMultiVelmira()) return;
+  if (!InMultiVelmira() || Practice) return;
   int played = PlayerPrefs::GetInt(keys::MultiBrisoletPlayed) + 1;
   PlayerPrefs::SetInt(keys::MultiBrisoletPlayed, played);
   if (played >= 1 && played <= 7) {
@@ -292,6 +292,17 @@ void DressUp::NextbtnClicked() {
   SoundsPlay();
   Show(SubmittingPanel, false);
   Show(Congo, true);
+  if (Practice) {
+    // The result of a practice game pays and counts nothing, and says so.
+    Score1 = 0;
+    GameManager::Instance().Scoring = 0;
+    Write(Score1Text, 0);
+    Write(EarningCoins, 0);
+    Write(StyleScoreTxt, MyStyleScoreValue);
+    Show(PracticeNote, true);
+    ShowCharForMultiEventsForConoPanel();
+    return;
+  }
   Show(CoinsPanel, true);
   Score1 = 3 * Random::Range(15, 29);
   Write(Score1Text, Score1);

@@ -160,6 +160,10 @@ class DressUp : public Behaviour {
   GameObject *OtherEyeShade = nullptr, *OtherLips = nullptr, *OtherWigs = nullptr, *OtherGlasses = nullptr;
   GameObject *OtherBindiya = nullptr, *OtherNosePin = nullptr, *OtherManglsutr = nullptr;
   bool ComparisonStarted = false;  // the comparison runs once per game, whichever path starts it
+  // A practice game: no clock, and it counts nothing (no coins, statistics, title or
+  // best score); its result says so in PracticeNote.
+  bool Practice = false;
+  GameObject *PracticeButton = nullptr, *PracticeBadge = nullptr, *PracticeNote = nullptr;
 
   // ---- free-mode scoring and results ---------------------------------------------------
   int Score1 = 0, StyleScore = 0, countscoring = 0;
@@ -349,6 +353,7 @@ class DressUp : public Behaviour {
   void ShowCharForMultiEvents();
   void ShowCharForMultiEventsForConoPanel();
   void NextbtnClicked();
+  void StartPractice();  // the description's practice control: starts the game untimed
   void Submitbtnclick();
   void SubmitPanelActive();
   void RestyleClicked();

@@ -29,7 +29,20 @@ void DressUp::MultiSceneStart() {
 
 void DressUp::MultiDescriptionClosed() {
   TimeMechanismOfOpponent();
+  // Practice runs without the clock: time never ends, so nothing of time-up happens.
+  if (Practice) {
+    Show(TimerObj, false);
+    Show(PracticeBadge, true);
+    return;
+  }
   StartRoutine(TimerStart());
+}
+
+void DressUp::StartPractice() {
+  if (Practice || !TimeStart) return;  // once, and only while the found rival waits
+  Practice = true;
+  Debug::Log("Practice game: nothing counts");
+  DescriptionCross();
 }
 
 void DressUp::MultiUpdate() {

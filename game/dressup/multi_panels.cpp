@@ -103,6 +103,7 @@ void RegisterChallengeBehaviours(Registry& r) {
       .Op<&DressUp::ShowCharForMultiEvents>("ShowCharForMultiEvents")
       .Op<&DressUp::ShowCharForMultiEventsForConoPanel>("ShowCharForMultiEventsForConoPanel")
       .Op<&DressUp::NextbtnClicked>("NextbtnClicked")
+      .Op<&DressUp::StartPractice>("StartPractice")
       .Op<&DressUp::Submitbtnclick>("Submitbtnclick")
       .Op<&DressUp::SubmitPanelActive>("SubmitPanelActive")
       .Op<&DressUp::RestyleClicked>("RestyleClicked")
