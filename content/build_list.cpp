@@ -1,5 +1,6 @@
 #include "content/build_list.h"
 
+
 #include "content/demo/demo_scene.h"
 #include "content/dressup/dressup_scene.h"
 #include "content/dressup/multi_scene.h"
@@ -14,6 +15,7 @@
 #include "game/progress/description_panels.h"
 #include "game/progress/emojie_handler.h"
 #include "game/progress/profile_panel.h"
+#include "game/state/rank_ladder.h"
 #include "game/state/scene_names.h"
 
 namespace vel::content {
@@ -51,6 +53,11 @@ void SetUpGame(Engine& engine) {
   AddScenes(engine.scenes);
   engine.device->productName = Settings().productName;
   engine.device->packageId = Settings().links.packageId;
+  // The rank titles keep their stored text; the window's title labels add the meaning.
+  for (size_t i = 0; i < game::RankLadder().size(); ++i) {
+    const std::string& title = game::RankLadder()[i];
+    engine.textGlosses[title.substr(0, title.find_last_not_of('\n') + 1)] = game::RankMeanings()[i];
+  }
   // Made as the engine's current context, as any object is.
   engine.Dispatch([] { game::AssignAdIds_Vek::Create(); });
 }

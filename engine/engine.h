@@ -101,6 +101,8 @@ class Engine {
   Registry registry;
   Resources resources;
   Input input{*this};
+  // Words some labels show with a translation beside them (Text::glossed): text -> gloss.
+  std::unordered_map<std::string, std::string> textGlosses;
   ObjectTable objects;  // what Refs resolve through
   std::unique_ptr<DeviceServices> device = std::make_unique<DeviceServices>();
   AudioBackend* audio = nullptr;

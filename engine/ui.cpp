@@ -7,6 +7,15 @@
 
 namespace vel {
 
+std::string Text::Shown() const {
+  if (!glossed) return text;
+  // Trailing line feeds stay after the gloss, where the text had them.
+  size_t end = text.find_last_not_of('\n') + 1;
+  const auto& g = Engine::Current().textGlosses;
+  auto it = g.find(text.substr(0, end));
+  return it == g.end() ? text : text.substr(0, end) + " \u00b7 " + it->second + text.substr(end);
+}
+
 int ClickEvent::AddListener(std::function<void()> fn) {
   listeners_.emplace_back(next_, std::move(fn));
   return next_++;

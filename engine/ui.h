@@ -46,6 +46,11 @@ class Text : public Component {
   bool wrap = true;
   bool bold = false;
   bool raycastTarget = false;
+  // A label whose text the window shows with its gloss beside it ("新手 · Newcomer"),
+  // from the engine's `textGlosses`; the text itself stays as it is.
+  bool glossed = false;
+  // What the window draws: the text, glossed when it is a glossed label.
+  std::string Shown() const;
 };
 
 // Click listeners; scene bindings are listeners too.

@@ -434,6 +434,7 @@ void Builder::Panels() {
   // The rank title the game earned, on the banner.
   d->TagText = Label(winner, "TagText", "", {0, 12}, {400, 110}, 64, kWhite);
   d->TagText->bold = true;
+  d->TagText->glossed = true;
   Label(content, "Title", "Gorgeous look!", {0, 400}, {700, 90}, 62, kPink)->bold = true;
   kit.Image(content, "CoinIcon", "ui/coin", {110, 160}, {80, 80});
   d->EarningCoins = Label(content, "EarningCoins", "0", {250, 160}, {180, 90}, 64);

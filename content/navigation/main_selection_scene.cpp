@@ -73,6 +73,7 @@ void BuildProfilePanels(SceneKit& kit, GameObject* canvas, GameObject* avatarBut
   p->Tagtxt = kit.Label(body, "Tagtxt", "", {200, 290}, {360, 90}, 52);
   p->Tagtxt->color = nav::kInk;
   p->Tagtxt->bold = true;
+  p->Tagtxt->glossed = true;
   vel::Text* lvl = kit.Label(body, "LevelCaption", "Rank level", {60, 220}, {260, 60}, 36);
   lvl->color = nav::kInk;
   p->Levelcount = kit.Label(body, "Levelcount", "0", {250, 220}, {120, 60}, 40);

@@ -10,6 +10,12 @@ inline const std::array<std::string, 7>& RankLadder() {
   return ladder;
 }
 
+// What each title means, for players who read no Chinese.
+inline const std::array<std::string, 7>& RankMeanings() {
+  static const std::array<std::string, 7> meanings{"Newcomer", "Young", "Mature", "Grown-up", "Skilled", "Expert", "Master"};
+  return meanings;
+}
+
 // The title after `stored`: one step up the ladder. The top title stays where it is
 // (both modes advance the one shared title, so it can be pushed past the top); any
 // value outside the ladder, the empty string included, starts at the first title.

@@ -308,7 +308,7 @@ Renderer::PlacedText Renderer::PlaceText(const Text& t, const Affine2& q) {
   fit.minPx = std::max(1, static_cast<int>(std::lround(px * kMinTextShare)));
   fit.wrap = t.wrap;
   const TextCache::Rendered* r =
-      texts_.Get(t.text, px, fit, t.bold, static_cast<TextCache::Align>(static_cast<int>(t.alignment) % 3));
+      texts_.Get(t.Shown(), px, fit, t.bold, static_cast<TextCache::Align>(static_cast<int>(t.alignment) % 3));
   if (!r) return placed;
   int anchor = static_cast<int>(t.alignment);
   int col = anchor % 3, row = anchor / 3;

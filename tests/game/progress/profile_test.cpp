@@ -71,6 +71,28 @@ TEST_F(ProfileTest, TitleMatchesOnlyWithItsExactText) {
   }
 }
 
+// The stored text is kept; the window's title labels show its meaning beside it.
+TEST_F(ProfileTest, TitleLabelsShowTheTitlesMeaningBesideTheStoredText) {
+  struct Case {
+    std::string stored, window;
+  };
+  for (const Case& c : {Case{"新手", "新手 · Newcomer"}, Case{"熟练", "熟练 · Skilled"}, Case{"专家\n\n", "专家 · Expert\n\n"},
+                        Case{"大师", "大师 · Master"}, Case{"somebody", "somebody"}}) {
+    SCOPED_TRACE(c.stored);
+    PlayerPrefs::SetInt("LevelPlayed", 1);
+    PlayerPrefs::SetString("Tagname", c.stored);
+    Open();
+    Text* t = Find("Tagtxt")->GetComponent<Text>();
+    EXPECT_EQ(t->text, c.stored);
+    EXPECT_EQ(t->Shown(), c.window);
+  }
+  Load("Velmira");
+  Frames(1);
+  Text* congo = engine.FindAny("TagText", true)->GetComponent<Text>();
+  congo->text = "年轻";
+  EXPECT_EQ(congo->Shown(), "年轻 · Young");
+}
+
 TEST_F(ProfileTest, PictureChoiceShowsEverywhereAndSurvivesTheScene) {
   Load("MainSelection");
   Frames(1);
