@@ -156,13 +156,15 @@ void Locking::BuyItems() {
   }
   PlayerPrefs::SetInt(keys::TotalCoins, PlayerPrefs::GetInt(keys::TotalCoins) - count1);
   Debug::Log("PlayerPref coins wala = " + std::to_string(PlayerPrefs::GetInt(keys::TotalCoins)));
-  if (GameObject* item = Obj->parent())
-    if (auto* b = item->GetComponent<Button>()) b->SetEnabled(true);
+  Button* bought = Obj->parent() ? Obj->parent()->GetComponent<Button>() : nullptr;
+  if (bought) bought->SetEnabled(true);
   PlayerPrefs::SetInt(ObjName, 1);
   Debug::Log("Item Purchased by Coin");
   Obj->SetActive(false);
   HidePanels();
   ItemSound();
+  // What the player paid for goes on at once, as a tap on it would put it on.
+  if (bought && bought->IsTappable()) bought->Click();
 }
 
 void Locking::HidePanels() {

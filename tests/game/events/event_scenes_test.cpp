@@ -94,6 +94,24 @@ TEST_F(EventScenesTest, TappingAnOverlayBuysAtItsBoundPrice) {
   EXPECT_FALSE(Find("RoyalTiara")->activeSelf());
 }
 
+TEST_F(EventScenesTest, APieceBoughtWithCoinsIsPutOnAtOnce) {
+  PlayerPrefs::SetInt("TotalCoins", 299);
+  Load("Velmira-Palace");
+  Wait(3);
+  Tap("MakeUpHalfBtn");
+  Tap("Tab6");  // crowns
+  game::DressUp* d = game::DressUp::instance();
+  Tap("RoyalTiara");
+  Tap("NeedMoreCoinsOk");
+  EXPECT_FALSE(d->CrownCheck);  // not bought, not worn
+  PlayerPrefs::SetInt("TotalCoins", 300);
+  Tap("RoyalTiara");
+  ASSERT_EQ(PlayerPrefs::GetInt("RoyalTiara"), 1);
+  EXPECT_TRUE(d->CrownCheck);
+  ASSERT_TRUE(d->Crown->activeSelf());
+  EXPECT_EQ(d->Crown->GetComponent<Image>()->sprite, d->CrownAssign[7]);  // the tiara is crown 8
+}
+
 TEST_F(EventScenesTest, UnlockPanelsHoldTheDressUpClockExceptTheDressItemsOne) {
   // The description closes by itself after its pop-in and 1.5 s of game time.
   struct Case {
