@@ -13,12 +13,14 @@
 #include "engine/engine.h"
 #include "engine/parse.h"
 #include "engine/script.h"
+#include "game/state/keys.h"
 #include "platform/device/facilities.h"
 #include "platform/device/wall_clock.h"
 #include "platform/notify/notification_center.h"
 #include "platform/notify/script_commands.h"
 #include "platform/remote/cached_remote_settings.h"
 #include "platform/settings/settings_file.h"
+#include "platform/storage/save_files.h"
 #include "platform/storage/save_transfer.h"
 #include "platform/storage/sqlite_prefs.h"
 #include "platform/storage/sqlite_saved_looks.h"
@@ -203,6 +205,9 @@ int main(int argc, char** argv) {
   engine.log.echo = o.verbose;
   engine.device->persistentDataPath = dataDir;
   engine.Provide<vel::SavedLooks>(std::make_shared<vel::SqliteSavedLooks>(store));
+  engine.Provide<vel::SaveFiles>(std::make_shared<vel::FolderSaveFiles>(
+      engine, (std::filesystem::path(dataDir) / "prefs.db").string(),
+      (std::filesystem::path(dataDir) / vel::save::kPanelFileName).string()));
   {
     vel::content::AppSettings table = vel::content::TableWith(settings);
     vel::device::ProvidePlatform(engine, settings, table.links.packageId, table.productName);
@@ -260,6 +265,7 @@ int main(int argc, char** argv) {
     d.screenshotAfter = o.after;
     d.script = o.script;
     d.scriptCommands = PlatformCommands();
+    d.windowSizeKey = vel::game::keys::WindowSize;
     return vel::RunDesktop(engine, d);
 #else
     std::fprintf(stderr, "velmira: built without the desktop backend; use --headless\n");

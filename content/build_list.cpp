@@ -10,6 +10,7 @@
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
 #include "game/locks/locking.h"
+#include "game/navigation/comfort_settings.h"
 #include "game/navigation/navigation.h"
 #include "game/photo/general_script.h"
 #include "game/progress/description_panels.h"
@@ -27,6 +28,7 @@ void RegisterAllBehaviours(Registry& r) {
   game::RegisterDressUpBehaviours(r);      // game/dressup, free and challenge
   game::RegisterLockBehaviours(r);         // game/locks: Locking1.. and the unlock panels
   game::RegisterNavigationBehaviours(r);   // game/navigation
+  game::RegisterComfortBehaviours(r);      // game/navigation: the settings panel's comfort entries
   game::RegisterPhotoBehaviours(r);        // game/photo
   game::RegisterDescriptionBehaviours(r);  // game/progress: description panels
   game::RegisterEmojiBehaviours(r);        // game/progress: emoji reactions
@@ -53,6 +55,7 @@ void SetUpGame(Engine& engine) {
   AddScenes(engine.scenes);
   engine.device->productName = Settings().productName;
   engine.device->packageId = Settings().links.packageId;
+  game::ComfortSettings::ApplyStoredMix(engine);
   // The rank titles keep their stored text; the window's title labels add the meaning.
   for (size_t i = 0; i < game::RankLadder().size(); ++i) {
     const std::string& title = game::RankLadder()[i];

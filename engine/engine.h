@@ -117,6 +117,8 @@ class Engine {
 
   // Master volume for every audio source (0..1).
   float masterVolume() const { return masterVolume_; }
+  // The player's mix, 0 to 1: music sources and everything else (AudioSource::music).
+  float musicVolume = 1, effectsVolume = 1;
   void SetMasterVolume(float v);
   void Quit() { quitRequested_ = true; }
   // What the platform reports of the application: each change is told to every live

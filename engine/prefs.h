@@ -33,6 +33,8 @@ class PrefStore {
  public:
   explicit PrefStore(std::unique_ptr<PrefBackend> backend = nullptr);
   void SetBackend(std::unique_ptr<PrefBackend> backend);
+  // Reads every value again from the backend (its store was replaced underneath).
+  void Reload() { values_ = backend_->LoadAll(); }
 
   // A missing key, or one holding another type, reads as the default.
   int GetInt(const std::string& key, int def = 0) const;

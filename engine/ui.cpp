@@ -118,20 +118,25 @@ void AudioSource::OnDetach(Engine& e) {
   e.Track(this, false);
 }
 
+float AudioSource::EffectiveVolume() const {
+  const Engine& e = Engine::Current();
+  return volume * (music ? e.musicVolume : e.effectsVolume);
+}
+
 void AudioSource::Play() {
   if (!clip) return;
   Engine& e = Engine::Current();
   playing_ = true;
   position_ = 0;
-  sentVolume_ = volume;
-  if (e.audio) e.audio->Play(*this, *clip, loop, volume, false);
+  sentVolume_ = EffectiveVolume();
+  if (e.audio) e.audio->Play(*this, *clip, loop, sentVolume_, false);
 }
 
 void AudioSource::PlayOneShot(AudioClip* c) {
   if (!c) return;
   Engine& e = Engine::Current();
-  sentVolume_ = volume;
-  if (e.audio) e.audio->Play(*this, *c, false, volume, true);
+  sentVolume_ = EffectiveVolume();
+  if (e.audio) e.audio->Play(*this, *c, false, sentVolume_, true);
 }
 
 void AudioSource::Stop() {
@@ -148,10 +153,11 @@ void AudioSource::OnActiveChanged(bool active) {
 bool AudioSource::isPlaying() const { return playing_; }
 
 void AudioSource::Tick(float realDt) {
-  if (volume != sentVolume_) {
-    sentVolume_ = volume;
+  // A changed volume, or mix volume, reaches what is playing within a frame.
+  if (float v = EffectiveVolume(); v != sentVolume_) {
+    sentVolume_ = v;
     Engine& e = Engine::Current();
-    if (e.audio) e.audio->SetVolume(*this, volume);
+    if (e.audio) e.audio->SetVolume(*this, v);
   }
   if (!playing_ || !clip) return;
   position_ += realDt;

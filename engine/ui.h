@@ -160,6 +160,9 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   float volume = 1;
+  bool music = false;  // background music: the music volume applies, else the effects volume
+  // What the device is asked to play at: volume times its mix volume.
+  float EffectiveVolume() const;
   void Play();
   void Stop();
   void PlayOneShot(AudioClip* c);

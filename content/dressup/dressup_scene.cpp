@@ -520,8 +520,10 @@ void Builder::SoundsAndEffects(GameObject* root) {
   d->CloseSound = kit.Sound(sounds, "CloseSound", "close");
   d->SelectionMusic = kit.Sound(sounds, "SelectionMusic", "music_menu");
   d->SelectionMusic->loop = true;
+  d->SelectionMusic->music = true;
   d->GameMusic = kit.Sound(sounds, "GameMusic", "music_game");
   d->GameMusic->loop = true;
+  d->GameMusic->music = true;
   d->GameMusic->playOnAwake = true;
 
   GameObject* fx = kit.Object(parts.panels, "Effects", {0, 300}, {600, 600});

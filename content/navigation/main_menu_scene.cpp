@@ -1,8 +1,10 @@
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "content/settings.h"
+#include "game/navigation/comfort_settings.h"
 #include "game/navigation/flying_star.h"
 #include "game/navigation/main_menu.h"
+#include "platform/storage/save_transfer.h"
 
 namespace vel::content {
 
@@ -98,15 +100,37 @@ void BuildMainMenuScene(Scene& s) {
   // pop-up (and its dim) is drawn over them.
   BuildStarBar(kit, canvas);
 
-  // Settings: the sound switch lives here.
+  // Settings: the sound switch, the music and effects volumes, the window size, the
+  // save out to a file and back, the privacy policy.
   GameObject* body = nullptr;
-  Vec2 ssize{820, 700};
+  Vec2 ssize{900, 1480};
   GameObject* settings = nav::Popup(kit, canvas, "SettingsPanel", ssize, "Settings", &body);
   body->AddComponent<game::SettingPanel>();
-  vel::Text* st = kit.Label(body, "SoundCaption", "Sound", {-120, 40}, {300, 90}, 52);
+  vel::Text* st = kit.Label(body, "SoundCaption", "Sound", {-120, 440}, {300, 90}, 52);
   st->color = nav::kInk;
-  kit.Bind(kit.Button(body, "sound", "bag/On", {160, 40}, {160, 160}), menu, "SoundOnOff");
-  kit.Bind(nav::TextButton(kit, body, "SettingsPrivacy", "ui/button", {0, -180}, {520, 120}, "Privacy policy", 44), menu,
+  kit.Bind(kit.Button(body, "sound", "bag/On", {160, 440}, {160, 160}), menu, "SoundOnOff");
+  auto* comfort = body->AddComponent<game::ComfortSettings>();
+  auto stepper = [&](const char* name, float y, const char* down, const char* up) {
+    vel::Text* label = kit.Label(body, name, "", {0, y}, {420, 80}, 46);
+    label->color = nav::kInk;
+    label->bold = true;
+    kit.Bind(nav::TextButton(kit, body, down, "ui/button", {-300, y}, {120, 110}, "-", 64), comfort, down);
+    kit.Bind(nav::TextButton(kit, body, up, "ui/button", {300, y}, {120, 110}, "+", 64), comfort, up);
+    return label;
+  };
+  comfort->MusicLabel = stepper("MusicVolume", 270, "MusicDown", "MusicUp");
+  comfort->EffectsLabel = stepper("EffectsVolume", 130, "EffectsDown", "EffectsUp");
+  GameObject* size = nav::TextButton(kit, body, "WindowSizeBtn", "ui/button", {0, -20}, {520, 110}, "", 44);
+  comfort->WindowLabel = size->transform.Find("Label")->gameObject()->GetComponent<vel::Text>();
+  kit.Bind(size, comfort, "NextWindowSize");
+  kit.Bind(nav::TextButton(kit, body, "ExportSaveBtn", "ui/button", {-200, -170}, {360, 110}, "Export save", 40),
+           comfort, "ExportSave");
+  kit.Bind(nav::TextButton(kit, body, "ImportSaveBtn", "ui/button", {200, -170}, {360, 110}, "Import save", 40),
+           comfort, "ImportSave");
+  vel::Text* where = kit.Label(body, "SaveFileHint", std::string("Saves go to ") + save::kPanelFileName +
+                                                         " in the game's data folder", {0, -270}, {780, 70}, 30);
+  where->color = nav::kInk;
+  kit.Bind(nav::TextButton(kit, body, "SettingsPrivacy", "ui/button", {0, -420}, {520, 120}, "Privacy policy", 44), menu,
            "VisitSite");
   Component* hideSettings = nav::Switch(body, settings);
   GameObject* settingsClose = nav::CloseCross(kit, body, "SettingsClose", ssize);

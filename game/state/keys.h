@@ -52,6 +52,12 @@ inline constexpr const char* AdmobRewarded = "admobRewarded";
 inline constexpr const char* UnityId = "unityId";
 inline constexpr const char* LovinID = "LovinID";
 
+// The player's comfort settings: the sound mix (floats, 0 to 1) and the window
+// size ("S", "M", "L" or "fit").
+inline constexpr const char* MusicVolume = "MusicVolume";
+inline constexpr const char* EffectsVolume = "EffectsVolume";
+inline constexpr const char* WindowSize = "WindowSize";
+
 // Coin counter of the ad test screen.
 inline constexpr const char* Score = "Score";
 

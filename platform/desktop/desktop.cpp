@@ -230,6 +230,7 @@ struct SdlWindow {
 struct WindowRun {
   Engine& engine;
   SDL_Window* window;
+  std::string windowSizeKey;  // empty: the player's size setting is not followed
   desktop::Renderer& renderer;
   desktop::MixerAudio* audio;
   FrameStats& stats;
@@ -257,6 +258,8 @@ int RunLive(WindowRun& w) {
   // For benchmarks: quit after this many presented frames (1: the first picture).
   const long exitAfter = std::getenv("VELMIRA_EXIT_AFTER_FRAMES") ? std::atol(std::getenv("VELMIRA_EXIT_AFTER_FRAMES")) : 0;
   long presented = 0;
+  // The size setting as last applied: a change in the settings panel resizes at once.
+  std::string sizeApplied = w.windowSizeKey.empty() ? "" : engine.prefs.GetString(w.windowSizeKey, "fit");
   while (running && !engine.quitRequested()) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     if (stats.on) stats.cpuAtFrameStart.push_back(ProcessCpuMs());
@@ -269,6 +272,18 @@ int RunLive(WindowRun& w) {
     engine.Step(dt);
     Uint64 stepEnd = SDL_GetPerformanceCounter();
     w.renderer.Present();
+    if (!w.windowSizeKey.empty() && !std::getenv("VELMIRA_WINDOW_SIZE")) {
+      if (std::string now = engine.prefs.GetString(w.windowSizeKey, "fit"); now != sizeApplied) {
+        sizeApplied = now;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(w.window), &usable) == 0 && usable.h > 0) {
+          int ww, wh;
+          desktop::WindowSizeFor(now, usable.w, usable.h, kDesignWidth, kDesignHeight, ww, wh);
+          SDL_SetWindowSize(w.window, ww, wh);
+          engine.log.Write("Desktop: window size " + now + ", " + std::to_string(ww) + "x" + std::to_string(wh));
+        }
+      }
+    }
     ++presented;
     if (stats.on) {
       stats.stepMs.push_back(TicksToSeconds(stepEnd - stepStart) * 1000);
@@ -365,7 +380,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   engine.device = std::move(device);
 
   int winW, winH;
-  desktop::InitialWindowSize(screenshot, kDesignWidth, kDesignHeight, winW, winH);
+  const std::string sizeChoice =
+      options.windowSizeKey.empty() ? "fit" : engine.prefs.GetString(options.windowSizeKey, "fit");
+  desktop::InitialWindowSize(screenshot, kDesignWidth, kDesignHeight, winW, winH, sizeChoice);
   sdl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   sdl.renderer = sdl.window ? desktop::CreateRenderer(sdl.window, software) : nullptr;
@@ -393,7 +410,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
       engine.resources.releaseClip = [&](AudioClip& c) { audio->Release(c); };
     }
     engine.resources.releaseSprite = [&](Sprite& s) { renderer.sprites().Release(s); };
-    WindowRun run{engine, sdl.window, renderer, audio.get(), stats, startTicks};
+    WindowRun run{engine, sdl.window, options.windowSizeKey, renderer, audio.get(), stats, startTicks};
     engine.onDraw = [&] {
       if (run.draw) renderer.DrawFrame();
     };

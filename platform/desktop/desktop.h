@@ -16,6 +16,9 @@ struct DesktopOptions {
   double screenshotAfter = 1;  // seconds of game time before that screenshot
   std::string script;          // optional play script run in the window
   std::vector<ScriptCommand> scriptCommands;  // rows that script may use beside the built-in ones
+  // The preference holding the player's window size (S, M, L, fit); followed while
+  // the window runs. Empty: the size is not the player's to choose.
+  std::string windowSizeKey;
 };
 
 // Runs until the window closes (or the screenshot is written, or the script ends);

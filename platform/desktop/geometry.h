@@ -6,10 +6,12 @@
 //   FillQuad        Horizontal / Vertical fills as a clipped rectangle and UVs
 //   RadialFan       Radial360 fill as the outline of a triangle fan
 //   ForEachParticle live particles at the system's elapsed time
+//   WindowSizeFor   the window's size for the player's size setting
 #pragma once
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -170,6 +172,27 @@ template <class Fn> void ForEachParticle(const ParticleSystem& p, Fn&& fn) {
       q.cycle = k;
       fn(q);
     }
+}
+
+// The player's window size choice on a display with this usable area: "fit" is 90%
+// of the usable height in the design's aspect (within 90% of its width); "S", "M"
+// and "L" are 960, 1280 and 1600 pixels high, never more than "fit"; anything else
+// reads as "fit".
+inline void WindowSizeFor(std::string_view choice, int usableW, int usableH, int designW, int designH, int& w,
+                          int& h) {
+  h = std::min(designH, static_cast<int>(usableH * 0.9));
+  w = h * designW / designH;
+  if (w > usableW * 0.9) {
+    w = static_cast<int>(usableW * 0.9);
+    h = w * designH / designW;
+  }
+  const int wanted = choice == "S" ? 960 : choice == "M" ? 1280 : choice == "L" ? 1600 : 0;
+  if (wanted > 0 && wanted < h) {
+    h = wanted;
+    w = h * designW / designH;
+  }
+  w = std::max(w, 90);
+  h = std::max(h, 160);
 }
 
 }  // namespace vel::desktop

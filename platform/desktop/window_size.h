@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+#include "platform/desktop/geometry.h"
 
 namespace vel::desktop {
 
@@ -24,9 +27,9 @@ inline SDL_Renderer* CreateRenderer(SDL_Window* win, bool software) {
 }
 
 // $VELMIRA_WINDOW_SIZE (WxH) when set; 540x960 when `fixed` (screenshots, so
-// pictures do not depend on the display); otherwise 90% of the usable display
-// height in the design's aspect. Needs SDL's video started.
-inline void InitialWindowSize(bool fixed, int designW, int designH, int& w, int& h) {
+// pictures do not depend on the display); otherwise the player's `choice` on the
+// display (WindowSizeFor). Needs SDL's video started.
+inline void InitialWindowSize(bool fixed, int designW, int designH, int& w, int& h, std::string_view choice = "fit") {
   if (const char* s = std::getenv("VELMIRA_WINDOW_SIZE"); s && std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
     return;
   w = 540;
@@ -34,14 +37,7 @@ inline void InitialWindowSize(bool fixed, int designW, int designH, int& w, int&
   if (fixed) return;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
-  h = std::min(designH, static_cast<int>(usable.h * 0.9));
-  w = h * designW / designH;
-  if (w > usable.w * 0.9) {
-    w = static_cast<int>(usable.w * 0.9);
-    h = w * designH / designW;
-  }
-  w = std::max(w, 90);
-  h = std::max(h, 160);
+  WindowSizeFor(choice, usable.w, usable.h, designW, designH, w, h);
 }
 
 }  // namespace vel::desktop

@@ -14,7 +14,9 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/engine.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/storage/save_files.h"
 
 namespace vel::save {
 
@@ -356,3 +358,13 @@ Outcome ImportSave(const std::string& dbFile, const std::string& inFile) {
 }
 
 }  // namespace vel::save
+
+namespace vel {
+
+save::Outcome FolderSaveFiles::Import() {
+  save::Outcome r = save::ImportSave(dbFile_, file_);
+  if (r.ok) engine_.prefs.Reload();
+  return r;
+}
+
+}  // namespace vel
