@@ -7,6 +7,7 @@
 #include "content/dressup/dressup_scene.h"
 
 #include "content/dressup/look_controls.h"
+#include "content/navigation/nav_kit.h"
 #include "content/scene_kit.h"
 #include "game/dressup/dress_up.h"
 #include "game/dressup/result_panels.h"
@@ -210,7 +211,7 @@ void Builder::TopBar(GameObject* canvas) {
   d->CoinsPanel = coins;
 
   GameObject* home = RoundButton(canvas, "Homebtn", "ui/home", {450, 860}, 120);
-  kit.Bind(home, d, "MainSelectionGoForAds");
+  kit.Bind(home, d, "HomeWithLookAsked");
   home->SetActive(false);
   d->Homebtn = home;
   kit.Bind(RoundButton(canvas, "InfoBtn", "ui/question", {315, 860}, 110), d, "SimpleDescriptionOpen");
@@ -467,6 +468,18 @@ void Builder::Panels() {
   AddWhyButton(kit, d, fc, {270, -50});
   failed->AddComponent<game::FailedPanel>();
   d->FailedPanel = failed;
+
+  // Asked before home takes a look that was never scored away.
+  GameObject* leave = Dim(panels, "LeaveLookPanel");
+  GameObject* lc = kit.Image(leave, "Card", "ui/panel_small", {0, 60}, {820, 620});
+  Label(lc, "Title", "Leave this look?", {0, 200}, {700, 90}, 60, kPink)->bold = true;
+  Label(lc, "Text", "It has not been scored, and it will not be kept.", {0, 60}, {660, 120}, 38);
+  kit.Bind(PillButton(lc, "LeaveLookYes", "Leave", {-170, -170}, {280, 120}), d, "MainSelectionGoForAds");
+  GameObject* stay = PillButton(lc, "LeaveLookNo", "Stay", {170, -170}, {280, 120});
+  kit.Bind(stay, nav::Switch(stay, leave), "Hide");
+  kit.ClosedByEscape(leave, stay);
+  leave->SetActive(false);
+  d->LeaveLookPanel = leave;
 }
 
 // ---- emoji reactions ------------------------------------------------------------------------------

@@ -286,6 +286,11 @@ class DressUp : public Behaviour {
   void GoMultiAds();
   void MainSelectionGo();
   void MainSelectionGoForAds();
+  // Home while dressing: asks "Leave this look?" first when a look is on.
+  void HomeWithLookAsked();
+  GameObject* LeaveLookPanel = nullptr;
+  // Something is worn beyond the default outfit (any worn flag).
+  bool LookOn() const;
   void GoToMultiEventsSelection();
   // Counts a tab selection toward the next interstitial (after the waiting period).
   void CallAdAfterFive();

@@ -295,6 +295,20 @@ void DressUp::MainSelectionGoForAds() {
   SoundsPlay();
   LoadInBackground(scenes::MainSelection);
 }
+bool DressUp::LookOn() const {
+  return Dressed() || Wigcheck || NeclaceCheck || BracletCheck || EaringCheck || CrownCheck || ShoesCheck ||
+         BagCheck || SkinCheck || BlushCheck || EyeShadecheck || LipsCheck;
+}
+
+void DressUp::HomeWithLookAsked() {
+  if (LookOn() && LeaveLookPanel) {
+    SoundsPlay();
+    Show(LeaveLookPanel, true);
+    return;
+  }
+  MainSelectionGoForAds();
+}
+
 void DressUp::NextSelectionForAds() { LoadInBackground(scenes::MainSelection); }
 void DressUp::NextSelection() {
   LoadInBackground(scenes::MainSelection);

@@ -119,6 +119,7 @@ void RegisterDressUpBehaviours(Registry& r) {
       .Op<&DressUp::GoMultiAds>("GoMultiAds")
       .Op<&DressUp::MainSelectionGo>("MainSelectionGo")
       .Op<&DressUp::MainSelectionGoForAds>("MainSelectionGoForAds")
+      .Op<&DressUp::HomeWithLookAsked>("HomeWithLookAsked")
       .Op<&DressUp::GoToMultiEventsSelection>("GoToMultiEventsSelection")
       .Op<&DressUp::CallAdAfterFive>("CallAdAfterFive")
       // scoring and results
