@@ -363,6 +363,7 @@ void Builder::Review(GameObject* canvas) {
   kit.Bind(RoundButton(g, "BackBtn", "ui/back", {-390, 0}), d, "BackBtnClicked");
   kit.Bind(RoundButton(g, "CameraBtn", "ui/camera", {-200, 0}), d, "GoForSS");
   kit.Bind(RoundButton(g, "ShareBtn", "ui/share", {-10, 0}), d, "ShareScreen");
+  kit.Bind(PillButton(g, "PhotoModeBtn", "Photo mode", {-200, 170}, {320, 100}), d, "PhotoModeOpen");
   // A challenge look is submitted against the opponent instead of scored alone.
   const bool multi = t.sceneName.find("Multi") != std::string::npos;
   kit.Bind(PillButton(g, "DoneButton", multi ? "Submit" : "Done", {300, 0}, {320, 130}), d,
@@ -469,6 +470,18 @@ void Builder::Panels() {
   failed->AddComponent<game::FailedPanel>();
   d->FailedPanel = failed;
 
+  // Photo mode's bar along the bottom; its stickers go on a layer of the dressing canvas.
+  GameObject* bar = kit.Object(panels, "PhotoModeBar", {0, -800}, {1080, 200});
+  kit.Bind(PillButton(bar, "PhotoBgBtn", "Background", {-360, 0}, {300, 110}), d, "PhotoModeBackground");
+  kit.Bind(PillButton(bar, "PhotoStickerBtn", "Sticker", {-40, 0}, {260, 110}), d, "PhotoModeSticker");
+  kit.Bind(RoundButton(bar, "PhotoShareBtn", "ui/share", {200, 0}, 120), d, "PhotoModeShare");
+  GameObject* photoClose = RoundButton(bar, "PhotoModeCloseBtn", "ui/close", {390, 0}, 120);
+  kit.Bind(photoClose, d, "PhotoModeClose");
+  kit.ClosedByEscape(bar, photoClose);
+  bar->SetActive(false);
+  d->PhotoModeBar = bar;
+  d->StickerSprites = {Sp("ui/star"), Sp("ui/winner"), Sp("fx/sparkle")};
+
   // Asked before home takes a look that was never scored away.
   GameObject* leave = Dim(panels, "LeaveLookPanel");
   GameObject* lc = kit.Image(leave, "Card", "ui/panel_small", {0, 60}, {820, 620});
@@ -570,6 +583,9 @@ void Builder::Build() {
   SoundsAndEffects(root);
   s.CreateObject("GeneralScript")->AddComponent<game::GeneralScript>();
   d->NextLevel = t.nextLevel;
+  // Photo mode's stickers: the last layer of the dressing canvas, above the model.
+  d->PhotoStickers = kit.Object(canvas, "PhotoStickers", {0, 0}, kScreen);
+  d->PhotoStickers->SetActive(false);
 }
 
 }  // namespace

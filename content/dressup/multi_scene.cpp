@@ -234,9 +234,8 @@ void ChallengeBuilder::Description() {
   kit.Bind(start, d, "DescriptionCross");
   start->SetActive(false);
   d->Startbtn = start;
-  // Under the start control, shown with it: the same rival without the clock.
-  GameObject* practice = nav::TextButton(kit, start, "PracticeBtn", "ui/button", {0, -118}, {330, 84},
-                                         "Practice (no clock)", 34);
+  // Beside the start control, shown with it: the same rival without the clock.
+  GameObject* practice = nav::TextButton(kit, start, "PracticeBtn", "ui/button", {335, 0}, {250, 100}, "Practice", 38);
   practice->GetComponent<Image>()->color = Color::FromBytes(122, 75, 194);
   kit.Bind(practice, d, "StartPractice");
   d->PracticeButton = practice;

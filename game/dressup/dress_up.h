@@ -262,6 +262,19 @@ class DressUp : public Behaviour {
   // What the last photo action hid; the preview's close brings it back.
   std::vector<GameObject*> hiddenForShot_;
 
+  // ---- photo mode (photo_mode.cpp) ----------------------------------------------------
+  static constexpr int kMaxStickers = 3;
+  GameObject *PhotoModeBar = nullptr, *PhotoStickers = nullptr;  // the bar; the stickers' layer
+  std::vector<Sprite*> StickerSprites;
+  void PhotoModeOpen();        // from the review: hides every control
+  void PhotoModeBackground();  // the next background of the photo
+  void PhotoModeSticker();     // one more sticker (three at most)
+  void PhotoModeShare();       // the picture, without the bar, to the platform's share
+  void PhotoModeClose();       // everything back as it was (also Escape)
+  std::vector<GameObject*> hiddenForPhotoMode_;
+  Sprite* photoModeBgBefore_ = nullptr;
+  int photoModeBg_ = 0;
+
   // ---- game flow operations --------------------------------------------------------
   void DescriptionOpen();
   void DescriptionCross();
@@ -457,6 +470,12 @@ class DressUp : public Behaviour {
   bool quietLook_ = false;   // a look is being put on: no sounds, no reactions, no steps
   std::vector<bool> pins_;   // per category, then the background
   LookJudgement judged_;     // what the last scoring saw
+};
+
+// A photo-mode sticker: dragged to where the player wants it.
+class PhotoSticker : public Behaviour, public PointerHandler {
+ public:
+  void OnDrag(PointerEventData& e) override;
 };
 
 void RegisterDressUpBehaviours(Registry& r);

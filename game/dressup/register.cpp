@@ -120,6 +120,11 @@ void RegisterDressUpBehaviours(Registry& r) {
       .Op<&DressUp::MainSelectionGo>("MainSelectionGo")
       .Op<&DressUp::MainSelectionGoForAds>("MainSelectionGoForAds")
       .Op<&DressUp::HomeWithLookAsked>("HomeWithLookAsked")
+      .Op<&DressUp::PhotoModeOpen>("PhotoModeOpen")
+      .Op<&DressUp::PhotoModeBackground>("PhotoModeBackground")
+      .Op<&DressUp::PhotoModeSticker>("PhotoModeSticker")
+      .Op<&DressUp::PhotoModeShare>("PhotoModeShare")
+      .Op<&DressUp::PhotoModeClose>("PhotoModeClose")
       .Op<&DressUp::GoToMultiEventsSelection>("GoToMultiEventsSelection")
       .Op<&DressUp::CallAdAfterFive>("CallAdAfterFive")
       // scoring and results
@@ -128,6 +133,7 @@ void RegisterDressUpBehaviours(Registry& r) {
       .Op<&DressUp::FailedPanelOn>("FailedPanelOn")
       .Op<&DressUp::ShowChar>("ShowChar");
   r.Register<Congo>("Congo");
+  r.Register<PhotoSticker>("PhotoSticker");
   r.Register<FailedPanel>("FailedPanel");
   r.Register<DressAnimCall>("DressAnimCall")
       .Op<&DressAnimCall::LehngeCall>("LehngeCall")
