@@ -35,7 +35,9 @@ void MyLooksPanel(SceneKit& kit, game::DressUp* d, GameObject* panels) {
   Text* title = kit.Label(card, "Title", "My looks", {0, 690}, {600, 90}, 60);
   title->color = kPink;
   title->bold = true;
-  kit.Bind(kit.Button(card, "MyLooksCloseBtn", "ui/close", {440, 690}, {100, 100}), d, "MyLooksClose");
+  GameObject* close = kit.Button(card, "MyLooksCloseBtn", "ui/close", {440, 690}, {100, 100});
+  kit.Bind(close, d, "MyLooksClose");
+  kit.ClosedByEscape(panel, close);
   kit.Label(card, "Hint", "Save the look on the model, tap a picture to wear it again", {0, 610}, {900, 50}, 30)
       ->color = kInk;
   for (int n = 1; n <= game::DressUp::kLookSlots; ++n) {
@@ -72,7 +74,9 @@ void WhyPanel(SceneKit& kit, game::DressUp* d, GameObject* panels) {
     t->bold = i == 3;
     d->WhyLines.push_back(t);
   }
-  kit.Bind(Pill(kit, card, "WhyCloseBtn", "OK", {0, -360}, {240, 100}), d, "WhyClose");
+  GameObject* ok = Pill(kit, card, "WhyCloseBtn", "OK", {0, -360}, {240, 100});
+  kit.Bind(ok, d, "WhyClose");
+  kit.ClosedByEscape(panel, ok);
   panel->SetActive(false);
   d->WhyPanel = panel;
 }
