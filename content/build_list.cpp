@@ -5,16 +5,19 @@
 #include "content/dressup/multi_scene.h"
 #include "content/events/event_scenes.h"
 #include "content/navigation/navigation_scenes.h"
+#include "content/progress/achievements_content.h"
 #include "content/settings.h"
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
 #include "game/locks/locking.h"
 #include "game/navigation/navigation.h"
 #include "game/photo/general_script.h"
+#include "game/progress/achievements.h"
 #include "game/progress/description_panels.h"
 #include "game/progress/emojie_handler.h"
 #include "game/progress/profile_panel.h"
 #include "game/state/scene_names.h"
+#include "game/ui_effects/ui_effects.h"
 
 namespace vel::content {
 
@@ -26,9 +29,11 @@ void RegisterAllBehaviours(Registry& r) {
   game::RegisterLockBehaviours(r);         // game/locks: Locking1.. and the unlock panels
   game::RegisterNavigationBehaviours(r);   // game/navigation
   game::RegisterPhotoBehaviours(r);        // game/photo
+  game::RegisterAchievementBehaviours(r);  // game/progress: achievements
   game::RegisterDescriptionBehaviours(r);  // game/progress: description panels
   game::RegisterEmojiBehaviours(r);        // game/progress: emoji reactions
   game::RegisterProfileBehaviours(r);      // game/progress: profile and picture chooser
+  game::RegisterUiEffectBehaviours(r);     // game/ui_effects
   RegisterSettingsBehaviours(r);           // content/settings
   RegisterDemoBehaviours(r);               // content/demo
 }
@@ -52,7 +57,10 @@ void SetUpGame(Engine& engine) {
   engine.device->productName = Settings().productName;
   engine.device->packageId = Settings().links.packageId;
   // Made as the engine's current context, as any object is.
-  engine.Dispatch([] { game::AssignAdIds_Vek::Create(); });
+  engine.Dispatch([] {
+    game::AssignAdIds_Vek::Create();
+    CreateAchievementServices();
+  });
 }
 
 }  // namespace vel::content

@@ -7,6 +7,9 @@
 #include "content/dressup/dressup_scene.h"
 
 #include "content/dressup/look_controls.h"
+#include "game/photo/take_img.h"
+#include "game/progress/achievements.h"
+
 #include "content/scene_kit.h"
 #include "game/dressup/dress_up.h"
 #include "game/dressup/result_panels.h"
@@ -416,7 +419,10 @@ void Builder::Panels() {
   GameObject* pc = kit.Image(photo, "Card", "ui/panel", {0, 60}, {820, 1240});
   d->CaptureImage = kit.Image(pc, "CaptureImage", "", {0, 80}, {600, 900})->GetComponent<Image>();
   kit.Bind(RoundButton(pc, "ShareAutoBtn", "ui/share", {-200, -500}, 140), d, "ShareAutoImage");
-  kit.Bind(RoundButton(pc, "SaveBtn", "ui/save", {0, -500}, 140), d, "SaveImage");
+  // The gallery shot pictures the look itself: the preview steps aside for it.
+  auto* gallery = d->gameObject()->AddComponent<game::TakeImg>();  // stays active while the panel hides
+  gallery->ToFlase = {photo};
+  kit.Bind(RoundButton(pc, "SaveBtn", "ui/save", {0, -500}, 140), gallery, "CaptureScreenshot");
   kit.Bind(RoundButton(pc, "CrossShotBtn", "ui/close", {200, -500}, 140), d, "CrossScreenShot");
   d->PanelForImage = d->PanelForCapture = photo;
 
@@ -444,7 +450,11 @@ void Builder::Panels() {
   GameObject* cont = kit.Object(content, "Continue", {0, -460}, {800, 140});
   cont->transform.localScale = {0, 0, 1};
   kit.Bind(RoundButton(cont, "HomeBtnCongo", "ui/home", {-220, 0}, 130), d, "MainSelectionGoForAds");
-  kit.Bind(PillButton(cont, "NextBtnCongo", "Play again", {110, 0}, {360, 130}), d, "Next");
+  GameObject* next = PillButton(cont, "NextBtnCongo", "Play again", {110, 0}, {360, 130});
+  kit.Bind(next, d, "Next");
+  // A won free game left through Next counts towards its achievement.
+  if (t.sceneName.find("Multi") == std::string::npos)
+    kit.Bind(next, next->AddComponent<game::AchivementButton>(), "LevelUp");
   AddWhyButton(kit, d, content, {300, -330});
   congo->AddComponent<game::Congo>()->Continue = cont;
   d->Congo = congo;

@@ -1,5 +1,6 @@
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
+#include "content/progress/achievements_content.h"
 #include "content/settings.h"
 #include "game/navigation/main_menu.h"
 #include "game/navigation/main_selection.h"
@@ -213,6 +214,7 @@ void BuildMainSelectionScene(Scene& s) {
   hub->congoUnlockPanel = nav::ChallengeUnlockedPanel(kit, canvas);
 
   BuildProfilePanels(kit, canvas, avatarBtn, hub->MyPic, hub);
+  BuildAchievementsPanel(kit, canvas, {-400, 620});
   GameObject* stars = BuildStarPanel(kit, canvas);
 
   auto* popup = ctl->AddComponent<game::PopupHandler_Vek>();

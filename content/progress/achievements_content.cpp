@@ -1,0 +1,144 @@
+#include "content/progress/achievements_content.h"
+
+#include "content/navigation/nav_kit.h"
+
+namespace vel::content {
+
+namespace {
+Sprite* Art(const char* path) { return Engine::Current().resources.LoadSprite(path); }
+}  // namespace
+
+std::vector<game::Achievement> AchievementList() {
+  namespace k = game::achievement_keys;
+  struct Row {
+    const char* key;
+    const char* name;
+    const char* description;
+    int reward;
+    float target;
+  };
+  const Row rows[] = {
+      {k::BronzeFree, "Rising Star", "Win free games and go on to the next", 100, 35},
+      {k::ChallengeWins, "Champion", "Win 3 challenges", 150, 3},
+      {k::ItemsBought, "Shopper", "Buy 5 locked items with coins", 120, 5},
+      {k::RankTitles, "Climber", "Reach 3 new rank titles", 200, 3},
+      {k::PhotosTaken, "Photographer", "Take 5 photos of your looks", 80, 5},
+  };
+  std::vector<game::Achievement> list;
+  for (const Row& r : rows) {
+    game::Achievement a;
+    a.Key = r.key;
+    a.Name = r.name;
+    a.Description = r.description;
+    a.IconIncomplete = Art("ui/star_empty");
+    a.IconComplete = Art("ui/star");
+    a.RewardPoints = r.reward;
+    a.TargetProgress = r.target;
+    list.push_back(std::move(a));
+  }
+  return list;
+}
+
+void CreateAchievementServices() {
+  Scene& keep = *Engine::Current().scenes.persistentScene();
+  SceneKit kit(keep);
+  GameObject* canvas = kit.Canvas("AchievementNotifications", 90);  // above every scene
+  auto note = [&](const char* name, bool progress) {
+    GameObject* card = kit.Image(canvas, name, "ui/panel_small", {0, 760}, {860, 220});
+    card->GetComponent<Image>()->raycastTarget = false;
+    auto* n = card->AddComponent<game::AchivementUnlockNotification>();
+    kit.Image(card, "Icon", progress ? "ui/star_empty" : "ui/star", {-330, 0}, {130, 130});
+    n->descriptionText = kit.Label(card, "descriptionText", "", {40, progress ? 40.f : 0.f}, {560, 80}, 46);
+    n->descriptionText->color = nav::kInk;
+    n->descriptionText->bold = true;
+    if (progress) {
+      n->alreadyPoints = kit.Label(card, "alreadyPoints", "", {-40, -45}, {200, 70}, 42);
+      n->alreadyPoints->color = nav::kInk;
+      n->addingPoints = kit.Label(card, "addingPoints", "", {140, -45}, {200, 70}, 42);
+      n->addingPoints->color = Color::FromBytes(251, 48, 170);
+    }
+    card->SetActive(false);
+    return card;
+  };
+  GameObject* services = keep.CreateObject("AchievementServices");
+  services->AddComponent<game::RGF_GameData>();
+  auto* updater = services->AddComponent<game::AchievementUpdater>();
+  updater->achivementUnlockNotification = note("AchivementUnlockNotification", false);
+  updater->achivementUpdateNotification = note("AchivementUpdateNotification", true);
+  // Progress made before the panel is first opened is announced too.
+  game::AchievementManager::RegisterTargets(AchievementList());
+}
+
+void BuildAchievementsPanel(SceneKit& kit, GameObject* canvas, Vec2 buttonAt) {
+  // The button and its badge.
+  GameObject* button = nav::RoundButton(kit, canvas, "AchievementsBtn", "ui/star", buttonAt);
+  auto* badge = button->AddComponent<game::AchivementButton>();
+  GameObject* circle = kit.Image(button, "notificationCircle", "ui/button_round", {60, 60}, {76, 76},
+                                 Color::FromBytes(230, 40, 60));
+  circle->GetComponent<Image>()->raycastTarget = false;
+  badge->notificationCircle = circle;
+  badge->notificationCircleText = kit.Label(circle, "notificationCircleText", "0", {0, 0}, {70, 60}, 40);
+  badge->notificationCircleText->color = nav::kWhite;
+  badge->notificationCircleText->bold = true;
+
+  // The panel: a dimmed backdrop; its content slides in from above.
+  GameObject* root = kit.Image(canvas, "AchievementPanel", "", {0, 0}, {1080, 1920}, nav::kDim);
+  auto* manager = root->AddComponent<game::AchievementManager>();
+  manager->Achievements = AchievementList();
+  // The slide ends at (299.4, 15.9) in its holder: the holder puts that at the centre.
+  GameObject* holder = kit.Object(root, "Holder", {-299.4f, -15.90007f}, {1080, 1920});
+  GameObject* content = kit.Image(holder, "Content", "ui/panel", {299.4f, 15.90007f}, {980, 1500});
+  root->AddComponent<game::PanelOnAchiv>()->Content = content;
+  vel::Text* title = kit.Label(content, "Title", "Achievements", {0, 650}, {700, 100}, 64);
+  title->color = nav::kInk;
+  title->bold = true;
+  kit.Bind(nav::CloseCross(kit, content, "AchievementClose", {980, 1500}), manager, "Close");
+  GameObject* list = kit.Object(content, "achivementContainer", {0, -40}, {900, 1200});
+  manager->achivementContainer = list;
+  const size_t n = manager->Achievements.size();
+  for (size_t i = 0; i < n; ++i) {
+    const float y = 480.f - 240.f * static_cast<float>(i);
+    GameObject* row = kit.Image(list, "AchievementRow" + std::to_string(i + 1), "ui/item_frame", {0, y}, {900, 220});
+    auto* item = row->AddComponent<game::AchievementItem>();
+    item->background = kit.Image(row, "background", "ui/bar_bg", {40, -55}, {460, 36});
+    item->fill = kit.Image(row, "fill", "ui/bar_fill", {40, -55}, {460, 36});
+    item->progressSlider = item->fill->GetComponent<Image>();
+    item->progressSlider->fillMethod = FillMethod::Horizontal;
+    GameObject* icon = kit.Image(row, "achevmenticon", "ui/star_empty", {-360, 0}, {140, 140});
+    item->achevmenticon = icon;
+    item->image = icon->GetComponent<Image>();
+    item->name = kit.Label(row, "name", "", {-10, 60}, {520, 64}, 44, TextAnchor::MiddleLeft);
+    item->name->color = nav::kInk;
+    item->name->bold = true;
+    item->Description = kit.Label(row, "Description", "", {-10, 5}, {520, 50}, 32, TextAnchor::MiddleLeft);
+    item->Description->color = nav::kInk;
+    item->curentProgress = kit.Label(row, "curentProgress", "0", {-90, -100}, {160, 40}, 30, TextAnchor::MiddleRight);
+    item->curentProgress->color = nav::kInk;
+    kit.Label(row, "of", "/", {0, -100}, {30, 40}, 30)->color = nav::kInk;
+    item->target = kit.Label(row, "target", "0", {90, -100}, {160, 40}, 30, TextAnchor::MiddleLeft);
+    item->target->color = nav::kInk;
+    GameObject* reward = kit.Image(row, "rewardImage", "ui/coins_bar", {340, 30}, {190, 70});
+    item->rewardImage = reward;
+    kit.Image(reward, "Coin", "ui/coin", {-60, 0}, {56, 56});
+    item->rewardText = kit.Label(reward, "rewardText", "0", {25, 0}, {120, 56}, 36);
+    item->rewardText->color = nav::kWhite;
+    GameObject* claim = nav::TextButton(kit, row, "claimBtn", "ui/button", {340, 30}, {200, 100}, "Claim", 40);
+    kit.Bind(claim, item, "ClaimBtn");
+    claim->SetActive(false);
+    item->claimBtn = claim;
+    GameObject* claimed = kit.Image(row, "claimedImage", "ui/check", {340, 30}, {100, 100});
+    claimed->SetActive(false);
+    item->claimedImage = claimed;
+    row->SetActive(false);
+    manager->achievementsRows.push_back(row);
+  }
+  // What a claim plays.
+  kit.Sound(root, "celebration", "coins");
+  GameObject* coins = kit.Object(content, "CoinsParticle", {0, 0}, {200, 200});
+  auto* burst = coins->AddComponent<ParticleSystem>();
+  burst->sprites = {Engine::Current().resources.LoadSprite("ui/coin")};
+  root->SetActive(false);
+  kit.Bind(button, nav::Switch(button, root), "Show");
+}
+
+}  // namespace vel::content
