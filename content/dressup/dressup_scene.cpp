@@ -9,6 +9,7 @@
 #include "content/dressup/look_controls.h"
 #include "game/photo/take_img.h"
 #include "game/progress/achievements.h"
+#include "game/ui_effects/ui_effects.h"
 
 #include "content/scene_kit.h"
 #include "game/dressup/dress_up.h"
@@ -369,6 +370,11 @@ void Builder::Review(GameObject* canvas) {
   const bool multi = t.sceneName.find("Multi") != std::string::npos;
   kit.Bind(PillButton(g, "DoneButton", multi ? "Submit" : "Done", {300, 0}, {320, 130}), d,
            multi ? "Submitbtnclick" : "DoneBtn");
+  // An arrow above Done shows where the look is handed in.
+  GameObject* arrow = kit.Image(g, "DoneArrow", "ui/back", {300, 150}, {100, 100});
+  arrow->transform.localEulerZ = 90;
+  arrow->GetComponent<Image>()->raycastTarget = false;
+  arrow->AddComponent<game::DownArrowEffect>();
   g->SetActive(false);
   d->SemiFinalGrid = g;
 }
@@ -418,6 +424,8 @@ void Builder::Panels() {
   kit.Image(photo, "Flash", "", {0, 0}, kScreen, {1, 1, 1, 0.9f});
   GameObject* pc = kit.Image(photo, "Card", "ui/panel", {0, 60}, {820, 1240});
   d->CaptureImage = kit.Image(pc, "CaptureImage", "", {0, 80}, {600, 900})->GetComponent<Image>();
+  // A sticker to play with on the picture: dragged about, it bounces home.
+  kit.Image(pc, "Sticker", "fx/heart", {250, 450}, {110, 110})->AddComponent<game::QuilloDrag>();
   kit.Bind(RoundButton(pc, "ShareAutoBtn", "ui/share", {-200, -500}, 140), d, "ShareAutoImage");
   // The gallery shot pictures the look itself: the preview steps aside for it.
   auto* gallery = d->gameObject()->AddComponent<game::TakeImg>();  // stays active while the panel hides

@@ -1,6 +1,7 @@
 #include "content/progress/achievements_content.h"
 
 #include "content/navigation/nav_kit.h"
+#include "game/ui_effects/ui_effects.h"
 
 namespace vel::content {
 
@@ -18,7 +19,7 @@ std::vector<game::Achievement> AchievementList() {
     float target;
   };
   const Row rows[] = {
-      {k::BronzeFree, "Rising Star", "Win free games and go on to the next", 100, 35},
+      {k::BronzeFree, "Rising Star", "Win free games, then play on", 100, 35},
       {k::ChallengeWins, "Champion", "Win 3 challenges", 150, 3},
       {k::ItemsBought, "Shopper", "Buy 5 locked items with coins", 120, 5},
       {k::RankTitles, "Climber", "Reach 3 new rank titles", 200, 3},
@@ -80,6 +81,8 @@ void BuildAchievementsPanel(SceneKit& kit, GameObject* canvas, Vec2 buttonAt) {
   badge->notificationCircleText = kit.Label(circle, "notificationCircleText", "0", {0, 0}, {70, 60}, 40);
   badge->notificationCircleText->color = nav::kWhite;
   badge->notificationCircleText->bold = true;
+  button->AddComponent<game::ScaleBtnEffect>();  // a button worth a look
+  circle->AddComponent<game::ScaleObject>();
 
   // The panel: a dimmed backdrop; its content slides in from above.
   GameObject* root = kit.Image(canvas, "AchievementPanel", "", {0, 0}, {1080, 1920}, nav::kDim);
@@ -89,19 +92,28 @@ void BuildAchievementsPanel(SceneKit& kit, GameObject* canvas, Vec2 buttonAt) {
   GameObject* holder = kit.Object(root, "Holder", {-299.4f, -15.90007f}, {1080, 1920});
   GameObject* content = kit.Image(holder, "Content", "ui/panel", {299.4f, 15.90007f}, {980, 1500});
   root->AddComponent<game::PanelOnAchiv>()->Content = content;
-  vel::Text* title = kit.Label(content, "Title", "Achievements", {0, 650}, {700, 100}, 64);
+  // Behind the title: a twinkle, and the title slides in from the side.
+  GameObject* twinkle = kit.Image(content, "TitleTwinkle", "fx/sparkle", {-330, 660}, {90, 90});
+  twinkle->GetComponent<Image>()->raycastTarget = false;
+  twinkle->AddComponent<game::BlinkEffect>();
+  GameObject* titleBar = kit.Object(content, "TitleBar", {0, 650}, {700, 100});
+  titleBar->AddComponent<game::ScrollerMove>()->Pos = {0, 0, 0};
+  vel::Text* title = kit.Label(titleBar, "Title", "Achievements", {-700, 0}, {700, 100}, 64);
   title->color = nav::kInk;
   title->bold = true;
   kit.Bind(nav::CloseCross(kit, content, "AchievementClose", {980, 1500}), manager, "Close");
-  GameObject* list = kit.Object(content, "achivementContainer", {0, -40}, {900, 1200});
+  // The rows drop in (GridMove ends at y -293.1554: the holder puts that at -40).
+  GameObject* drop = kit.Object(content, "RowsHolder", {4.825f, 253.1554f}, {900, 1200});
+  GameObject* list = kit.Object(drop, "achivementContainer", {-4.825f, -293.1554f}, {900, 1200});
+  list->AddComponent<game::GridMove>();
   manager->achivementContainer = list;
   const size_t n = manager->Achievements.size();
   for (size_t i = 0; i < n; ++i) {
     const float y = 480.f - 240.f * static_cast<float>(i);
     GameObject* row = kit.Image(list, "AchievementRow" + std::to_string(i + 1), "ui/item_frame", {0, y}, {900, 220});
     auto* item = row->AddComponent<game::AchievementItem>();
-    item->background = kit.Image(row, "background", "ui/bar_bg", {40, -55}, {460, 36});
-    item->fill = kit.Image(row, "fill", "ui/bar_fill", {40, -55}, {460, 36});
+    item->background = kit.Image(row, "background", "ui/bar_bg", {40, -38}, {460, 32});
+    item->fill = kit.Image(row, "fill", "ui/bar_fill", {40, -38}, {460, 32});
     item->progressSlider = item->fill->GetComponent<Image>();
     item->progressSlider->fillMethod = FillMethod::Horizontal;
     GameObject* icon = kit.Image(row, "achevmenticon", "ui/star_empty", {-360, 0}, {140, 140});
@@ -112,10 +124,10 @@ void BuildAchievementsPanel(SceneKit& kit, GameObject* canvas, Vec2 buttonAt) {
     item->name->bold = true;
     item->Description = kit.Label(row, "Description", "", {-10, 5}, {520, 50}, 32, TextAnchor::MiddleLeft);
     item->Description->color = nav::kInk;
-    item->curentProgress = kit.Label(row, "curentProgress", "0", {-90, -100}, {160, 40}, 30, TextAnchor::MiddleRight);
+    item->curentProgress = kit.Label(row, "curentProgress", "0", {-90, -78}, {160, 36}, 30, TextAnchor::MiddleRight);
     item->curentProgress->color = nav::kInk;
-    kit.Label(row, "of", "/", {0, -100}, {30, 40}, 30)->color = nav::kInk;
-    item->target = kit.Label(row, "target", "0", {90, -100}, {160, 40}, 30, TextAnchor::MiddleLeft);
+    kit.Label(row, "of", "/", {0, -78}, {30, 36}, 30)->color = nav::kInk;
+    item->target = kit.Label(row, "target", "0", {90, -78}, {160, 36}, 30, TextAnchor::MiddleLeft);
     item->target->color = nav::kInk;
     GameObject* reward = kit.Image(row, "rewardImage", "ui/coins_bar", {340, 30}, {190, 70});
     item->rewardImage = reward;
@@ -124,6 +136,7 @@ void BuildAchievementsPanel(SceneKit& kit, GameObject* canvas, Vec2 buttonAt) {
     item->rewardText->color = nav::kWhite;
     GameObject* claim = nav::TextButton(kit, row, "claimBtn", "ui/button", {340, 30}, {200, 100}, "Claim", 40);
     kit.Bind(claim, item, "ClaimBtn");
+    claim->AddComponent<game::ButtonEffect>();  // rocks: coins to collect
     claim->SetActive(false);
     item->claimBtn = claim;
     GameObject* claimed = kit.Image(row, "claimedImage", "ui/check", {340, 30}, {100, 100});
@@ -132,6 +145,10 @@ void BuildAchievementsPanel(SceneKit& kit, GameObject* canvas, Vec2 buttonAt) {
     row->SetActive(false);
     manager->achievementsRows.push_back(row);
   }
+  // A tip the player taps away.
+  GameObject* tip = kit.Button(content, "ClaimTip", "ui/tag", {0, -680}, {700, 80});
+  kit.Label(tip, "Text", "Reach a goal, then claim its coins", {0, 0}, {720, 80}, 36)->color = nav::kWhite;
+  kit.Bind(tip, tip->AddComponent<game::ScrollingImages>(), "OtherImageOn");
   // What a claim plays.
   kit.Sound(root, "celebration", "coins");
   GameObject* coins = kit.Object(content, "CoinsParticle", {0, 0}, {200, 200});
