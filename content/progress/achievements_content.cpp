@@ -46,7 +46,6 @@ void CreateAchievementServices() {
   GameObject* canvas = kit.Canvas("AchievementNotifications", 90);  // above every scene
   auto note = [&](const char* name, bool progress) {
     GameObject* card = kit.Image(canvas, name, "ui/panel_small", {0, 760}, {860, 220});
-    card->GetComponent<Image>()->raycastTarget = false;
     auto* n = card->AddComponent<game::AchivementUnlockNotification>();
     kit.Image(card, "Icon", progress ? "ui/star_empty" : "ui/star", {-330, 0}, {130, 130});
     n->descriptionText = kit.Label(card, "descriptionText", "", {40, progress ? 40.f : 0.f}, {560, 80}, 46);
@@ -58,6 +57,9 @@ void CreateAchievementServices() {
       n->addingPoints = kit.Label(card, "addingPoints", "", {140, -45}, {200, 70}, 42);
       n->addingPoints->color = Color::FromBytes(251, 48, 170);
     }
+    // Shown over the top bar for 2 s: taps go through to what lies below.
+    for (GameObject* g : {card, card->GetChild(0)})
+      if (auto* i = g->GetComponent<Image>()) i->raycastTarget = false;
     card->SetActive(false);
     return card;
   };
