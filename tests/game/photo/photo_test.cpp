@@ -204,14 +204,22 @@ TEST_F(GalleryTest, APictureThatCannotBeWrittenIsNotReportedAsSaved) {
 }
 
 TEST_F(PhotoTest, TheDiagnosticShareWritesToTheCacheAndTheErrorHookLogsItsReport) {
-  GameObject* host = Find("GeneralScript");
-  auto* diag = host->AddComponent<game::TestAdCalls>();
-  diag->TakeScreenShotAndShare();
+  Load("Demo");
+  Frames(2);
+  EXPECT_EQ(Find("RewardedText")->GetComponent<Text>()->text, "0");
+  Tap("TestRewardButton");
+  EXPECT_EQ(Find("RewardedText")->GetComponent<Text>()->text, "300");
+  EXPECT_EQ(PlayerPrefs::GetInt("Score"), 300);
+  Tap("TestShareButton");
   Frames(2);
   const fs::path file = root / "data" / "cache" / "shared img.png";
   EXPECT_TRUE(fs::exists(file));
   ASSERT_EQ(engine.device->shares.size(), 1u);
   EXPECT_EQ(engine.device->shares[0], "Check My Progress | " + file.string());
+  Tap("ShareScreenButton");
+  Frames(3);
+  ASSERT_EQ(engine.device->shares.size(), 2u) << "the scene's share shot";
+  EXPECT_NE(engine.device->shares[1].find("/Tessaloft/TempImages202438_957.png"), std::string::npos);
   game::GeneralScript::SendExceptionEmail("no adapter", "function not set");
   EXPECT_TRUE(Logged("Error report: function not set: no adapter"));
 }
