@@ -4,10 +4,9 @@
 
 namespace vel::game {
 
-namespace {
 // Alpha 0, a random while, alpha 1, a random while; then a fresh copy goes on.
-Routine BlinkOn(Behaviour& owner, float& time, Routine (*again)(Behaviour&, float&)) {
-  Image* image = owner.gameObject()->GetComponent<Image>();
+Routine BlinkingImage::Blink() {
+  Image* image = gameObject()->GetComponent<Image>();
   if (!image) co_return;
   image->color = {1, 1, 1, 0};
   time = Random::Range(0.f, 1.f);
@@ -15,13 +14,8 @@ Routine BlinkOn(Behaviour& owner, float& time, Routine (*again)(Behaviour&, floa
   image->color = {1, 1, 1, 1};
   time = Random::Range(0.f, 1.f);
   co_await Seconds(time);
-  owner.StartRoutine(again(owner, time));
+  StartRoutine(Blink());
 }
-Routine BlinkAgain(Behaviour& owner, float& time) { return BlinkOn(owner, time, BlinkAgain); }
-}  // namespace
-
-Routine Blink2::Blink() { return BlinkAgain(*this, time); }
-Routine BlinkEffect::Blink() { return BlinkAgain(*this, time); }
 
 void ButtonEffect::Start() {
   Transform& t = gameObject()->transform;

@@ -22,23 +22,24 @@
 
 namespace vel::game {
 
-class Blink2 : public Behaviour {
+// What both blinks run on the object's image.
+class BlinkingImage : public Behaviour {
  public:
-  void Start() override { StartRoutine(Blink()); }
-  void OnEnable() override { StartRoutine(Blink()); }
   float time = 0;  // the last wait
 
- private:
+ protected:
   Routine Blink();
 };
 
-class BlinkEffect : public Behaviour {
+class Blink2 : public BlinkingImage {
  public:
   void Start() override { StartRoutine(Blink()); }
-  float time = 0;
+  void OnEnable() override { StartRoutine(Blink()); }
+};
 
- private:
-  Routine Blink();
+class BlinkEffect : public BlinkingImage {
+ public:
+  void Start() override { StartRoutine(Blink()); }
 };
 
 class ButtonEffect : public Behaviour {
