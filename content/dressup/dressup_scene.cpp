@@ -371,10 +371,9 @@ void Builder::Review(GameObject* canvas) {
   kit.Bind(PillButton(g, "DoneButton", multi ? "Submit" : "Done", {300, 0}, {320, 130}), d,
            multi ? "Submitbtnclick" : "DoneBtn");
   // An arrow above Done shows where the look is handed in.
-  GameObject* arrow = kit.Image(g, "DoneArrow", "ui/back", {300, 150}, {100, 100});
-  arrow->transform.localEulerZ = 90;
-  arrow->GetComponent<Image>()->raycastTarget = false;
-  arrow->AddComponent<game::DownArrowEffect>();
+  vel::Text* arrow = kit.Label(g, "DoneArrow", "▼", {300, 140}, {100, 90}, 80);
+  arrow->color = Color::FromBytes(251, 48, 170);
+  arrow->gameObject()->AddComponent<game::DownArrowEffect>();
   g->SetActive(false);
   d->SemiFinalGrid = g;
 }

@@ -82,9 +82,9 @@ void BuildMainMenuScene(Scene& s) {
   menu->Playbtn = play->GetComponent<vel::Button>();
   menu->Bar = nav::FillBar(kit, canvas, "PlayBar", {0, -160}, {640, 56});
   // An arrow beside Play nods at it.
-  GameObject* arrow = kit.Image(canvas, "PlayArrow", "ui/back", {430, 20}, {120, 120});
-  arrow->GetComponent<vel::Image>()->raycastTarget = false;
-  arrow->AddComponent<game::LeftArrowEffect>();
+  vel::Text* arrow = kit.Label(canvas, "PlayArrow", "◀", {400, 20}, {120, 120}, 96);
+  arrow->color = Color::FromBytes(255, 214, 92);
+  arrow->gameObject()->AddComponent<game::LeftArrowEffect>();
 
   struct Small {
     const char* name;
