@@ -7,16 +7,15 @@
 #include "content/dressup/dressup_scene.h"
 
 #include "content/dressup/look_controls.h"
-#include "game/photo/take_img.h"
-#include "game/progress/achievements.h"
-#include "game/ui_effects/ui_effects.h"
-
 #include "content/scene_kit.h"
 #include "game/dressup/dress_up.h"
 #include "game/dressup/result_panels.h"
 #include "game/photo/general_script.h"
+#include "game/photo/take_img.h"
+#include "game/progress/achievements.h"
 #include "game/progress/description_panels.h"
 #include "game/progress/emojie_handler.h"
+#include "game/ui_effects/ui_effects.h"
 
 namespace vel::content {
 
