@@ -14,6 +14,7 @@
 #include "engine/parse.h"
 #include "engine/script.h"
 #include "game/state/keys.h"
+#include "platform/capture/script_commands.h"
 #include "platform/device/facilities.h"
 #include "platform/device/wall_clock.h"
 #include "platform/notify/notification_center.h"
@@ -28,6 +29,7 @@
 #include "platform/web/curl_web.h"
 #ifdef VELMIRA_HAVE_DESKTOP
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/scene_capture_sdl.h"
 #include "platform/notify/desktop_notify.h"
 #include "platform/web/sdl_picture_decoder.h"
 #endif
@@ -71,6 +73,7 @@ struct Options {
 std::vector<vel::ScriptCommand> PlatformCommands() {
   std::vector<vel::ScriptCommand> rows = vel::device::PlatformScriptCommands();
   for (auto& r : vel::ToastAndNotifyCommands()) rows.push_back(std::move(r));
+  for (auto& r : vel::capture::PictureScriptCommands()) rows.push_back(std::move(r));
   return rows;
 }
 
@@ -246,6 +249,10 @@ int main(int argc, char** argv) {
   // and hands notifications to the desktop; headless runs log both. Both read the
   // one wall clock (with the settings' offset).
   vel::InstallToasts(engine);
+#ifdef VELMIRA_HAVE_DESKTOP
+  // Photos are real pictures headless too: drawn off screen by the same renderer.
+  vel::desktop::ProvideSceneCapture(engine, o.headless);
+#endif
   // Once, on screen: the log line is for testers, the player must see it too.
   if (progressSetAside) engine.Service<vel::Toasts>().ShowToast("Your saved progress could not be read and was set aside", true);
   else if (progressUnsaved) engine.Service<vel::Toasts>().ShowToast("Progress cannot be saved on this device right now", true);

@@ -6,6 +6,7 @@
 #include "content/dressup/multi_scene.h"
 #include "content/events/event_scenes.h"
 #include "content/navigation/navigation_scenes.h"
+#include "content/progress/achievements_content.h"
 #include "content/settings.h"
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
@@ -13,11 +14,13 @@
 #include "game/navigation/comfort_settings.h"
 #include "game/navigation/navigation.h"
 #include "game/photo/general_script.h"
+#include "game/progress/achievements.h"
 #include "game/progress/description_panels.h"
 #include "game/progress/emojie_handler.h"
 #include "game/progress/profile_panel.h"
 #include "game/state/rank_ladder.h"
 #include "game/state/scene_names.h"
+#include "game/ui_effects/ui_effects.h"
 
 namespace vel::content {
 
@@ -30,9 +33,11 @@ void RegisterAllBehaviours(Registry& r) {
   game::RegisterNavigationBehaviours(r);   // game/navigation
   game::RegisterComfortBehaviours(r);      // game/navigation: the settings panel's comfort entries
   game::RegisterPhotoBehaviours(r);        // game/photo
+  game::RegisterAchievementBehaviours(r);  // game/progress: achievements
   game::RegisterDescriptionBehaviours(r);  // game/progress: description panels
   game::RegisterEmojiBehaviours(r);        // game/progress: emoji reactions
   game::RegisterProfileBehaviours(r);      // game/progress: profile and picture chooser
+  game::RegisterUiEffectBehaviours(r);     // game/ui_effects
   RegisterSettingsBehaviours(r);           // content/settings
   RegisterDemoBehaviours(r);               // content/demo
 }
@@ -62,7 +67,10 @@ void SetUpGame(Engine& engine) {
     engine.textGlosses[title.substr(0, title.find_last_not_of('\n') + 1)] = game::RankMeanings()[i];
   }
   // Made as the engine's current context, as any object is.
-  engine.Dispatch([] { game::AssignAdIds_Vek::Create(); });
+  engine.Dispatch([] {
+    game::AssignAdIds_Vek::Create();
+    CreateAchievementServices();
+  });
 }
 
 }  // namespace vel::content

@@ -56,12 +56,6 @@ class DeviceServices {
   virtual void KeepScreenOn(bool on) { screenOn = on; }
   virtual std::string ProductName() const { return productName; }
   virtual std::string PackageId() const { return packageId; }
-  // Writes the frame just drawn as a PNG at `path` and answers it as a sprite; null
-  // where nothing is drawn (headless runs record the request instead).
-  virtual Sprite* CaptureScreen(const std::string& path) {
-    captures.push_back(path);
-    return nullptr;
-  }
   // Hands a picture and a text to whatever shares things on this device; logged
   // "Share: FILE | TEXT".
   virtual void Share(const std::string& text, const std::string& file);
@@ -70,7 +64,7 @@ class DeviceServices {
   virtual std::string ClipboardText() { return clipboard; }
   std::string clipboard;
   std::string persistentDataPath = ".";  // the data folder (--data-dir)
-  std::vector<std::string> openedUrls, captures, shares;
+  std::vector<std::string> openedUrls, shares;
   std::vector<int> vibrations;
   bool screenOn = false;
   std::string productName, packageId;

@@ -1,6 +1,8 @@
 #include "content/demo/demo_scene.h"
 
 #include "content/scene_kit.h"
+#include "game/photo/general_script.h"
+#include "game/photo/take_img.h"
 
 namespace vel::content {
 
@@ -65,6 +67,18 @@ void BuildDemoScene(Scene& s) {
   d->label = count;
   d->star = star;
   kit.Bind(button, d, "CountTap");
+
+  // The diagnostic corner: a capture shared from the cache folder, a test counter,
+  // and the share shot of a scene's share control.
+  auto* diag = ctl->AddComponent<game::TestAdCalls>();
+  diag->RewardedText = kit.Label(canvas, "RewardedText", "0", {0, -520}, {600, 90}, 48);
+  GameObject* share = kit.Button(canvas, "TestShareButton", "ui/share", {-220, -700}, {150, 150});
+  kit.Bind(share, diag, "TakeScreenShotAndShare");
+  GameObject* reward = kit.Button(canvas, "TestRewardButton", "ui/coin", {0, -700}, {150, 150});
+  kit.Bind(reward, diag, "RewardScore");
+  GameObject* shot = kit.Button(canvas, "ShareScreenButton", "ui/camera", {220, -700}, {150, 150});
+  kit.Bind(shot, shot->AddComponent<game::ShareScreenScript_Vek>(), "ShareScreenShot");
+  s.CreateObject("GeneralScript")->AddComponent<game::GeneralScript>();
 }
 
 }  // namespace vel::content

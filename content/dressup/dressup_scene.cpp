@@ -12,8 +12,11 @@
 #include "game/dressup/dress_up.h"
 #include "game/dressup/result_panels.h"
 #include "game/photo/general_script.h"
+#include "game/photo/take_img.h"
+#include "game/progress/achievements.h"
 #include "game/progress/description_panels.h"
 #include "game/progress/emojie_handler.h"
+#include "game/ui_effects/ui_effects.h"
 
 namespace vel::content {
 
@@ -368,6 +371,10 @@ void Builder::Review(GameObject* canvas) {
   const bool multi = t.sceneName.find("Multi") != std::string::npos;
   kit.Bind(PillButton(g, "DoneButton", multi ? "Submit" : "Done", {300, 0}, {320, 130}), d,
            multi ? "Submitbtnclick" : "DoneBtn");
+  // An arrow above Done shows where the look is handed in.
+  vel::Text* arrow = kit.Label(g, "DoneArrow", "▼", {300, 140}, {100, 90}, 80);
+  arrow->color = Color::FromBytes(251, 48, 170);
+  arrow->gameObject()->AddComponent<game::DownArrowEffect>();
   g->SetActive(false);
   d->SemiFinalGrid = g;
 }
@@ -420,8 +427,13 @@ void Builder::Panels() {
   kit.Image(photo, "Flash", "", {0, 0}, kScreen, {1, 1, 1, 0.9f});
   GameObject* pc = kit.Image(photo, "Card", "ui/panel", {0, 60}, {820, 1240});
   d->CaptureImage = kit.Image(pc, "CaptureImage", "", {0, 80}, {600, 900})->GetComponent<Image>();
+  // A sticker to play with on the picture: dragged about, it bounces home.
+  kit.Image(pc, "Sticker", "fx/heart", {250, 450}, {110, 110})->AddComponent<game::QuilloDrag>();
   kit.Bind(RoundButton(pc, "ShareAutoBtn", "ui/share", {-200, -500}, 140), d, "ShareAutoImage");
-  kit.Bind(RoundButton(pc, "SaveBtn", "ui/save", {0, -500}, 140), d, "SaveImage");
+  // The gallery shot pictures the look itself: the preview steps aside for it.
+  auto* gallery = d->gameObject()->AddComponent<game::TakeImg>();  // stays active while the panel hides
+  gallery->ToFlase = {photo};
+  kit.Bind(RoundButton(pc, "SaveBtn", "ui/save", {0, -500}, 140), gallery, "CaptureScreenshot");
   GameObject* crossShot = RoundButton(pc, "CrossShotBtn", "ui/close", {200, -500}, 140);
   kit.Bind(crossShot, d, "CrossScreenShot");
   kit.ClosedByEscape(photo, crossShot);
@@ -452,7 +464,11 @@ void Builder::Panels() {
   GameObject* cont = kit.Object(content, "Continue", {0, -460}, {800, 140});
   cont->transform.localScale = {0, 0, 1};
   kit.Bind(RoundButton(cont, "HomeBtnCongo", "ui/home", {-220, 0}, 130), d, "MainSelectionGoForAds");
-  kit.Bind(PillButton(cont, "NextBtnCongo", "Play again", {110, 0}, {360, 130}), d, "Next");
+  GameObject* next = PillButton(cont, "NextBtnCongo", "Play again", {110, 0}, {360, 130});
+  kit.Bind(next, d, "Next");
+  // A won free game left through Next counts towards its achievement.
+  if (t.sceneName.find("Multi") == std::string::npos)
+    kit.Bind(next, next->AddComponent<game::AchivementButton>(), "LevelUp");
   AddWhyButton(kit, d, content, {300, -330});
   congo->AddComponent<game::Congo>()->Continue = cont;
   d->Congo = congo;

@@ -1,5 +1,6 @@
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
+#include "game/ui_effects/ui_effects.h"
 #include "content/settings.h"
 #include "game/navigation/comfort_settings.h"
 #include "game/navigation/flying_star.h"
@@ -82,6 +83,10 @@ void BuildMainMenuScene(Scene& s) {
   kit.Bind(play, menu, "Play");
   menu->Playbtn = play->GetComponent<vel::Button>();
   menu->Bar = nav::FillBar(kit, canvas, "PlayBar", {0, -160}, {640, 56});
+  // An arrow beside Play nods at it.
+  vel::Text* arrow = kit.Label(canvas, "PlayArrow", "◀", {400, 20}, {120, 120}, 96);
+  arrow->color = Color::FromBytes(255, 214, 92);
+  arrow->gameObject()->AddComponent<game::LeftArrowEffect>();
 
   struct Small {
     const char* name;
@@ -160,8 +165,9 @@ void BuildMainMenuScene(Scene& s) {
   GameObject* exit = nav::Popup(kit, canvas, "ExitDialog", esize, "Leaving so soon?", &body);
   menu->sad = kit.Image(body, "sad", "emoji/sad/1", {-150, 70}, {200, 200});
   menu->happy = kit.Image(body, "happy", "emoji/happy/1", {150, 70}, {200, 200});
-  kit.Bind(nav::TextButton(kit, body, "YesExit", "ui/button", {-200, -220}, {340, 130}, "Quit", 52), menu, "YesExit");
-  kit.Bind(nav::TextButton(kit, body, "NoExit", "ui/button", {200, -220}, {340, 130}, "Stay", 52), menu, "NoExit");
+  auto* mood = body->AddComponent<game::MoodScript>();
+  kit.Bind(nav::TextButton(kit, body, "YesExit", "ui/button", {-200, -220}, {340, 130}, "Quit", 52), mood, "PanelOff");
+  kit.Bind(nav::TextButton(kit, body, "NoExit", "ui/button", {200, -220}, {340, 130}, "Stay", 52), mood, "NoExitBtn");
   menu->PopUps = {privacy, exit};
 }
 

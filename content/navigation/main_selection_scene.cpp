@@ -1,5 +1,7 @@
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
+#include "content/progress/achievements_content.h"
+#include "game/ui_effects/ui_effects.h"
 #include "content/settings.h"
 #include "game/navigation/main_menu.h"
 #include "game/navigation/main_selection.h"
@@ -170,6 +172,12 @@ void BuildMainSelectionScene(Scene& s) {
   hub->MyPic->SetEnabled(false);
   hub->CoinsAre = nav::CoinCounter(kit, canvas, {320, 840});
 
+  // Sparkles twinkle behind the logo's corners.
+  for (Vec2 at : {Vec2{-330, 660}, Vec2{340, 400}, Vec2{300, 700}}) {
+    GameObject* twinkle = kit.Image(canvas, "Twinkle", "fx/sparkle", at, {90, 90});
+    twinkle->GetComponent<vel::Image>()->raycastTarget = false;
+    twinkle->AddComponent<game::Blink2>();
+  }
   GameObject* logo = nav::Logo(kit, canvas, {0, 520}, {760, 390});
   nav::Pulse(logo, 0.97f, 3.f);
 
@@ -218,6 +226,7 @@ void BuildMainSelectionScene(Scene& s) {
   hub->congoUnlockPanel = nav::ChallengeUnlockedPanel(kit, canvas);
 
   BuildProfilePanels(kit, canvas, avatarBtn, hub->MyPic, hub);
+  BuildAchievementsPanel(kit, canvas, {-215, 840});
   GameObject* stars = BuildStarPanel(kit, canvas);
 
   auto* popup = ctl->AddComponent<game::PopupHandler_Vek>();

@@ -9,6 +9,7 @@
 #include "game/ads/ad_hub.h"
 #include "game/dressup/challenge_util.h"
 #include "game/dressup/dress_up.h"
+#include "game/progress/achievements.h"
 #include "game/progress/emojie_handler.h"
 #include "game/state/game_manager.h"
 #include "game/state/keys.h"
@@ -229,8 +230,10 @@ void DressUp::StyleScoreAddSaveOfMultiPlayer() {
   int played = PlayerPrefs::GetInt(keys::MultiBrisoletPlayed) + 1;
   PlayerPrefs::SetInt(keys::MultiBrisoletPlayed, played);
   if (played >= 1 && played <= 7) {
-    Tag = NextTitle(PlayerPrefs::GetString(keys::Tagname));
+    const std::string before = PlayerPrefs::GetString(keys::Tagname);
+    Tag = NextTitle(before);
     PlayerPrefs::SetString(keys::Tagname, Tag);
+    if (Tag != before) AchievementUpdater::Progress(achievement_keys::RankTitles, 1);
   }
 }
 
@@ -321,6 +324,7 @@ void DressUp::NextbtnClicked() {
   }
   if (winingtrue) {
     AddInt(keys::TotalWins, 1);
+    AchievementUpdater::Progress(achievement_keys::ChallengeWins, 1);
     AddInt(keys::TotalRatings, MyStyleScoreValue);
   }
   ShowCharForMultiEventsForConoPanel();

@@ -290,7 +290,6 @@ class DressUp : public Behaviour {
   void PicTake();
   void ShareScreen();
   void ShareAutoImage();
-  void SaveImage() {}  // the gallery shot is not offered from this screen
   void CrossScreenShot();
   void Next();
   void NextForAds();

@@ -110,7 +110,6 @@ void RegisterDressUpBehaviours(Registry& r) {
       .Op<&DressUp::PicTake>("PicTake")
       .Op<&DressUp::ShareScreen>("ShareScreen")
       .Op<&DressUp::ShareAutoImage>("ShareAutoImage")
-      .Op<&DressUp::SaveImage>("SaveImage")
       .Op<&DressUp::CrossScreenShot>("CrossScreenShot")
       .Op<&DressUp::Next>("Next")
       .Op<&DressUp::NextForAds>("NextForAds")

@@ -1,6 +1,7 @@
 // Free-mode scoring of DressUp: the judgement from the worn flags, the coin award,
 // the style score, the best score and the rank title.
 #include "game/dressup/dress_up.h"
+#include "game/progress/achievements.h"
 #include "game/progress/emojie_handler.h"
 #include "game/state/game_manager.h"
 #include "game/state/keys.h"
@@ -62,8 +63,10 @@ void DressUp::StyleScoreAddSave() {
   int played = PlayerPrefs::GetInt(keys::BrisoletDressLevelPlayed) + 1;
   PlayerPrefs::SetInt(keys::BrisoletDressLevelPlayed, played);
   if (played >= 1 && played <= 7) {
-    Tag = NextTitle(PlayerPrefs::GetString(keys::Tagname));
+    const std::string before = PlayerPrefs::GetString(keys::Tagname);
+    Tag = NextTitle(before);
     PlayerPrefs::SetString(keys::Tagname, Tag);
+    if (Tag != before) AchievementUpdater::Progress(achievement_keys::RankTitles, 1);
   }
 }
 

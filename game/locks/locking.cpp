@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/dressup/dress_up.h"
+#include "game/progress/achievements.h"
 #include "game/state/keys.h"
 
 namespace vel::game {
@@ -160,6 +161,7 @@ void Locking::BuyItems() {
   if (bought) bought->SetEnabled(true);
   PlayerPrefs::SetInt(ObjName, 1);
   Debug::Log("Item Purchased by Coin");
+  AchievementUpdater::Progress(achievement_keys::ItemsBought, 1);
   Obj->SetActive(false);
   HidePanels();
   ItemSound();

@@ -46,8 +46,7 @@ void ToggleSound() {
 }
 
 void ReportException(const std::string& error, const std::string& context) {
-  Debug::LogError(error + " (" + context + ")");
-  if (GeneralScript* g = GeneralScript::_instance()) g->SendExceptionEmail(error, context);
+  GeneralScript::SendExceptionEmail(error, context);
 }
 
 }  // namespace vel::game

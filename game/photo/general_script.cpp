@@ -1,14 +1,20 @@
 #include "game/photo/general_script.h"
 
-#include <ctime>
-
 #include "game/ads/ad_hub.h"
 #include "game/dressup/dress_up.h"
+#include "game/photo/photo_files.h"
+#include "game/photo/take_img.h"
+#include "game/progress/achievements.h"
 
 namespace vel::game {
 
 void GeneralScript::Awake() {
   ClaimInstance<GeneralScript>(InstanceClaim::IfFree);  // a second instance stays unregistered
+}
+
+void GeneralScript::Start() {
+  isExceptionHandlingSetup = false;
+  SetupExceptionHandling();
 }
 
 void GeneralScript::Record(std::string call) {
@@ -23,28 +29,15 @@ static std::string Objects(GameObject* hide, GameObject* show) {
   return s;
 }
 
-std::string GeneralScript::FileNameByDate(int year, int month, int day, int hour, int minute, int second) {
-  return std::to_string(year) + std::to_string(month) + std::to_string(day) + "_" + std::to_string(hour) +
-         std::to_string(minute) + std::to_string(second);
-}
-
-static std::string StampNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return GeneralScript::FileNameByDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                       local.tm_min, local.tm_sec);
-}
-
 void GeneralScript::TakeScreenShot(GameObject* hide, GameObject* show) {
   Record("TakeScreenShot" + Objects(hide, show));
-  fileNameByDate = StampNow();
+  fileNameByDate = DateStamp(LocalNow());
   StartRoutine(Capture(hide, show, false));
 }
 
 void GeneralScript::TakeAutoScreenShot(GameObject* hide, GameObject* show) {
   Record("TakeAutoScreenShot" + Objects(hide, show));
-  fileNameByDate = StampNow();
+  fileNameByDate = DateStamp(LocalNow());
   StartRoutine(Capture(hide, show, true));
 }
 
@@ -52,22 +45,29 @@ Routine GeneralScript::Capture(GameObject* hide, GameObject* show, bool preview)
   if (hide) hide->SetActive(false);
   if (show) show->SetActive(true);
   co_await EndOfFrame();
-  DeviceServices& device = *Engine::Current().device;
-  std::string path = device.persistentDataPath + "/Tessaloft/TempImages" + fileNameByDate + ".png";
-  Sprite* picture = device.CaptureScreen(path);
+  capture::Picture shot;
+  const bool taken = CaptureScene(shot);
+  co_await EndOfFrame();
   if (hide) hide->SetActive(true);
   if (show) show->SetActive(false);
-  imageFinalPath = path;
+  // A later shot with the same stamp replaces the file: one picture per stamp.
+  const std::string path = Engine::Current().device->persistentDataPath + "/Tessaloft/TempImages" + fileNameByDate + ".png";
+  const bool stored = taken && SavePicture(path, shot);
+  if (stored) {
+    imageFinalPath = path;
+    AchievementUpdater::Progress(achievement_keys::PhotosTaken, 1);
+  }
   if (!preview) {
-    ShareImage();
+    // Sharing a picture that was never written would share nothing, or an older one.
+    if (stored) ShareImage();
     co_return;
   }
   DressUp* d = DressUp::instance();
   if (!d) co_return;
   if (d->Camerasound) d->Camerasound->Play();
-  device.Vibrate(50);
-  // No picture (nothing drawn, or the capture failed) clears the preview.
-  if (d->CaptureImage) d->CaptureImage->sprite = picture;
+  Engine::Current().device->Vibrate(50);
+  // No picture (the capture failed) clears the preview.
+  if (d->CaptureImage) d->CaptureImage->sprite = stored ? LoadSprite(path) : nullptr;
   if (GameObject* panel = d->PanelForCapture) {
     // Above whatever screen took the shot (the challenge's result is drawn after it).
     panel->SetAsLastSibling();
@@ -86,8 +86,19 @@ void GeneralScript::ShareAutoImage() {
   ShareImage();
 }
 
+Sprite* GeneralScript::LoadSprite(const std::string& path) {
+  Engine& e = Engine::Current();
+  if (path.empty() || !e.Has<capture::SceneCapture>()) return nullptr;
+  return e.Service<capture::SceneCapture>().LoadPicture(path);
+}
+
+void GeneralScript::SendExceptionEmail(const std::string& exception, const std::string& function) {
+  Debug::LogError("Error report: " + function + ": " + exception);
+}
+
 void RegisterPhotoBehaviours(Registry& r) {
   r.Register<GeneralScript>("GeneralScript").Op<&GeneralScript::ShareAutoImage>("ShareAutoImage");
+  RegisterPhotoControls(r);
 }
 
 }  // namespace vel::game

@@ -1,7 +1,7 @@
 // The photo component of the dress-up screens: the share shot (capture, store,
-// share) and the preview shot (capture, store, show in the preview panel). The
-// capture and the sharing are the device's (DeviceServices); each request is also
-// recorded, so tests can assert the calls.
+// share) and the preview shot (capture, store, show in the preview panel), and the
+// error-report hook of the ad and menu code. Pictures go to
+// <data folder>/Tessaloft/TempImages<stamp>.png (photo_files.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -16,21 +16,27 @@ class GeneralScript : public Behaviour {
   static GeneralScript* _instance() { return Engine::Current().InstanceOf<GeneralScript>(); }
 
   void Awake() override;
+  void Start() override;
 
   // The share shot; both objects are optional.
   void TakeScreenShot(GameObject* objectToTempHide = nullptr, GameObject* objectToShowOnScreenShot = nullptr);
   // The preview shot, with the same optional objects.
   void TakeAutoScreenShot(GameObject* objectToTempHide = nullptr, GameObject* objectToShowOnScreenShot = nullptr);
-  // Shares the picture of the last shot.
+  // Shares the picture of the last shot (an empty path before any).
   void ShareAutoImage();
   void ShareImage();
-  // "TempImages" + the date stamp: year, month, day, "_", hour, minute, second, unpadded.
-  static std::string FileNameByDate(int year, int month, int day, int hour, int minute, int second);
+  // The picture file at `path` as a sprite; null when the path is empty or names
+  // no readable picture.
+  static Sprite* LoadSprite(const std::string& path);
+  // Marks the log hook as set up (the hook itself does nothing).
+  void SetupExceptionHandling() { isExceptionHandlingSetup = true; }
+  // The error-report hook of the ad and menu code: the report is logged,
+  // "Error report: <function>: <exception>"; nothing is mailed.
+  static void SendExceptionEmail(const std::string& exception, const std::string& function);
 
   std::string fileNameByDate;
   std::string imageFinalPath;  // the last stored picture
-  // The error-report hook of the ad and menu code: it has no effect.
-  void SendExceptionEmail(const std::string& exception, const std::string& function) {}
+  bool isExceptionHandlingSetup = false;
 
   // Every request in order: "TakeAutoScreenShot", "ShareAutoImage", ...
   std::vector<std::string> calls;

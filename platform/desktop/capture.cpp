@@ -1,4 +1,4 @@
-// Frame capture, PNG/JPEG writing and picture files as sprites.
+// JPEG writing and picture files as sprites.
 #include "platform/desktop/capture.h"
 
 #include <SDL.h>
@@ -36,15 +36,6 @@ bool WriteAtomically(const std::string& path, const std::vector<uint8_t>& rgb, i
 }
 
 }  // namespace
-
-bool CaptureFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
-  Renderer* r = Renderer::Active();
-  return r && r->ReadFrame(rgb, w, h);
-}
-
-bool WritePNG(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h) {
-  return WriteAtomically(path, rgb, w, h, [](SDL_Surface* s, const char* file) { return IMG_SavePNG(s, file); });
-}
 
 bool WriteJPG(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h, int quality) {
   if (quality < 1) quality = 1;

@@ -22,7 +22,8 @@
 #include "engine/engine.h"
 #include "engine/script.h"
 #include "platform/desktop/audio.h"
-#include "platform/desktop/capture.h"
+#include "platform/capture/png.h"
+#include "platform/desktop/scene_capture_sdl.h"
 #include "platform/desktop/device.h"
 #include "platform/desktop/renderer.h"
 #include "platform/desktop/toast_view.h"
@@ -319,11 +320,10 @@ int RunScreenshot(WindowRun& w, const std::string& file, double after) {
   Uint64 t = SDL_GetPerformanceCounter();
   DrawnStep(w);
   if (w.stats.on) w.stats.stepMs.push_back(TicksToSeconds(SDL_GetPerformanceCounter() - t) * 1000);
-  std::vector<uint8_t> rgb;
-  int pw = 0, ph = 0;
-  bool ok = w.renderer.ReadFrame(rgb, pw, ph);
+  capture::Picture picture;
+  bool ok = w.renderer.ReadFrame(picture.rgb, picture.width, picture.height);
   w.stats.FirstFrame(w.startTicks);
-  ok = ok && desktop::WritePNG(file, rgb, pw, ph);
+  ok = ok && capture::WritePng(file, picture);
   if (!ok) std::fprintf(stderr, "velmira: cannot write the screenshot %s\n", file.c_str());
   w.renderer.Present();
   return ok ? 0 : 1;
@@ -339,9 +339,8 @@ int RunScript(WindowRun& w, const std::string& script, const std::vector<ScriptC
   screenshot.run = [&w](const ScriptLine& line) -> std::string {
     const std::string& file = line.words[1];
     DrawnStep(w);
-    std::vector<uint8_t> rgb;
-    int pw = 0, ph = 0;
-    bool ok = w.renderer.ReadFrame(rgb, pw, ph) && desktop::WritePNG(file, rgb, pw, ph);
+    capture::Picture picture;
+    bool ok = w.renderer.ReadFrame(picture.rgb, picture.width, picture.height) && capture::WritePng(file, picture);
     w.renderer.Present();
     return ok ? std::string() : "cannot write the screenshot " + file;
   };

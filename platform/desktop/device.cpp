@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "engine/url.h"
-#include "platform/desktop/capture.h"
 
 #include <SDL.h>
 #include <spawn.h>
@@ -69,18 +68,6 @@ void DesktopDevice::KeepScreenOn(bool on) {
   screenOn = on;
   if (on) SDL_DisableScreenSaver();
   else SDL_EnableScreenSaver();
-}
-
-Sprite* DesktopDevice::CaptureScreen(const std::string& path) {
-  std::vector<uint8_t> rgb;
-  int w = 0, h = 0;
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (!CaptureFrame(rgb, w, h) || !WritePNG(path, rgb, w, h)) {
-    log_.Write("Photo: cannot capture the screen into " + path, LogLevel::Error);
-    return nullptr;
-  }
-  return SpriteFromFile(path);
 }
 
 // A phone's share sheet has no desktop twin: the clipboard carries the text and

@@ -17,8 +17,6 @@ class DesktopDevice : public DeviceServices {
   void OpenURL(const std::string& url) override;
   void Vibrate(int milliseconds) override;
   void KeepScreenOn(bool on) override;
-  // The frame from the running window, written as PNG (the folder is made).
-  Sprite* CaptureScreen(const std::string& path) override;
   // No share sheet on this desktop: the picture's folder opens in the file manager.
   void Share(const std::string& text, const std::string& file) override;
   void SetClipboardText(const std::string& text) override;

@@ -13,6 +13,7 @@
 #include "platform/web/web.h"
 #include "tests/platform/loopback.h"
 #ifdef VELMIRA_HAVE_DESKTOP
+#include "platform/capture/png.h"
 #include "platform/desktop/capture.h"
 #include "platform/web/sdl_picture_decoder.h"
 #endif
@@ -322,7 +323,7 @@ TEST_F(WebTest, ShuttingDownMidRequestReturnsPromptlyAndHangsUp) {
 }
 
 #ifdef VELMIRA_HAVE_DESKTOP
-// Pictures made by the desktop's own writers, served and decoded to RGBA.
+// Pictures made by the game's own writers, served and decoded to RGBA.
 TEST_F(WebTest, PngAndJpegArriveAsRgbaPixels) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("velmira-web-" + std::to_string(::getpid()));
@@ -330,7 +331,7 @@ TEST_F(WebTest, PngAndJpegArriveAsRgbaPixels) {
   std::vector<uint8_t> png = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};  // 3x2
   std::vector<uint8_t> jpg(16 * 16 * 3);
   for (size_t i = 0; i < jpg.size(); i += 3) jpg[i] = 200, jpg[i + 1] = 40, jpg[i + 2] = 90;
-  ASSERT_TRUE(WritePNG((dir / "p.png").string(), png, 3, 2));
+  ASSERT_TRUE(capture::WritePng((dir / "p.png").string(), capture::Picture{3, 2, png}));
   ASSERT_TRUE(WriteJPG((dir / "p.jpg").string(), jpg, 16, 16, 95));
   auto read = [&](const char* name) {
     std::ifstream in(dir / name, std::ios::binary);

@@ -1,15 +1,23 @@
 # Runs one play script headless in a fresh data folder. A script may name a
 # second one to run afterwards on the same folder with "# then: OTHER.script"
 # (state kept across runs), and one expected to fail with "# fails: 1".
+# "# settings: JSON" runs it with that settings file, %WORK% standing for the
+# run's data folder.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(STRINGS ${SCRIPT} lines)
 set(chain ${SCRIPT})
 set(expect_fail OFF)
+set(settings_args)
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 foreach(l ${lines})
   if(l MATCHES "^# then: (.+)$")
     list(APPEND chain ${dir}/${CMAKE_MATCH_1})
+  endif()
+  if(l MATCHES "^# settings: (.+)$")
+    string(REPLACE "%WORK%" "${WORK}" json "${CMAKE_MATCH_1}")
+    file(WRITE ${WORK}/settings.json "${json}")
+    set(settings_args --settings ${WORK}/settings.json)
   endif()
   if(l MATCHES "^# fails: 1")
     set(expect_fail ON)
@@ -19,7 +27,7 @@ list(LENGTH chain count)
 set(i 0)
 foreach(s ${chain})
   math(EXPR i "${i} + 1")
-  execute_process(COMMAND ${BIN} --headless --data-dir ${WORK} --script ${s}
+  execute_process(COMMAND ${BIN} --headless --data-dir ${WORK} --script ${s} ${settings_args}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message("${out}${err}")
   if(i EQUAL count AND expect_fail)
