@@ -488,10 +488,14 @@ void Builder::Panels() {
 
   // Photo mode's bar along the bottom; its stickers go on a layer of the dressing canvas.
   GameObject* bar = kit.Object(panels, "PhotoModeBar", {0, -800}, {1080, 200});
-  kit.Bind(PillButton(bar, "PhotoBgBtn", "Background", {-360, 0}, {300, 110}), d, "PhotoModeBackground");
-  kit.Bind(PillButton(bar, "PhotoStickerBtn", "Sticker", {-40, 0}, {260, 110}), d, "PhotoModeSticker");
-  kit.Bind(RoundButton(bar, "PhotoShareBtn", "ui/share", {200, 0}, 120), d, "PhotoModeShare");
-  GameObject* photoClose = RoundButton(bar, "PhotoModeCloseBtn", "ui/close", {390, 0}, 120);
+  kit.Bind(PillButton(bar, "PhotoBgBtn", "Background", {-380, 0}, {270, 110}), d, "PhotoModeBackground");
+  kit.Bind(PillButton(bar, "PhotoStickerBtn", "Sticker", {-110, 0}, {240, 110}), d, "PhotoModeSticker");
+  // The gallery shot leaves the bar out of the picture and brings it back after.
+  auto* photoSave = d->gameObject()->AddComponent<game::TakeImg>();
+  photoSave->ToFlase = {bar};
+  kit.Bind(RoundButton(bar, "PhotoSaveBtn", "ui/save", {80, 0}, 120), photoSave, "CaptureScreenshot");
+  kit.Bind(RoundButton(bar, "PhotoShareBtn", "ui/share", {235, 0}, 120), d, "PhotoModeShare");
+  GameObject* photoClose = RoundButton(bar, "PhotoModeCloseBtn", "ui/close", {400, 0}, 120);
   kit.Bind(photoClose, d, "PhotoModeClose");
   kit.ClosedByEscape(bar, photoClose);
   bar->SetActive(false);
