@@ -1,6 +1,6 @@
 #include "content/build_list.h"
 
-
+#include "content/analytics/reminders.h"
 #include "content/demo/demo_scene.h"
 #include "content/dressup/dressup_scene.h"
 #include "content/dressup/multi_scene.h"
@@ -8,6 +8,7 @@
 #include "content/navigation/navigation_scenes.h"
 #include "content/settings.h"
 #include "game/ads/ad_hub.h"
+#include "game/analytics/register.h"
 #include "game/dressup/dress_up.h"
 #include "game/locks/locking.h"
 #include "game/navigation/comfort_settings.h"
@@ -25,6 +26,7 @@ namespace vel::content {
 void RegisterAllBehaviours(Registry& r) {
   RegisterEngineTypes(r);                  // engine: the built-in components
   game::RegisterAdBehaviours(r);           // game/ads
+  game::RegisterAnalyticsBehaviours(r);    // game/analytics: design events, level panel, reminders
   game::RegisterDressUpBehaviours(r);      // game/dressup, free and challenge
   game::RegisterLockBehaviours(r);         // game/locks: Locking1.. and the unlock panels
   game::RegisterNavigationBehaviours(r);   // game/navigation
@@ -62,7 +64,10 @@ void SetUpGame(Engine& engine) {
     engine.textGlosses[title.substr(0, title.find_last_not_of('\n') + 1)] = game::RankMeanings()[i];
   }
   // Made as the engine's current context, as any object is.
-  engine.Dispatch([] { game::AssignAdIds_Vek::Create(); });
+  engine.Dispatch([] {
+    game::AssignAdIds_Vek::Create();
+    AddReminderScheduler();
+  });
 }
 
 }  // namespace vel::content

@@ -538,6 +538,7 @@ void BuildChallengeScene(Scene& s, const ChallengeTable& t) {
   AddEventLocks(s, parts, t.wardrobe);
   ChallengeBuilder b{s, t, parts, SceneKit(s), parts.controller};
   b.Build();
+  TrackDressUpDesignEvents(s);
 }
 
 void BuildMultiVelmiraScene(Scene& s) { BuildChallengeScene(s, MultiVelmiraTable()); }

@@ -1,3 +1,4 @@
+#include "content/analytics/design_tracking.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "content/settings.h"
@@ -163,6 +164,7 @@ void BuildMainMenuScene(Scene& s) {
   kit.Bind(nav::TextButton(kit, body, "YesExit", "ui/button", {-200, -220}, {340, 130}, "Quit", 52), menu, "YesExit");
   kit.Bind(nav::TextButton(kit, body, "NoExit", "ui/button", {200, -220}, {340, 130}, "Stay", 52), menu, "NoExit");
   menu->PopUps = {privacy, exit};
+  TrackDesignEvents(s, {"SettingsPanel", "PrivacyPanel", "ExitDialog", "DiagnosticPanel"});
 }
 
 }  // namespace vel::content
