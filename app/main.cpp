@@ -15,6 +15,7 @@
 #include "engine/script.h"
 #include "game/state/keys.h"
 #include "platform/analytics/recorder.h"
+#include "platform/analytics/script_commands.h"
 #include "platform/device/facilities.h"
 #include "platform/device/wall_clock.h"
 #include "platform/notify/notification_center.h"
@@ -72,6 +73,7 @@ struct Options {
 std::vector<vel::ScriptCommand> PlatformCommands() {
   std::vector<vel::ScriptCommand> rows = vel::device::PlatformScriptCommands();
   for (auto& r : vel::ToastAndNotifyCommands()) rows.push_back(std::move(r));
+  for (auto& r : vel::analytics::AnalyticsCommands()) rows.push_back(std::move(r));
   return rows;
 }
 

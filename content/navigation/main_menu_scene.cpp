@@ -2,6 +2,8 @@
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "content/settings.h"
+#include "game/ads/ad_hub.h"
+#include "game/analytics/diagnostic_panel.h"
 #include "game/navigation/comfort_settings.h"
 #include "game/navigation/flying_star.h"
 #include "game/navigation/main_menu.h"
@@ -62,6 +64,48 @@ void BuildStarBar(SceneKit& kit, GameObject* canvas) {
   fly->AddComponent<game::flying_star>();
   // World units: the screen is 10 tall and 5.625 wide.
   Tween().RegisterPath("star_path1", {{-3.4f, 1.0f, 0}, {-1.2f, 2.2f, 0}, {1.2f, 1.4f, 0}, {3.4f, 2.6f, 0}});
+}
+
+// The testers' panel behind the version line of the settings: seven quick taps
+// open it, so a player does not stumble on it.
+void BuildDiagnosticPanel(SceneKit& kit, GameObject* canvas, GameObject* settingsBody) {
+  GameObject* body = nullptr;
+  Vec2 size{960, 1500};
+  GameObject* root = nav::Popup(kit, canvas, "DiagnosticPanel", size, "Diagnostics", &body);
+  auto* panel = root->AddComponent<game::test>();
+  GameObject* caller = kit.Object(root, "DiagnosticAdCaller", {0, 0});
+  caller->AddComponent<game::AdsCaller_Vek>()->AdsType = game::Adspref::JustStatic;
+  panel->adCaller = caller;
+  struct Row {
+    const char* name;
+    const char* label;
+    const char* op;
+  };
+  const Row rows[] = {{"DiagLevelStart", "Level start", "LevelStart"},
+                      {"DiagLevelStartNum", "Level start #", "LevelStartByNumber"},
+                      {"DiagLevelComplete", "Level complete", "LevelComplete"},
+                      {"DiagLevelCompleteNum", "Level complete #", "LevelCompleteByNumber"},
+                      {"DiagLevelFail", "Level fail", "LevelFail"},
+                      {"DiagLevelFailNum", "Level fail #", "LevelFailByNumber"},
+                      {"DiagResetNum", "Reset numbers", "ResetNum"},
+                      {"DiagAdCaller", "Ads caller on/off", "ToggleAdCaller"},
+                      {"DiagInterstitial", "Interstitial", "ShowInterstitial"},
+                      {"DiagRewarded", "Rewarded video", "ShowRewardedVideo"},
+                      {"DiagBanner", "Banner", "ShowBanner"}};
+  for (int i = 0; i < 11; ++i) {
+    Vec2 at{i % 2 == 0 ? -220.f : 220.f, 470.f - 180.f * static_cast<float>(i / 2)};
+    kit.Bind(nav::TextButton(kit, body, rows[i].name, "ui/button", at, {420, 140}, rows[i].label, 38), panel, rows[i].op);
+  }
+  kit.Bind(nav::TextButton(kit, body, "DiagLoadSplash", "ui/button", {220, 470.f - 180.f * 5}, {420, 140}, "Restart", 38),
+           panel, "LoadSceneByIndex", 0);
+  kit.Bind(nav::CloseCross(kit, body, "DiagnosticClose", size), nav::Switch(body, root), "Hide");
+
+  GameObject* version = kit.Button(settingsBody, "VersionLine", "", {0, -590}, {360, 70});
+  vel::Text* t = kit.Label(version, "Text", "Version 1.0", {0, 0}, {360, 70}, 30);
+  t->color = nav::kInk;
+  auto* opener = version->AddComponent<game::HiddenOpener>();
+  opener->target = root;
+  kit.Bind(version, opener, "Tapped");
 }
 
 }  // namespace
@@ -139,6 +183,7 @@ void BuildMainMenuScene(Scene& s) {
   kit.ClosedByEscape(settings, settingsClose);
   kit.Bind(settingsBtn, menu, "SoundsPlay");
   kit.Bind(settingsBtn, nav::Switch(settingsBtn, settings), "Show");
+  BuildDiagnosticPanel(kit, canvas, body);
 
   // Pop-up 0: the privacy notice, shown until accepted.
   Vec2 psize{920, 980};

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/analytics/event_json.h"
 #include "platform/analytics/recorder.h"
+#include "platform/analytics/script_commands.h"
 #include "platform/web/curl_web.h"
 #include "platform/web/fake_web.h"
 #include "tests/harness/program.h"
@@ -329,6 +331,23 @@ TEST(AnalyticsOtlp, WhatIsUnsentAtACleanEndIsSentOnTheNextStart) {
   ASSERT_EQ(scopes[0]["logRecords"].size(), 4u);
   EXPECT_EQ(scopes[0]["logRecords"][0]["timeUnixNano"], "5000000000") << "the time it happened, not when it was sent";
   EXPECT_EQ(scopes[1]["logRecords"][0]["body"]["stringValue"], "d");
+}
+
+TEST(AnalyticsScript, ExpectFindsEventsInOrderAndSaysWhichIsMissing) {
+  testing::TempFolder dir;
+  Engine engine;
+  InstallAnalytics(engine, dir.path, std::nullopt, nullptr, [] { return 0.0; });
+  for (const char* e : {"Self Retention", "Selection Start", "FreeMode Selected"})
+    engine.Service<Analytics>().Send(Service::Engine, e);
+  std::ostringstream out;
+  ScriptRunner runner(engine, out);
+  for (auto& row : AnalyticsCommands()) runner.Add(row);
+  EXPECT_EQ(runner.RunCommand({"analytics", "expect", "engine", "Self Retention", "FreeMode Selected"}), "");
+  EXPECT_EQ(runner.RunCommand({"analytics", "expect", "engine", "FreeMode Selected", "Selection Start"}),
+            "no \"Selection Start\" after \"FreeMode Selected\" in engine.jsonl (last event: FreeMode Selected)");
+  EXPECT_EQ(runner.RunCommand({"analytics", "expect", "design", "x"}), "no \"x\" in design.jsonl (last event: (none))");
+  EXPECT_EQ(runner.RunCommand({"analytics", "expect", "ads", "x"}).rfind("usage: analytics expect", 0), 0u);
+  EXPECT_EQ(runner.RunCommand({"analytics", "expect", "engine"}).rfind("usage: ", 0), 0u);
 }
 
 }  // namespace

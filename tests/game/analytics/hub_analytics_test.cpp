@@ -147,3 +147,30 @@ TEST_F(HubAnalyticsTest, TheDiagnosticPanelCountsItsNumberedEventsUntilReset) {
 
 }  // namespace
 }  // namespace vel::game
+
+namespace vel::game {
+namespace {
+
+TEST_F(HubAnalyticsTest, SevenQuickTapsOnTheSettingsVersionLineOpenTheDiagnosticPanel) {
+  Load("MainMenu");
+  Frames(2);
+  if (Shown("AcceptPrivacy")) Tap("AcceptPrivacy");
+  Tap("SettingsBtn");
+  Frames(1);
+  for (int i = 0; i < 6; ++i) Tap("VersionLine");
+  Wait(2);  // too slow: the count starts again
+  for (int i = 0; i < 6; ++i) Tap("VersionLine");
+  EXPECT_FALSE(Shown("DiagnosticPanel"));
+  Tap("VersionLine");
+  ASSERT_TRUE(Shown("DiagnosticPanel"));
+  Tap("DiagLevelStartNum");
+  Tap("DiagLevelStartNum");
+  EXPECT_EQ(last().params, (Params{{"Level Name", std::string("Gameplay")}, {"Level Number", std::string("1")}}));
+  Tap("DiagAdCaller");
+  EXPECT_FALSE(Find("DiagnosticAdCaller")->activeSelf());
+  Tap("DiagnosticClose");
+  EXPECT_FALSE(Shown("DiagnosticPanel"));
+}
+
+}  // namespace
+}  // namespace vel::game
