@@ -3,6 +3,8 @@
 #include "content/navigation/navigation_scenes.h"
 #include "content/settings.h"
 #include "game/ads/ad_hub.h"
+#include "game/analytics/analytics_buttons.h"
+#include "game/analytics/design_events.h"
 #include "game/analytics/diagnostic_panel.h"
 #include "game/navigation/comfort_settings.h"
 #include "game/navigation/flying_star.h"
@@ -136,9 +138,16 @@ void BuildMainMenuScene(Scene& s) {
   const Small row[] = {{"PrivacyBtn", "ui/question", "PrivacyClick"},
                        {"RateBtn", "ui/star", "YesRateApp"},
                        {"MoreGamesBtn", "ui/next", "MoreGm"}};
-  for (int i = 0; i < 3; ++i)
-    kit.Bind(nav::RoundButton(kit, canvas, row[i].name, row[i].sprite, {-300.f + 200.f * static_cast<float>(i), -560}),
-             menu, row[i].op);
+  // The links out of the game are app-metrics events too.
+  ctl->AddComponent<game::AnalyticsStarter>();
+  auto* metrics = ctl->AddComponent<game::ReportMyEvent>();
+  const char* metricNames[] = {"Privacy Policy Opened", "Rate Us Opened", "More Games Opened"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* b =
+        nav::RoundButton(kit, canvas, row[i].name, row[i].sprite, {-300.f + 200.f * static_cast<float>(i), -560});
+    kit.Bind(b, menu, row[i].op);
+    kit.Bind(b, metrics, "ReportEventAM", std::string(metricNames[i]));
+  }
   GameObject* settingsBtn = nav::RoundButton(kit, canvas, "SettingsBtn", "ui/settings", {300, -560});
 
   // The stars and their bar are decorations: made before the pop-ups, so every

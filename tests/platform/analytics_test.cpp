@@ -2,6 +2,9 @@
 // posted as OTLP/HTTP JSON logs, a bounded queue, retries with back-off, and what
 // is unsent at a clean end kept for the next run.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -106,6 +109,45 @@ TEST(AnalyticsRecorder, EachServiceWritesItsOwnFileLineByLine) {
   again.Send(Service::Engine, "Self Retention");
   EXPECT_EQ(Lines(dir.path / "analytics" / "engine.jsonl").size(), 3u);
   EXPECT_FALSE(fs::exists(dir.path / "analytics" / Recorder::kOutbox));
+}
+
+// A run killed while it writes keeps every event it had handed over, whole, and at
+// most a part of the line it was writing.
+TEST(AnalyticsRecorder, AKilledRunKeepsEveryLineItHandedOver) {
+  testing::TempFolder dir;
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    LogBook log;
+    Recorder r(dir.path / "analytics", [] { return 1798059764.0; }, log);
+    for (int32_t i = 0;; ++i) {
+      r.Send(Service::Design, "UI: Velmira: Main Scene: Dress_" + std::to_string(i) + "_ButtonClick",
+             {{"padding", std::string(static_cast<size_t>(i % 700), 'x')}});
+      if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(3);
+    }
+  }
+  ::close(pipeFds[1]);
+  int32_t acknowledged = -1;
+  for (int n = 0; n < 300 && ::read(pipeFds[0], &acknowledged, sizeof acknowledged) == sizeof acknowledged; ++n) {
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (int32_t i; ::read(pipeFds[0], &i, sizeof i) == sizeof i;) acknowledged = i;
+  ::close(pipeFds[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::ifstream in(dir.path / "analytics" / "design.jsonl");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), static_cast<size_t>(acknowledged) + 1);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i + 1 == lines.size() && !Json::accept(lines[i])) break;  // the line being written
+    Json j = Json::parse(lines[i]);
+    EXPECT_EQ(j["event"], "UI: Velmira: Main Scene: Dress_" + std::to_string(i) + "_ButtonClick");
+  }
 }
 
 TEST(AnalyticsRecorder, AFolderThatCannotBeWrittenIsLoggedOnceAndTheGameGoesOn) {

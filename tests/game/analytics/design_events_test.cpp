@@ -1,4 +1,6 @@
 // Design events from panels and buttons, and the reminders of the first trip away.
+#include <gmock/gmock.h>
+
 #include "game/analytics/analytics_buttons.h"
 #include "game/analytics/design_events.h"
 #include "game/analytics/reminders.h"
@@ -163,6 +165,33 @@ TEST_F(RemindersTest, NoRemindersStillMarkTheInstallationAndASentMarkStopsAll) {
   engine.SetApplicationFocus(true);
   engine.SetApplicationFocus(false);
   EXPECT_TRUE(notifications->List().empty());
+}
+
+}  // namespace
+}  // namespace vel::game
+
+namespace vel::game {
+namespace {
+
+// The real main menu: its panels and buttons report, and its links out are
+// app-metrics events.
+class MenuAnalyticsTest : public testing::GameTest {};
+
+TEST_F(MenuAnalyticsTest, TheMainMenusSettingsAndLinksReport) {
+  analyticsSent->InitializeDesign();  // as the splash did, earlier in the run
+  Load("MainMenu");
+  Frames(2);
+  if (Shown("AcceptPrivacy")) Tap("AcceptPrivacy");
+  Tap("SettingsBtn");
+  Tap("sound");
+  Tap("SettingsClose");
+  Tap("RateBtn");
+  std::vector<std::string> d = analyticsSent->Names(analytics::Service::Design);
+  for (const char* want : {"UI: MainMenu: Main Scene: SettingsBtn_ButtonClick", "UI: MainMenu: SettingsPanel: Opens",
+                           "UI: MainMenu: SettingsPanel: sound_ButtonClick", "UI: MainMenu: SettingsPanel: close",
+                           "UI: MainMenu: Main Scene: RateBtn_ButtonClick"})
+    EXPECT_THAT(d, ::testing::Contains(want));
+  EXPECT_EQ(analyticsSent->Names(analytics::Service::Metrics), std::vector<std::string>{"Rate Us Opened"});
 }
 
 }  // namespace
