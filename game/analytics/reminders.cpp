@@ -19,7 +19,8 @@ void SendNotificationScript::OnApplicationFocus(bool hasFocus) {
   for (size_t i = 0; i < Data.size(); ++i) {
     const NotificationData& d = Data[i];
     int64_t delay = d.NotificationTime.TotalSeconds();
-    LocalNotification n{"reminder-" + std::to_string(i + 1), d.Title, d.Discription, now + delay, 0};
+    LocalNotification n{"reminder-" + std::to_string(i + 1), d.Title, d.Discription, now + delay, 0,
+                        "icon_0", "icon_1", "Opened from Minimized Notification"};
     if (e.Service<Notifications>().Schedule(n))
       Debug::Log("Reminders: scheduled " + Quoted(d.Title) + " in " + std::to_string(delay) + " s");
   }

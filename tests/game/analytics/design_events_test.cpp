@@ -145,7 +145,8 @@ TEST_F(RemindersTest, TheFirstTripAwayOfAnInstallationSchedulesEachReminderOnce)
   engine.SetApplicationFocus(false);
   std::vector<LocalNotification> got = notifications->List();
   ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0], (LocalNotification{"reminder-2", "Now", "At once", 1'000'000, 0}));
+  EXPECT_EQ(got[0], (LocalNotification{"reminder-2", "Now", "At once", 1'000'000, 0, "icon_0", "icon_1",
+                                       "Opened from Minimized Notification"}));
   EXPECT_EQ(got[1].fireAt, 1'000'000 + 5415);
   EXPECT_EQ(got[2].title, "Come back");
   EXPECT_EQ(got[2].fireAt, 1'000'000 + 7200);
