@@ -1,5 +1,6 @@
 #include "game/analytics/analytics_buttons.h"
 
+#include "engine/handle.h"
 #include "game/ads/ad_hub.h"
 #include "game/analytics/report.h"
 
@@ -7,7 +8,11 @@ namespace vel::game {
 
 void SendAnalyticsDetails::Start() {
   CurrentButton = gameObject()->GetComponent<Button>();
-  if (CurrentButton) CurrentButton->onClick.AddListener([this] { Clicked(); });
+  if (CurrentButton)
+    CurrentButton->onClick.AddListener([self = Ref<SendAnalyticsDetails>(this)] {
+      // A copy of the button carries this listener too: only our own clicks count.
+      if (auto* me = self.get(); me && Engine::Current().selectedObject == me->gameObject()) me->Clicked();
+    });
 }
 
 void SendAnalyticsDetails::Clicked() {

@@ -7,12 +7,12 @@ namespace vel::game {
 bool GAEvents::onButton() const { return gameObject()->GetComponent<Button>() != nullptr; }
 
 void GAEvents::Awake() {
-  // Once for the object's life: a button shown again still reports one event a click.
-  if (listening_) return;
-  if (Button* b = gameObject()->GetComponent<Button>()) {
-    b->onClick.AddListener([this] { ButtonClicked(); });
-    listening_ = true;
-  }
+  // Awake runs once: a button shown again still reports one event a click.
+  if (Button* b = gameObject()->GetComponent<Button>())
+    b->onClick.AddListener([self = Ref<GAEvents>(this)] {
+      // A copy of the button carries this listener too: only our own clicks count.
+      if (GAEvents* me = self.get(); me && Engine::Current().selectedObject == me->gameObject()) me->ButtonClicked();
+    });
 }
 
 void GAEvents::EventStringMaker() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/handle.h"
 
 namespace vel::game {
 
@@ -26,7 +27,6 @@ class GAEvents : public Behaviour {
  private:
   bool onButton() const;
   void SendDesign(const std::string& suffix);
-  bool listening_ = false;
 };
 
 // Initialises the game-analytics service when it starts.

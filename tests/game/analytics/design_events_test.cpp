@@ -87,6 +87,23 @@ TEST_F(DesignEventsTest, AButtonShownFiveTimesStillSendsOneEventAClickAndNothing
   EXPECT_EQ(Design().size(), before + 1);
 }
 
+TEST_F(DesignEventsTest, ACopiedButtonReportsItsOwnClicksOnceAndOutlivesItsOriginal) {
+  analyticsSent->InitializeDesign();
+  Load("MainMenu");
+  Frames(1);
+  GameObject* copy = GameObject::Instantiate(Find("Play"), Find("Canvas Main"));
+  copy->name = "PlayCopy";
+  Frames(1);
+  size_t before = Design().size();
+  ASSERT_TRUE(copy->GetComponent<Button>()->Click());
+  ASSERT_EQ(Design().size(), before + 1);
+  EXPECT_EQ(Design().back(), "UI: MainMenu: Main Scene: PlayCopy_ButtonClick");
+  GameObject::Destroy(Find("Play"));
+  Frames(1);
+  ASSERT_TRUE(copy->GetComponent<Button>()->Click());
+  EXPECT_EQ(Design().size(), before + 2);
+}
+
 TEST_F(DesignEventsTest, CustomNamesTakeThePlaceOfTheSceneThePanelAndTheButton) {
   analyticsSent->InitializeDesign();
   Load("MainMenu");

@@ -1,5 +1,6 @@
 // The hub's analytics: "StartDate" in the 64-bit date form, the retention report,
 // the level events with their parameters, and the diagnostic panel's counters.
+#include <algorithm>
 #include <cstdlib>
 
 #include "game/ads/ad_hub.h"
@@ -59,7 +60,13 @@ class HubAnalyticsTest : public testing::GameTest {
   std::shared_ptr<device::ManualWallClock> clock = std::make_shared<device::ManualWallClock>(1798059764);
   void SetUp() override { engine.Provide<device::WallClock>(clock); }
   AssignAdIds_Vek& hub() { return AssignAdIds_Vek::Instance(); }
-  const Event& last() const { return analyticsSent->events.back(); }
+  // The newest engine event.
+  const Event& last() const {
+    auto& all = analyticsSent->events;
+    auto it = std::find_if(all.rbegin(), all.rend(), [](const Event& e) { return e.service == Service::Engine; });
+    EXPECT_NE(it, all.rend());
+    return *it;
+  }
   std::string RetentionValue() const {
     EXPECT_EQ(last().name, "Self Retention");
     return std::get<std::string>(last().params.at(0).second);
