@@ -72,7 +72,7 @@ void BuildStarBar(SceneKit& kit, GameObject* canvas) {
 // open it, so a player does not stumble on it.
 void BuildDiagnosticPanel(SceneKit& kit, GameObject* canvas, GameObject* settingsBody) {
   GameObject* body = nullptr;
-  Vec2 size{960, 1500};
+  Vec2 size{960, 1240};
   GameObject* root = nav::Popup(kit, canvas, "DiagnosticPanel", size, "Diagnostics", &body);
   auto* panel = root->AddComponent<game::test>();
   GameObject* caller = kit.Object(root, "DiagnosticAdCaller", {0, 0});
@@ -95,14 +95,15 @@ void BuildDiagnosticPanel(SceneKit& kit, GameObject* canvas, GameObject* setting
                       {"DiagRewarded", "Rewarded video", "ShowRewardedVideo"},
                       {"DiagBanner", "Banner", "ShowBanner"}};
   for (int i = 0; i < 11; ++i) {
-    Vec2 at{i % 2 == 0 ? -220.f : 220.f, 470.f - 180.f * static_cast<float>(i / 2)};
+    Vec2 at{i % 2 == 0 ? -220.f : 220.f, 380.f - 165.f * static_cast<float>(i / 2)};
     kit.Bind(nav::TextButton(kit, body, rows[i].name, "ui/button", at, {420, 140}, rows[i].label, 38), panel, rows[i].op);
   }
-  kit.Bind(nav::TextButton(kit, body, "DiagLoadSplash", "ui/button", {220, 470.f - 180.f * 5}, {420, 140}, "Restart", 38),
+  kit.Bind(nav::TextButton(kit, body, "DiagLoadSplash", "ui/button", {220, 380.f - 165.f * 5}, {420, 140}, "Restart", 38),
            panel, "LoadSceneByIndex", 0);
   kit.Bind(nav::CloseCross(kit, body, "DiagnosticClose", size), nav::Switch(body, root), "Hide");
 
   GameObject* version = kit.Button(settingsBody, "VersionLine", "", {0, -590}, {360, 70});
+  version->GetComponent<vel::Image>()->color = {0, 0, 0, 0};  // a line of text, not a button to the eye
   vel::Text* t = kit.Label(version, "Text", "Version 1.0", {0, 0}, {360, 70}, 30);
   t->color = nav::kInk;
   auto* opener = version->AddComponent<game::HiddenOpener>();

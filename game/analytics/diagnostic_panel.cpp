@@ -54,7 +54,9 @@ void HiddenOpener::Tapped() {
   last_ = now;
   if (count_ < taps) return;
   count_ = 0;
-  if (target) target->SetActive(true);
+  if (!target) return;
+  target->SetAsLastSibling();  // above the panel that holds the control
+  target->SetActive(true);
 }
 
 }  // namespace vel::game

@@ -27,8 +27,8 @@ class test : public Behaviour {
   void ShowBanner();
 };
 
-// Shows `target` after `taps` taps, each within `withinSeconds` (real time) of the
-// one before; a slower tap starts the count again.
+// Shows `target` (raised above its siblings) after `taps` taps, each within
+// `withinSeconds` (real time) of the one before; a slower tap starts the count again.
 class HiddenOpener : public Behaviour {
  public:
   GameObject* target = nullptr;
