@@ -15,6 +15,8 @@
 #include "engine/script.h"
 #include "game/state/keys.h"
 #include "platform/capture/script_commands.h"
+#include "platform/analytics/recorder.h"
+#include "platform/analytics/script_commands.h"
 #include "platform/device/facilities.h"
 #include "platform/device/wall_clock.h"
 #include "platform/notify/notification_center.h"
@@ -74,6 +76,7 @@ std::vector<vel::ScriptCommand> PlatformCommands() {
   std::vector<vel::ScriptCommand> rows = vel::device::PlatformScriptCommands();
   for (auto& r : vel::ToastAndNotifyCommands()) rows.push_back(std::move(r));
   for (auto& r : vel::capture::PictureScriptCommands()) rows.push_back(std::move(r));
+  for (auto& r : vel::analytics::AnalyticsCommands()) rows.push_back(std::move(r));
   return rows;
 }
 
@@ -231,6 +234,9 @@ int main(int argc, char** argv) {
   auto web = std::make_shared<vel::web::CurlWeb>();  // pictures answer Decode
 #endif
   vel::web::ProvideWeb(engine, web);
+  // Before the game's set-up: the hub reports retention as it wakes.
+  vel::analytics::InstallAnalytics(engine, dataDir, settings.analytics_url, web,
+                                   [&engine] { return engine.Service<vel::device::WallClock>().Now(); });
   auto remote = std::make_shared<vel::remote::CachedRemoteSettings>(dataDir, settings.remote_settings_url.value_or(""), web);
   vel::remote::ProvideRemoteSettings(engine, remote);
   remote->Fetch();

@@ -1,6 +1,6 @@
 #include "content/build_list.h"
 
-
+#include "content/analytics/reminders.h"
 #include "content/demo/demo_scene.h"
 #include "content/dressup/dressup_scene.h"
 #include "content/dressup/multi_scene.h"
@@ -9,6 +9,7 @@
 #include "content/progress/achievements_content.h"
 #include "content/settings.h"
 #include "game/ads/ad_hub.h"
+#include "game/analytics/register.h"
 #include "game/dressup/dress_up.h"
 #include "game/locks/locking.h"
 #include "game/navigation/comfort_settings.h"
@@ -28,6 +29,7 @@ namespace vel::content {
 void RegisterAllBehaviours(Registry& r) {
   RegisterEngineTypes(r);                  // engine: the built-in components
   game::RegisterAdBehaviours(r);           // game/ads
+  game::RegisterAnalyticsBehaviours(r);    // game/analytics: design events, level panel, reminders
   game::RegisterDressUpBehaviours(r);      // game/dressup, free and challenge
   game::RegisterLockBehaviours(r);         // game/locks: Locking1.. and the unlock panels
   game::RegisterNavigationBehaviours(r);   // game/navigation
@@ -70,6 +72,7 @@ void SetUpGame(Engine& engine) {
   engine.Dispatch([] {
     game::AssignAdIds_Vek::Create();
     CreateAchievementServices();
+    AddReminderScheduler();
   });
 }
 

@@ -8,6 +8,7 @@
 #include "content/events/event_scenes.h"
 #include "content/navigation/nav_kit.h"
 #include "content/scene_kit.h"
+#include "game/analytics/analytics_buttons.h"
 #include "game/dressup/dress_up.h"
 #include "game/dressup/multi_panels.h"
 #include "game/dressup/result_panels.h"
@@ -473,6 +474,9 @@ void ChallengeBuilder::Panels() {
   GameObject* video = Pill(card, "GetTimeByVideo", "+20 s", {200, -340}, {360, 130});
   Picture(video, "VideoIcon", "ui/video", {-130, 0}, {70, 70});
   auto* listener = video->AddComponent<game::ExtraTimeVideo>();
+  auto* offer = video->AddComponent<game::SendAnalyticsDetails>();
+  offer->SceneName = "DressUp";
+  offer->ReasonForCallingAd = "Extra Time";
   kit.Bind(video, d, "SoundsPlay");
   kit.Bind(video, listener, "ShowVideo");
   auto* panel = up->AddComponent<game::TimesUpPanel>();
@@ -538,6 +542,7 @@ void BuildChallengeScene(Scene& s, const ChallengeTable& t) {
   AddEventLocks(s, parts, t.wardrobe);
   ChallengeBuilder b{s, t, parts, SceneKit(s), parts.controller};
   b.Build();
+  TrackDressUpDesignEvents(s);
 }
 
 void BuildMultiVelmiraScene(Scene& s) { BuildChallengeScene(s, MultiVelmiraTable()); }

@@ -1,3 +1,4 @@
+#include "content/analytics/design_tracking.h"
 #include "content/events/event_scenes.h"
 
 #include <algorithm>
@@ -134,9 +135,17 @@ game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeT
   return lock;
 }
 
+void TrackDressUpDesignEvents(Scene& s) {
+  TrackDesignEvents(s, {"DescriptionPanel", "SimpleDescription", "PanelForImage", "Congo", "FailedPanel",
+                        "NeedMoreCoinsPanel", "UnlockMakeUpPanel", "UnlockAccessPanel", "TimesUpPanel",
+                        "FailedPanelOfMulti", "WantToSubmitPanelBeforeTime", "UndressedPanel", "PanelForWait",
+                        "SubmittingPanel"});
+}
+
 void BuildEventScene(Scene& s, const WardrobeTable& t) {
   DressUpSceneParts parts = BuildDressUpScene(s, t);
   AddEventLocks(s, parts, t);
+  TrackDressUpDesignEvents(s);
 }
 
 const WardrobeTable& EventWardrobe(int event) {

@@ -18,6 +18,8 @@ game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeT
 
 // A dress-up scene with its event's locks.
 void BuildEventScene(Scene& s, const WardrobeTable& t);
+// Design events on a dress-up scene's canvases, panels and buttons.
+void TrackDressUpDesignEvents(Scene& s);
 
 // The event scenes, in event order.
 void AddEventScenes(SceneManager& scenes);

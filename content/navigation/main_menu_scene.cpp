@@ -1,7 +1,12 @@
+#include "content/analytics/design_tracking.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "game/ui_effects/ui_effects.h"
 #include "content/settings.h"
+#include "game/ads/ad_hub.h"
+#include "game/analytics/analytics_buttons.h"
+#include "game/analytics/design_events.h"
+#include "game/analytics/diagnostic_panel.h"
 #include "game/navigation/comfort_settings.h"
 #include "game/navigation/flying_star.h"
 #include "game/navigation/main_menu.h"
@@ -64,6 +69,49 @@ void BuildStarBar(SceneKit& kit, GameObject* canvas) {
   Tween().RegisterPath("star_path1", {{-3.4f, 1.0f, 0}, {-1.2f, 2.2f, 0}, {1.2f, 1.4f, 0}, {3.4f, 2.6f, 0}});
 }
 
+// The testers' panel behind the version line of the settings: seven quick taps
+// open it, so a player does not stumble on it.
+void BuildDiagnosticPanel(SceneKit& kit, GameObject* canvas, GameObject* settingsBody) {
+  GameObject* body = nullptr;
+  Vec2 size{960, 1240};
+  GameObject* root = nav::Popup(kit, canvas, "DiagnosticPanel", size, "Diagnostics", &body);
+  auto* panel = root->AddComponent<game::test>();
+  GameObject* caller = kit.Object(root, "DiagnosticAdCaller", {0, 0});
+  caller->AddComponent<game::AdsCaller_Vek>()->AdsType = game::Adspref::JustStatic;
+  panel->adCaller = caller;
+  struct Row {
+    const char* name;
+    const char* label;
+    const char* op;
+  };
+  const Row rows[] = {{"DiagLevelStart", "Level start", "LevelStart"},
+                      {"DiagLevelStartNum", "Level start #", "LevelStartByNumber"},
+                      {"DiagLevelComplete", "Level complete", "LevelComplete"},
+                      {"DiagLevelCompleteNum", "Level complete #", "LevelCompleteByNumber"},
+                      {"DiagLevelFail", "Level fail", "LevelFail"},
+                      {"DiagLevelFailNum", "Level fail #", "LevelFailByNumber"},
+                      {"DiagResetNum", "Reset numbers", "ResetNum"},
+                      {"DiagAdCaller", "Ads caller on/off", "ToggleAdCaller"},
+                      {"DiagInterstitial", "Interstitial", "ShowInterstitial"},
+                      {"DiagRewarded", "Rewarded video", "ShowRewardedVideo"},
+                      {"DiagBanner", "Banner", "ShowBanner"}};
+  for (int i = 0; i < 11; ++i) {
+    Vec2 at{i % 2 == 0 ? -220.f : 220.f, 380.f - 165.f * static_cast<float>(i / 2)};
+    kit.Bind(nav::TextButton(kit, body, rows[i].name, "ui/button", at, {420, 140}, rows[i].label, 38), panel, rows[i].op);
+  }
+  kit.Bind(nav::TextButton(kit, body, "DiagLoadSplash", "ui/button", {220, 380.f - 165.f * 5}, {420, 140}, "Restart", 38),
+           panel, "LoadSceneByIndex", 0);
+  kit.Bind(nav::CloseCross(kit, body, "DiagnosticClose", size), nav::Switch(body, root), "Hide");
+
+  GameObject* version = kit.Button(settingsBody, "VersionLine", "", {0, -590}, {360, 70});
+  version->GetComponent<vel::Image>()->color = {0, 0, 0, 0};  // a line of text, not a button to the eye
+  vel::Text* t = kit.Label(version, "Text", "Version 1.0", {0, 0}, {360, 70}, 30);
+  t->color = nav::kInk;
+  auto* opener = version->AddComponent<game::HiddenOpener>();
+  opener->target = root;
+  kit.Bind(version, opener, "Tapped");
+}
+
 }  // namespace
 
 void BuildMainMenuScene(Scene& s) {
@@ -96,9 +144,16 @@ void BuildMainMenuScene(Scene& s) {
   const Small row[] = {{"PrivacyBtn", "ui/question", "PrivacyClick"},
                        {"RateBtn", "ui/star", "YesRateApp"},
                        {"MoreGamesBtn", "ui/next", "MoreGm"}};
-  for (int i = 0; i < 3; ++i)
-    kit.Bind(nav::RoundButton(kit, canvas, row[i].name, row[i].sprite, {-300.f + 200.f * static_cast<float>(i), -560}),
-             menu, row[i].op);
+  // The links out of the game are app-metrics events too.
+  ctl->AddComponent<game::AnalyticsStarter>();
+  auto* metrics = ctl->AddComponent<game::ReportMyEvent>();
+  const char* metricNames[] = {"Privacy Policy Opened", "Rate Us Opened", "More Games Opened"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* b =
+        nav::RoundButton(kit, canvas, row[i].name, row[i].sprite, {-300.f + 200.f * static_cast<float>(i), -560});
+    kit.Bind(b, menu, row[i].op);
+    kit.Bind(b, metrics, "ReportEventAM", std::string(metricNames[i]));
+  }
   GameObject* settingsBtn = nav::RoundButton(kit, canvas, "SettingsBtn", "ui/settings", {300, -560});
 
   // The stars and their bar are decorations: made before the pop-ups, so every
@@ -143,6 +198,7 @@ void BuildMainMenuScene(Scene& s) {
   kit.ClosedByEscape(settings, settingsClose);
   kit.Bind(settingsBtn, menu, "SoundsPlay");
   kit.Bind(settingsBtn, nav::Switch(settingsBtn, settings), "Show");
+  BuildDiagnosticPanel(kit, canvas, body);
 
   // Pop-up 0: the privacy notice, shown until accepted.
   Vec2 psize{920, 980};
@@ -169,6 +225,7 @@ void BuildMainMenuScene(Scene& s) {
   kit.Bind(nav::TextButton(kit, body, "YesExit", "ui/button", {-200, -220}, {340, 130}, "Quit", 52), mood, "PanelOff");
   kit.Bind(nav::TextButton(kit, body, "NoExit", "ui/button", {200, -220}, {340, 130}, "Stay", 52), mood, "NoExitBtn");
   menu->PopUps = {privacy, exit};
+  TrackDesignEvents(s, {"SettingsPanel", "PrivacyPanel", "ExitDialog", "DiagnosticPanel"});
 }
 
 }  // namespace vel::content

@@ -1,3 +1,4 @@
+#include "content/analytics/design_tracking.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "content/progress/achievements_content.h"
@@ -253,6 +254,7 @@ void BuildMainSelectionScene(Scene& s) {
   kit.Bind(nav::TextButton(kit, body, "ExitMoreGames", "ui/button", {0, 40}, {520, 120}, "More games", 46), buttons,
            "MoreGames");
   buttons->ExistPanel = exit;
+  TrackDesignEvents(s, {"CongoUnlockPanel", "ProfilePanel", "PictureSelection", "RateUsPanel", "GDPRPanel", "ExitPanel"});
 }
 
 }  // namespace vel::content

@@ -1,3 +1,4 @@
+#include "content/analytics/design_tracking.h"
 #include "content/events/event_table.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
@@ -159,6 +160,7 @@ void BuildSelection(Scene& s, bool freeMode) {
   if (freeMode) {
     sel->congoUnlockPanel = nav::ChallengeUnlockedPanel(kit, canvas);
   }
+  TrackDesignEvents(s, {"LockedPopup", "InfoPopup", "RatePopup", "CongoUnlockPanel"});
 }
 
 }  // namespace

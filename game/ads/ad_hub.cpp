@@ -35,6 +35,7 @@ void AssignAdIds_Vek::Awake() {
   Engine::Current().scenes.DontDestroyOnLoad(gameObject());
   if (!adCaller) adCaller = gameObject()->GetComponent<AdsCaller_Vek>();
   if (!adCaller) adCaller = gameObject()->AddComponent<AdsCaller_Vek>();
+  SendRetentionAnalytics();
 }
 
 void AssignAdIds_Vek::Record(std::string call) {
@@ -51,22 +52,6 @@ void AssignAdIds_Vek::HideBanner() {
   bannerVisible = false;
   Record("HideBanner");
 }
-
-static std::string Num(std::optional<int> n) { return n ? " " + std::to_string(*n) : std::string(); }
-
-void AssignAdIds_Vek::LevelStart(const std::string& name, std::optional<int> num) {
-  Record("LevelStart " + name + Num(num));
-}
-void AssignAdIds_Vek::LevelComplete(const std::string& name, float, std::optional<int> num) {
-  Record("LevelComplete " + name + Num(num));
-}
-void AssignAdIds_Vek::LevelFail(const std::string& name, const std::string& reason, std::optional<int> num) {
-  Record("LevelFail " + name + (reason.empty() ? "" : " " + reason) + Num(num));
-}
-void AssignAdIds_Vek::SendAnalytics(const std::string& ev, const std::string& from, const std::string& value) {
-  Record("SendAnalytics " + ev + " " + from + " " + value);
-}
-void AssignAdIds_Vek::SendAnalytics(const std::string& ev) { Record("SendAnalytics " + ev); }
 
 void RegisterAdBehaviours(Registry& r) {
   r.Register<AssignAdIds_Vek>("AssignAdIds_Vek")

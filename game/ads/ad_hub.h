@@ -1,8 +1,9 @@
 // The ad hub: one object for the whole run that the screens ask for banners,
-// interstitials and analytics. The ad networks and analytics sinks are not wired
+// interstitials and analytics (game/analytics sends the latter). The ad networks are not wired
 // in yet: for now the hub and its interstitial caller record each request (and log
 // it), so screens call them exactly as they will and tests can assert the calls.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,11 +44,16 @@ class AssignAdIds_Vek : public Behaviour {
 
   void ShowBanner();
   void HideBanner();
-  void LevelStart(const std::string& levelName, std::optional<int> levelNum = std::nullopt);
-  void LevelComplete(const std::string& levelName, float timeInLevel = 0, std::optional<int> levelNum = std::nullopt);
-  void LevelFail(const std::string& levelName, const std::string& failReason = {}, std::optional<int> levelNum = std::nullopt);
+  // Analytics (defined in game/analytics/hub_analytics.cpp): engine custom events.
+  void LevelStart(const std::string& levelName, std::optional<std::string> levelNum = std::nullopt);
+  void LevelComplete(const std::string& levelName, float timeInLevel = 0, std::optional<std::string> levelNum = std::nullopt);
+  void LevelFail(const std::string& levelName, const std::string& failReason = {}, std::optional<std::string> levelNum = std::nullopt);
   void SendAnalytics(const std::string& eventName, const std::string& callingFrom, const std::string& anyValue);
   void SendAnalytics(const std::string& eventName);
+  // "Self Retention": the days since the first start ("StartDate"); when the hub wakes.
+  void SendRetentionAnalytics();
+  void ReportEventAM(const std::string& eventDetails);
+  int64_t oldDate = 0, currentDate = 0;  // local ticks of the first start and of the last report
 
   // The newest requests in order, as "ShowBanner", "LevelStart FreeMode Start", ...
   Ring<std::string> calls{1024};

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/ads/ad_hub.h"
+#include "game/analytics/report.h"
 #include "game/navigation/main_menu.h"
 #include "game/navigation/rating.h"
 #include "game/state/game_manager.h"
@@ -12,6 +13,8 @@
 namespace vel::game {
 
 int PictureIndex() { return PlayerPrefs::GetInt(keys::PicTrue) == 1 ? PlayerPrefs::GetInt(keys::PicNo) - 1 : 0; }
+
+void MainSelection::Awake() { InitializeGameAnalytics(); }
 
 void MainSelection::Start() {
   ClaimInstance<MainSelection>();

@@ -23,6 +23,7 @@ class MainSelection : public Behaviour {
   GameObject* congoUnlockPanel = nullptr;
   StoreLinks links;
 
+  void Awake() override;  // starts the game-analytics service
   void Start() override;
   void Update() override;  // the coin balance, at least two digits
   // 1: free mode, 2: multi mode; the loading screen follows one frame later.

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "game/ads/ad_hub.h"
+#include "game/analytics/report.h"
 #include "game/state/scene_names.h"
 
 namespace vel::game {
+
+void Splashoading::Awake() { InitializeGameAnalytics(); }
 
 void Splashoading::Start() {
   ClaimInstance<Splashoading>();

@@ -14,6 +14,7 @@ class Splashoading : public Behaviour {
   bool isOK = false;     // the bar is filling
   Image* Bar = nullptr;  // fill 0..1
 
+  void Awake() override;  // starts the game-analytics service
   void Start() override;
   // Adds 0.008 a frame while filling; loads "MainSelection" on the frame after it is full.
   void Update() override;

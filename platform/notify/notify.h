@@ -15,6 +15,9 @@ struct LocalNotification {
   std::string title, text;
   int64_t fireAt = 0;       // wall-clock seconds since the epoch
   int64_t repeatEvery = 0;  // seconds between repeats; 0: once
+  // The device's small and large icon names and data for whoever opens it; empty
+  // when not given. Kept with the schedule; a desktop shows the game's own icon.
+  std::string smallIcon = {}, largeIcon = {}, data = {};
   bool operator==(const LocalNotification&) const = default;
 };
 

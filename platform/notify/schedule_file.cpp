@@ -58,6 +58,13 @@ std::string Parse(const std::string& bytes, std::vector<LocalNotification>& out)
       if (!e.contains(field) || !e[field].is_string()) return where + field + " is not text";
       *target = e[field].get<std::string>();
     }
+    const std::pair<const char*, std::string*> extras[] = {
+        {"small_icon", &n.smallIcon}, {"large_icon", &n.largeIcon}, {"data", &n.data}};
+    for (auto [field, target] : extras) {  // optional: files written before them have none
+      if (!e.contains(field)) continue;
+      if (!e[field].is_string()) return where + field + " is not text";
+      *target = e[field].get<std::string>();
+    }
     if (!e.contains("fire_at") || !Integer(e["fire_at"], 0, ScheduleFile::kMaxTime, n.fireAt))
       return where + "fire_at out of range";
     if (!e.contains("repeat_s") || !Integer(e["repeat_s"], 0, ScheduleFile::kMaxRepeat, n.repeatEvery))
@@ -71,9 +78,13 @@ std::string Parse(const std::string& bytes, std::vector<LocalNotification>& out)
 
 std::string Serialise(const std::vector<LocalNotification>& list) {
   json entries = json::array();
-  for (const auto& n : list)
-    entries.push_back({{"id", n.id}, {"title", n.title}, {"text", n.text}, {"fire_at", n.fireAt},
-                       {"repeat_s", n.repeatEvery}});
+  for (const auto& n : list) {
+    json e = {{"id", n.id}, {"title", n.title}, {"text", n.text}, {"fire_at", n.fireAt}, {"repeat_s", n.repeatEvery}};
+    if (!n.smallIcon.empty()) e["small_icon"] = n.smallIcon;
+    if (!n.largeIcon.empty()) e["large_icon"] = n.largeIcon;
+    if (!n.data.empty()) e["data"] = n.data;
+    entries.push_back(std::move(e));
+  }
   json j = {{"version", 1}, {"notifications", std::move(entries)}};
   // Bytes that are not UTF-8 are stored replaced, never thrown on.
   return j.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
@@ -109,6 +120,8 @@ std::string ScheduleFile::Check(const LocalNotification& n) {
   if (n.title.size() > kMaxTextBytes || n.text.size() > kMaxTextBytes)
     return "title and text may have " + std::to_string(kMaxTextBytes) + " bytes each";
   if (n.title.empty() && n.text.empty()) return "nothing to show";
+  for (const std::string* s : {&n.smallIcon, &n.largeIcon, &n.data})
+    if (s->size() > kMaxTextBytes) return "icons and data may have " + std::to_string(kMaxTextBytes) + " bytes each";
   if (n.fireAt < 0 || n.fireAt > kMaxTime) return "the time must be from 1970 to 9999";
   if (n.repeatEvery != 0 && (n.repeatEvery < kMinRepeat || n.repeatEvery > kMaxRepeat))
     return "a repeat must be 0 or " + std::to_string(kMinRepeat) + " s to a year";

@@ -19,6 +19,7 @@ EngineTest::EngineTest() : engine(TestConfig()) {
   web::ProvideWeb(engine, std::make_shared<web::FakeWeb>());  // nothing answers unless a test does
   remote::ProvideRemoteSettings(engine, std::make_shared<remote::FixedRemoteSettings>());
   InstallToasts(engine);  // logged as "Toast: TEXT", as in headless runs
+  engine.Provide<analytics::Analytics>(analyticsSent);
   engine.resources.roots = {VELMIRA_CONTENT_DIR, VELMIRA_BUILD_CONTENT_DIR};
 }
 

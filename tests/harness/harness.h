@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/script.h"
+#include "platform/analytics/analytics.h"
 
 namespace vel::testing {
 
@@ -19,6 +20,8 @@ class EngineTest : public ::testing::Test {
  protected:
   EngineTest();
   Engine engine;
+  // What the game sent to the analytics services.
+  std::shared_ptr<analytics::RecordingAnalytics> analyticsSent = std::make_shared<analytics::RecordingAnalytics>();
 
   // A one-scene build list entry for fixtures.
   void AddScene(const std::string& name, SceneBuilder build) { engine.scenes.AddToBuild(name, std::move(build)); }

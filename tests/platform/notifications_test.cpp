@@ -70,7 +70,11 @@ class NotificationsTest : public ::testing::Test {
 TEST_F(NotificationsTest, OneDueWhileTheGameWasNotRunningIsDeliveredOnceOnTheNextStart) {
   {
     auto first = Run();
-    ASSERT_TRUE(first->Schedule(Reminder("once", now + 3600)));
+    LocalNotification once = Reminder("once", now + 3600);
+    once.smallIcon = "icon_0";
+    once.largeIcon = "icon_1";
+    once.data = "Opened from Minimized Notification";
+    ASSERT_TRUE(first->Schedule(once));
     ASSERT_TRUE(first->Schedule(Reminder("daily", now + 60, 86400)));
     EXPECT_EQ(first->DeliverDue(), 0);
   }
@@ -78,6 +82,8 @@ TEST_F(NotificationsTest, OneDueWhileTheGameWasNotRunningIsDeliveredOnceOnTheNex
   EXPECT_EQ(Run()->DeliverDue(), 2);
   EXPECT_EQ(Delivered(), (std::vector<std::string>{"daily", "once"})) << "soonest first, each once";
   EXPECT_EQ(sink->delivered[0], Reminder("daily", 1'000'060, 86400)) << "delivered as scheduled";
+  EXPECT_EQ(sink->delivered[1].largeIcon, "icon_1") << "icons and data kept with the schedule";
+  EXPECT_EQ(sink->delivered[1].data, "Opened from Minimized Notification");
   EXPECT_EQ(Run()->DeliverDue(), 0) << "not again on the start after";
   auto list = Run()->List();
   ASSERT_EQ(list.size(), 1u);

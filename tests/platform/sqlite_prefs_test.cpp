@@ -507,12 +507,13 @@ TEST_F(SqlitePrefsTest, ADamagedFileThatCannotBeMovedIsLeftAsItIs) {
 
 // The program's wiring: a write failing after start-up reaches the game's log book,
 // where a play script sees it. The data folder sits under a plain file, so nothing
-// can be made there.
+// can be made there. The first failing write is the first start's date, written
+// as the game is set up; later ones of the same reason are counted.
 TEST_F(SqlitePrefsTest, AWriteFailureReachesThePlayScriptLog) {
   WriteBytes(dir / "not-a-folder", "x");
   WriteBytes(dir / "check.script",
              "pref set int TotalCoins 5\n"
-             "expect log \"Preferences: writing TotalCoins failed\"\n");
+             "expect log \"Preferences: writing StartDate failed\"\n");
   std::string command = std::string(VELMIRA_BINARY) + " --headless --data-dir '" +
                         (dir / "not-a-folder" / "data").string() + "' --script '" + (dir / "check.script").string() +
                         "' 2>&1";

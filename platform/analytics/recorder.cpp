@@ -1,0 +1,103 @@
+#include "platform/analytics/recorder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "engine/engine.h"
+#include "platform/analytics/event_json.h"
+
+namespace vel::analytics {
+
+namespace {
+std::string FileName(Service s) { return std::string(ServiceName(s)) + ".jsonl"; }
+}  // namespace
+
+Recorder::Recorder(std::filesystem::path folder, WallSeconds now, LogBook& log, std::unique_ptr<OtlpExporter> exporter)
+    : folder_(std::move(folder)), now_(std::move(now)), log_(log), exporter_(std::move(exporter)) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  if (ec) log_.Write("Analytics: cannot make " + folder_.string() + ": " + ec.message(), LogLevel::Error);
+  if (exporter_) ReadOutbox();
+}
+
+Recorder::~Recorder() {
+  for (std::FILE*& f : files_)
+    if (f) std::fclose(f);
+  if (!exporter_) return;
+  std::vector<Event> unsent = exporter_->TakeUnsent();
+  std::filesystem::path outbox = folder_ / kOutbox;
+  if (unsent.empty()) return;
+  // Appended: an outbox a run without an address left is kept too.
+  std::ofstream out(outbox, std::ios::app);
+  for (const Event& e : unsent) out << EventLine(e, true) << '\n';
+  out.flush();
+  if (!out) log_.Write("Analytics: " + std::to_string(unsent.size()) + " unsent events could not be kept in " + outbox.string(),
+                       LogLevel::Error);
+}
+
+void Recorder::ReadOutbox() {
+  std::filesystem::path outbox = folder_ / kOutbox;
+  std::ifstream in(outbox);
+  if (!in) return;
+  std::string line;
+  int kept = 0, bad = 0;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (std::optional<Event> e = ParseEventLine(line)) {
+      exporter_->Add(std::move(*e));
+      ++kept;
+    } else {
+      ++bad;  // a line cut by a kill
+    }
+  }
+  in.close();
+  if (kept) exporter_->SendSoon();
+  std::error_code ec;
+  std::filesystem::remove(outbox, ec);
+  log_.Write("Analytics: " + std::to_string(kept) + " events left unsent last time are queued again" +
+             (bad ? " (" + std::to_string(bad) + " unreadable lines skipped)" : std::string()));
+}
+
+void Recorder::Send(Service service, std::string name, Params params) {
+  Event e{service, std::move(name), std::move(params), now_()};
+  auto i = static_cast<size_t>(service);
+  if (!files_[i] && !failed_[i]) {
+    files_[i] = std::fopen((folder_ / FileName(service)).c_str(), "a");
+    if (!files_[i]) {
+      failed_[i] = true;
+      log_.Write("Analytics: cannot open " + (folder_ / FileName(service)).string() + ": " + std::strerror(errno),
+                 LogLevel::Error);
+    }
+  }
+  if (std::FILE* f = files_[i]) {
+    std::string line = EventLine(e) + '\n';
+    // Handed to the system line by line: a killed run keeps every whole line.
+    if ((std::fwrite(line.data(), 1, line.size(), f) != line.size() || std::fflush(f) != 0) && !failed_[i]) {
+      failed_[i] = true;
+      log_.Write("Analytics: writing " + (folder_ / FileName(service)).string() + " failed: " + std::strerror(errno),
+                 LogLevel::Error);
+    }
+  }
+  if (exporter_) exporter_->Add(std::move(e));
+}
+
+std::shared_ptr<Recorder> InstallAnalytics(Engine& engine, const std::filesystem::path& dataDir,
+                                           const std::optional<std::string>& url,
+                                           std::shared_ptr<web::WebRequests> web, WallSeconds now) {
+  std::unique_ptr<OtlpExporter> exporter;
+  if (url && !url->empty() && web) {
+    ExportConfig c;
+    c.url = *url;
+    exporter = std::make_unique<OtlpExporter>(c, std::move(web), engine.log);
+  }
+  auto recorder = std::make_shared<Recorder>(dataDir / "analytics", std::move(now), engine.log, std::move(exporter));
+  engine.Provide<Analytics>(recorder);
+  std::weak_ptr<Recorder> weak = recorder;
+  engine.AddFrameHook([weak] {
+    if (auto r = weak.lock()) r->Pump();
+  });
+  return recorder;
+}
+
+}  // namespace vel::analytics
