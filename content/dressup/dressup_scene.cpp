@@ -10,7 +10,9 @@
 #include "content/navigation/nav_kit.h"
 #include "content/scene_kit.h"
 #include "game/dressup/dress_up.h"
+#include "game/ads/rewarded.h"
 #include "game/dressup/result_panels.h"
+#include "game/navigation/scene_glue.h"
 #include "game/photo/general_script.h"
 #include "game/progress/description_panels.h"
 #include "game/progress/emojie_handler.h"
@@ -454,6 +456,18 @@ void Builder::Panels() {
   kit.Bind(RoundButton(cont, "HomeBtnCongo", "ui/home", {-220, 0}, 130), d, "MainSelectionGoForAds");
   kit.Bind(PillButton(cont, "NextBtnCongo", "Play again", {110, 0}, {360, 130}), d, "Next");
   AddWhyButton(kit, d, content, {300, -330});
+  // A rewarded video doubles this game's coins, once.
+  GameObject* twice = PillButton(content, "DoubleReward", "  2x coins", {-40, -320}, {400, 120});
+  kit.Image(twice, "VideoIcon", "ui/video", {-160, 0}, {70, 70})->GetComponent<Image>()->raycastTarget = false;
+  auto* video = twice->AddComponent<game::RewardVideoAdCaller_Vek>();
+  video->RewardInteger = 1;
+  auto* reward = twice->AddComponent<game::AddCoinsAsReward>();
+  reward->txt = d->EarningCoins;
+  auto* hide = twice->AddComponent<game::PanelSwitch>();
+  kit.BindList(video->OnWatchVideoSuccess, twice->name, reward, "DoubleREward");
+  kit.BindList(video->OnWatchVideoSuccess, twice->name, hide, "Hide");
+  kit.Bind(twice, d, "SoundsPlay");
+  kit.Bind(twice, video, "CallRewardedVideo");
   congo->AddComponent<game::Congo>()->Continue = cont;
   d->Congo = congo;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/ads/reward_locks.h"
 #include "content/events/event_table.h"
 #include "content/navigation/nav_kit.h"
 #include "game/dressup/dress_up.h"
@@ -137,6 +138,7 @@ game::Locking* AddEventLocks(Scene& s, DressUpSceneParts& parts, const WardrobeT
 void BuildEventScene(Scene& s, const WardrobeTable& t) {
   DressUpSceneParts parts = BuildDressUpScene(s, t);
   AddEventLocks(s, parts, t);
+  AddAdLocks(s, parts, t);
 }
 
 const WardrobeTable& EventWardrobe(int event) {

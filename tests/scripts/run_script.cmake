@@ -1,11 +1,15 @@
 # Runs one play script headless in a fresh data folder. A script may name a
 # second one to run afterwards on the same folder with "# then: OTHER.script"
 # (state kept across runs), and one expected to fail with "# fails: 1".
+# "# settings: FILE.json" runs every script of the chain with --settings FILE.json;
+# "# remote: FILE.json" starts the data folder with that remote-settings document
+# (as the last one fetched). Both are named relative to the script.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(STRINGS ${SCRIPT} lines)
 set(chain ${SCRIPT})
 set(expect_fail OFF)
+set(settings_args)
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 foreach(l ${lines})
   if(l MATCHES "^# then: (.+)$")
@@ -14,12 +18,19 @@ foreach(l ${lines})
   if(l MATCHES "^# fails: 1")
     set(expect_fail ON)
   endif()
+  if(l MATCHES "^# settings: (.+)$")
+    set(settings_args --settings ${dir}/${CMAKE_MATCH_1})
+  endif()
+  if(l MATCHES "^# remote: (.+)$")
+    file(MAKE_DIRECTORY ${WORK}/cache)
+    file(COPY_FILE ${dir}/${CMAKE_MATCH_1} ${WORK}/cache/remote_settings.json)
+  endif()
 endforeach()
 list(LENGTH chain count)
 set(i 0)
 foreach(s ${chain})
   math(EXPR i "${i} + 1")
-  execute_process(COMMAND ${BIN} --headless --data-dir ${WORK} --script ${s}
+  execute_process(COMMAND ${BIN} --headless --data-dir ${WORK} ${settings_args} --script ${s}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message("${out}${err}")
   if(i EQUAL count AND expect_fail)
