@@ -237,6 +237,7 @@ TEST(ScriptListing, TheProgramAndTheDocumentShowTheTable) {
   std::vector<ScriptCommand> rows = device::PlatformScriptCommands();
   for (auto& r : ToastAndNotifyCommands()) rows.push_back(r);
   rows.push_back(ScreenshotCommand());
+  rows.push_back(ClickCommand());
   std::string listing = ListScriptCommands(rows);
   EXPECT_EQ(ProgramOutput("--script-help"), listing);
   const std::string doc =
