@@ -256,7 +256,7 @@ TEST_F(AdsTest, NetworkCEventTextsReachTheListenersAndReload) {
   EXPECT_EQ(Sim().c.calls, std::vector<std::string>{"PreloadInterstitial"}) << "no listener: still preloads";
 }
 
-TEST_F(AdsTest, EveryFailureOfARewardedRequestSaysWhatThePartsSay) {
+TEST_F(AdsTest, EveryFailureOfARewardedRequestHasItsOwnToast) {
   adsim::AdsSettings none = Quick();  // every network left out: nothing is ever ready
   none.a.fills = none.b.fills = none.c.fills = false;
   Networks(none);
@@ -388,6 +388,35 @@ TEST_F(AdsTest, OnAnExcludedDeviceWithoutAdsEveryInterstitialOpensTheCrossPromot
   Wait(0.2);
   EXPECT_TRUE(Shown("promo"));
   EXPECT_EQ(Sim().stage.shown, 0);
+}
+
+TEST_F(AdsTest, APanelsDispatcherAsksOnceWhenShownUnlessItMustNot) {
+  Started();
+  Scene& s = *engine.scenes.persistentScene();
+  auto panel = [&](const char* name, bool splash) {
+    GameObject* g = s.CreateObject(name);
+    g->SetActive(false);
+    g->AddComponent<AdsCaller_Vek>()->isSplash = splash;
+    return g;
+  };
+  GameObject* first = panel("First", false);
+  GameObject* second = panel("Second", false);
+  GameObject* splash = panel("SplashPanel", true);
+  first->SetActive(true);
+  second->SetActive(true);  // the same frame: its check is dropped
+  Wait(1.5);
+  EXPECT_EQ(Sim().stage.shown, 1);
+  splash->SetActive(true);
+  AssignAdIds_Vek::Instance().wantToSkipFirstAd = true;
+  first->SetActive(false);
+  first->SetActive(true);
+  Wait(1.5);
+  EXPECT_EQ(Sim().stage.shown, 1) << "the splash's and a skipped first ad show nothing";
+  AssignAdIds_Vek::Instance().wantToSkipFirstAd = false;
+  second->SetActive(false);
+  second->SetActive(true);
+  Wait(1.5);
+  EXPECT_EQ(Sim().stage.shown, 2) << "each activation is one request";
 }
 
 }  // namespace
