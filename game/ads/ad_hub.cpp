@@ -58,6 +58,8 @@ void AssignAdIds_Vek::Awake() {
     bannerType = PlayerPrefs::GetInt("banner_type", static_cast<int>(bannerType)) == 1 ? BannerType::Simple_Banner
                                                                                         : BannerType::Smart_Banner;
     _lovinid() = PlayerPrefs::GetString("LovinID", LovinID);
+    // The refresh stores a network B id too; it is honoured like the others.
+    unityId = PlayerPrefs::GetString("unityId", unityId);
     rates_us = storeAppDetails + e.device->PackageId();
     StartRoutine(RefreshLater());
   });

@@ -152,14 +152,11 @@ TEST_F(AdsTest, TheRefreshWritesOnlyANewerCounterAndTheRunningHubKeepsItsValues)
   AssignAdIds_Vek& hub = AssignAdIds_Vek::Instance();
   const std::string banner = hub.admobBanner;
   PlayerPrefs::SetInt("updateCounter", 5);
-  Remote(R"({"updateCounter": 5, "admobBanner": "new-banner", "show_banner": 0})");
-  Wait(3.2);
-  EXPECT_FALSE(PlayerPrefs::HasKey("admobBanner")) << "an equal counter writes nothing";
-  EXPECT_FALSE(PlayerPrefs::HasKey("show_banner"));
-
   Remote(R"({"updateCounter": 6, "admobBanner": "new-banner", "show_banner": 0, "banner_type": 2,
              "Show_Vek": 1, "LovinID": "new-key", "unityId": "777"})");
-  hub.RemoteRefresh();
+  Wait(2.5);
+  EXPECT_FALSE(PlayerPrefs::HasKey("admobBanner")) << "not before 3 s";
+  Wait(0.7);
   EXPECT_EQ(PlayerPrefs::GetInt("updateCounter"), 6);
   EXPECT_EQ(PlayerPrefs::GetString("admobBanner"), "new-banner");
   EXPECT_EQ(PlayerPrefs::GetInt("show_banner"), 0);
@@ -172,6 +169,11 @@ TEST_F(AdsTest, TheRefreshWritesOnlyANewerCounterAndTheRunningHubKeepsItsValues)
   EXPECT_EQ(hub.admobBanner, banner) << "the running hub keeps its start-up values";
   EXPECT_EQ(hub.showBanner, ShowBannerEnum::showBanner);
   EXPECT_EQ(hub.bannerType, BannerType::Simple_Banner);
+
+  Remote(R"({"updateCounter": 6, "admobBanner": "newer-banner", "Show_Vek": 0})");
+  hub.RemoteRefresh();
+  EXPECT_EQ(PlayerPrefs::GetString("admobBanner"), "new-banner") << "an equal counter writes nothing";
+  EXPECT_EQ(PlayerPrefs::GetInt("Show_Vek"), 1);
 }
 
 TEST_F(AdsTest, TheInternetCheckRunsOneAtATimeAndNeedsAQuickAnswer) {
