@@ -457,8 +457,8 @@ void Builder::Panels() {
   kit.Bind(PillButton(cont, "NextBtnCongo", "Play again", {110, 0}, {360, 130}), d, "Next");
   AddWhyButton(kit, d, content, {300, -330});
   // A rewarded video doubles this game's coins, once.
-  GameObject* twice = PillButton(content, "DoubleReward", "  2x coins", {-40, -320}, {400, 120});
-  kit.Image(twice, "VideoIcon", "ui/video", {-160, 0}, {70, 70})->GetComponent<Image>()->raycastTarget = false;
+  GameObject* twice = PillButton(content, "DoubleReward", "   2x coins", {60, -320}, {290, 110});
+  kit.Image(twice, "VideoIcon", "ui/video", {-100, 0}, {60, 60})->GetComponent<Image>()->raycastTarget = false;
   auto* video = twice->AddComponent<game::RewardVideoAdCaller_Vek>();
   video->RewardInteger = 1;
   auto* reward = twice->AddComponent<game::AddCoinsAsReward>();
