@@ -38,7 +38,12 @@ void AdView::Reserve(const adsim::AdStage& stage) {
 }
 
 void AdView::Label(const std::string& text, int px, SDL_Rect box, SDL_Color color, bool bold) {
-  const TextCache::Rendered* t = renderer_.texts().Get(text, std::max(px, 1), box.w, bold, TextCache::Align::Center);
+  TextCache::Fit fit;  // shrunk to the box, by half at most
+  fit.boxW = box.w;
+  fit.boxH = box.h;
+  fit.minPx = std::max(px / 2, 1);
+  fit.wrap = true;
+  const TextCache::Rendered* t = renderer_.texts().Get(text, std::max(px, 1), fit, bold, TextCache::Align::Center);
   if (!t || !t->texture) return;
   SDL_Rect dst{box.x + (box.w - t->width) / 2, box.y + (box.h - t->height) / 2, t->width, t->height};
   SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);
