@@ -85,6 +85,7 @@ std::string ScriptHelp() {
   std::vector<vel::ScriptCommand> rows = PlatformCommands();
 #ifdef VELMIRA_HAVE_DESKTOP
   rows.push_back(vel::ScreenshotCommand());
+  rows.push_back(vel::ClickCommand());
 #endif
   return vel::ListScriptCommands(rows);
 }

@@ -1,5 +1,7 @@
 #include "content/build_list.h"
 
+#include "content/ads/ad_hub_content.h"
+#include "content/ads/ads_test_scene.h"
 #include "content/analytics/reminders.h"
 #include "content/demo/demo_scene.h"
 #include "content/dressup/dressup_scene.h"
@@ -22,6 +24,8 @@
 #include "game/state/rank_ladder.h"
 #include "game/state/scene_names.h"
 #include "game/ui_effects/ui_effects.h"
+#include "platform/settings/settings.h"
+#include "platform/sim/ad_networks.h"
 
 namespace vel::content {
 
@@ -42,6 +46,7 @@ void RegisterAllBehaviours(Registry& r) {
   game::RegisterUiEffectBehaviours(r);     // game/ui_effects
   RegisterSettingsBehaviours(r);           // content/settings
   RegisterDemoBehaviours(r);               // content/demo
+  RegisterAdsTestBehaviours(r);            // content/ads: the ads test screen
 }
 
 void AddScenes(SceneManager& scenes) {
@@ -53,6 +58,7 @@ void AddScenes(SceneManager& scenes) {
   // Every challenge event opens this one scene.
   scenes.AddToBuild(game::scenes::MultiVelmira, BuildMultiVelmiraScene);
   scenes.AddToBuild(game::scenes::Demo, BuildDemoScene);
+  scenes.AddToBuild(game::scenes::AdsTest, BuildAdsTestScene);
 }
 
 const char* FirstScene() { return game::scenes::Splash; }
@@ -68,9 +74,16 @@ void SetUpGame(Engine& engine) {
     const std::string& title = game::RankLadder()[i];
     engine.textGlosses[title.substr(0, title.find_last_not_of('\n') + 1)] = game::RankMeanings()[i];
   }
+  // The simulated ad networks of the run's settings, unless the program or a test gave its own.
+  if (!engine.Has<adsim::AdNetworks>()) {
+    adsim::AdsSettings ads;
+    if (std::string e = adsim::ReadAdsSettings(engine.Service<RunSettings>().ads, ads); !e.empty())
+      engine.log.Write("Ads: " + e + "; the default networks stand in", LogLevel::Error);
+    adsim::ProvideAdNetworks(engine, ads);
+  }
   // Made as the engine's current context, as any object is.
   engine.Dispatch([] {
-    game::AssignAdIds_Vek::Create();
+    MakeAdHub();
     CreateAchievementServices();
     AddReminderScheduler();
   });

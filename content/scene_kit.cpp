@@ -46,16 +46,21 @@ GameObject* SceneKit::Button(GameObject* parent, const std::string& name, const 
 void SceneKit::Bind(GameObject* button, Component* target, const std::string& op, OpArg arg) {
   auto* b = button ? button->GetComponent<vel::Button>() : nullptr;
   if (!b) throw SceneBuildError(scene_.name + ": " + (button ? button->name : "?") + " has no button to bind");
+  BindList(b->onClick, button->name, target, op, std::move(arg));
+}
+
+void SceneKit::BindList(ClickEvent& list, const std::string& owner, Component* target, const std::string& op,
+                        OpArg arg) {
   const TypeInfo* t = target ? target->type() : nullptr;
   const Op* o = t ? t->FindOp(op) : nullptr;
   if (!o)
-    throw SceneBuildError(scene_.name + ": " + button->name + " is bound to " + (t ? t->name : "?") + "." + op +
+    throw SceneBuildError(scene_.name + ": " + owner + " is bound to " + (t ? t->name : "?") + "." + op +
                           ", which is not registered");
   OpArg fitted;
   if (!CoerceArg(o->kind, arg, fitted))
-    throw SceneBuildError(scene_.name + ": " + button->name + " binds " + t->name + "." + op +
+    throw SceneBuildError(scene_.name + ": " + owner + " binds " + t->name + "." + op +
                           " with an argument it does not take");
-  b->onClick.AddListener([target, op, fitted] { Engine::Current().Call(target, op, fitted); });
+  list.AddListener([target, op, fitted] { Engine::Current().Call(target, op, fitted); });
 }
 
 void SceneKit::ClosedByEscape(GameObject* popup, GameObject* closeButton) {

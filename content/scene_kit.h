@@ -32,6 +32,8 @@ class SceneKit {
   void Bind(GameObject* button, Component* target, const std::string& op, OpArg arg = {});
   // Escape closes `popup` when it is the topmost one open, by a click on `closeButton`.
   void ClosedByEscape(GameObject* popup, GameObject* closeButton);
+  // Adds `op` of `target` to an event list (a rewarded button's success list) of `owner`.
+  void BindList(ClickEvent& list, const std::string& owner, Component* target, const std::string& op, OpArg arg = {});
   vel::AudioSource* Sound(GameObject* parent, const std::string& name, const std::string& clip);
 
  private:

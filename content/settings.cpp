@@ -36,7 +36,8 @@ void AdHubSettings::Awake() {
   const AppSettings& s = Settings();
   // Links the hub already holds (from the remote settings) win over the table.
   if (hub.moreGames.empty()) hub.moreGames = s.moreGames;
-  if (hub.rates_us.empty()) hub.rates_us = s.rateUs;
+  // The hub makes its rate address from the package id; a settings file's own address wins.
+  if (hub.rates_us.empty() || Engine::Current().Service<RunSettings>().rate_us_url) hub.rates_us = s.rateUs;
   if (hub.privacypolicy.empty()) hub.privacypolicy = s.privacyPolicy;
 }
 

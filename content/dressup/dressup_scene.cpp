@@ -10,7 +10,9 @@
 #include "content/navigation/nav_kit.h"
 #include "content/scene_kit.h"
 #include "game/dressup/dress_up.h"
+#include "game/ads/rewarded.h"
 #include "game/dressup/result_panels.h"
+#include "game/navigation/scene_glue.h"
 #include "game/photo/general_script.h"
 #include "game/photo/take_img.h"
 #include "game/progress/achievements.h"
@@ -470,6 +472,18 @@ void Builder::Panels() {
   if (t.sceneName.find("Multi") == std::string::npos)
     kit.Bind(next, next->AddComponent<game::AchivementButton>(), "LevelUp");
   AddWhyButton(kit, d, content, {300, -330});
+  // A rewarded video doubles this game's coins, once.
+  GameObject* twice = PillButton(content, "DoubleReward", "   2x coins", {60, -320}, {290, 110});
+  kit.Image(twice, "VideoIcon", "ui/video", {-100, 0}, {60, 60})->GetComponent<Image>()->raycastTarget = false;
+  auto* video = twice->AddComponent<game::RewardVideoAdCaller_Vek>();
+  video->RewardInteger = 1;
+  auto* reward = twice->AddComponent<game::AddCoinsAsReward>();
+  reward->txt = d->EarningCoins;
+  auto* hide = twice->AddComponent<game::PanelSwitch>();
+  kit.BindList(video->OnWatchVideoSuccess, twice->name, reward, "DoubleREward");
+  kit.BindList(video->OnWatchVideoSuccess, twice->name, hide, "Hide");
+  kit.Bind(twice, d, "SoundsPlay");
+  kit.Bind(twice, video, "CallRewardedVideo");
   congo->AddComponent<game::Congo>()->Continue = cont;
   d->Congo = congo;
 

@@ -9,6 +9,7 @@
 #include "content/navigation/nav_kit.h"
 #include "content/scene_kit.h"
 #include "game/analytics/analytics_buttons.h"
+#include "game/ads/rewarded.h"
 #include "game/dressup/dress_up.h"
 #include "game/dressup/multi_panels.h"
 #include "game/dressup/result_panels.h"
@@ -473,12 +474,14 @@ void ChallengeBuilder::Panels() {
   kit.Bind(buy, d, "GetMoreTimes");
   GameObject* video = Pill(card, "GetTimeByVideo", "+20 s", {200, -340}, {360, 130});
   Picture(video, "VideoIcon", "ui/video", {-130, 0}, {70, 70});
-  auto* listener = video->AddComponent<game::ExtraTimeVideo>();
+  // The rewarded listener: a watched video gives the 20 s, anything else nothing.
+  auto* listener = video->AddComponent<game::RewardVideoAdCaller_Vek>();
+  kit.BindList(listener->OnWatchVideoSuccess, video->name, d, "GetTimeByVideo");
   auto* offer = video->AddComponent<game::SendAnalyticsDetails>();
   offer->SceneName = "DressUp";
   offer->ReasonForCallingAd = "Extra Time";
   kit.Bind(video, d, "SoundsPlay");
-  kit.Bind(video, listener, "ShowVideo");
+  kit.Bind(video, listener, "CallRewardedVideo");
   auto* panel = up->AddComponent<game::TimesUpPanel>();
   panel->sec = count;
   panel->FailedPanel = failedMulti;

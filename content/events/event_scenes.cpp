@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "content/ads/reward_locks.h"
 #include "content/events/event_table.h"
 #include "content/navigation/nav_kit.h"
 #include "game/dressup/dress_up.h"
@@ -145,6 +146,7 @@ void TrackDressUpDesignEvents(Scene& s) {
 void BuildEventScene(Scene& s, const WardrobeTable& t) {
   DressUpSceneParts parts = BuildDressUpScene(s, t);
   AddEventLocks(s, parts, t);
+  AddAdLocks(s, parts, t);
   TrackDressUpDesignEvents(s);
 }
 

@@ -4,6 +4,7 @@
 #include "content/progress/achievements_content.h"
 #include "game/ui_effects/ui_effects.h"
 #include "content/settings.h"
+#include "game/ads/rewarded.h"
 #include "game/navigation/main_menu.h"
 #include "game/navigation/main_selection.h"
 #include "game/navigation/rating.h"
@@ -172,6 +173,20 @@ void BuildMainSelectionScene(Scene& s) {
   hub->MyPic = pic->GetComponent<vel::Image>();
   hub->MyPic->SetEnabled(false);
   hub->CoinsAre = nav::CoinCounter(kit, canvas, {320, 840});
+  // A rewarded video for 100 coins, under the counter.
+  GameObject* coinsVideo = nav::TextButton(kit, canvas, "CoinsVideoBtn", "ui/button", {320, 715}, {330, 110}, "  +100", 48);
+  kit.Image(coinsVideo, "VideoIcon", "ui/video", {-100, 0}, {70, 70})->GetComponent<vel::Image>()->raycastTarget = false;
+  auto* coinsCaller = coinsVideo->AddComponent<game::RewardVideoAdCaller_Vek>();
+  coinsCaller->RewardInteger = 2;
+  auto* coinsReward = coinsVideo->AddComponent<game::AddCoinsAsReward>();
+  kit.BindList(coinsCaller->OnWatchVideoSuccess, coinsVideo->name, coinsReward, "AddCoinsReward");
+  kit.Bind(coinsVideo, hub, "SoundsPlay");
+  kit.Bind(coinsVideo, coinsCaller, "CallRewardedVideo");
+  auto* coinsFx = kit.Object(canvas, "CoinsParticle", {200, 840}, {60, 60})->AddComponent<ParticleSystem>();
+  coinsFx->sprites = {Engine::Current().resources.LoadSprite("ui/coin")};
+  coinsFx->count = 24;
+  coinsFx->speed = 420;
+  coinsFx->startSize = 44;
 
   // Sparkles twinkle behind the logo's corners.
   for (Vec2 at : {Vec2{-330, 660}, Vec2{340, 400}, Vec2{300, 700}}) {

@@ -65,19 +65,6 @@ void BoardScore::AfterFlip() {
   if (Animator* a = gameObject()->GetComponent<Animator>()) a->SetEnabled(false);
 }
 
-// ---- extra-time video ------------------------------------------------------------------------------
-
-void ExtraTimeVideo::ShowVideo() {
-  requests.push_back("RewardedVideo ExtraTime");
-  Debug::Log("Rewarded video requested: extra time");
-}
-
-void ExtraTimeVideo::VideoWatches() {
-  if (DressUp* d = DressUp::instance()) d->GetTimeByVideo();
-}
-
-void ExtraTimeVideo::RewardedVideoFailed() { Debug::Log("Rewarded video failed: extra time"); }
-
 // ---- registration -----------------------------------------------------------------------------------
 
 void RegisterChallengeBehaviours(Registry& r) {
@@ -114,10 +101,6 @@ void RegisterChallengeBehaviours(Registry& r) {
       .Op<&TimesUpPanel::TimerStart>("TimerStart")
       .Op<&TimesUpPanel::StopAll>("StopAll");
   r.Register<BoardScore>("BoardScore").Op<&BoardScore::AfterFlip>("AfterFlip");
-  r.Register<ExtraTimeVideo>("ExtraTimeVideo")
-      .Op<&ExtraTimeVideo::ShowVideo>("ShowVideo")
-      .Op<&ExtraTimeVideo::VideoWatches>("VideoWatches")
-      .Op<&ExtraTimeVideo::RewardedVideoFailed>("RewardedVideoFailed");
 }
 
 }  // namespace vel::game

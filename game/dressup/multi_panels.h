@@ -34,16 +34,6 @@ class BoardScore : public Behaviour {
   void AfterFlip();
 };
 
-// The listener of the extra-time rewarded video, on the video button. Until the ad
-// networks are in, a request is only recorded; "VideoWatches" grants the time.
-class ExtraTimeVideo : public Behaviour {
- public:
-  void ShowVideo();
-  void VideoWatches();
-  void RewardedVideoFailed();
-  std::vector<std::string> requests;
-};
-
 void RegisterChallengeBehaviours(Registry& r);
 
 }  // namespace vel::game

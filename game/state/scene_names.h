@@ -14,5 +14,6 @@ inline constexpr const char* Loading2 = "Loading2";  // to the game state's `Sce
 inline constexpr const char* Velmira = "Velmira";    // the free dress-up scene
 inline constexpr const char* MultiVelmira = "Multi-Velmira";  // the one challenge scene
 inline constexpr const char* Demo = "Demo";
+inline constexpr const char* AdsTest = "AdsTest";  // a tester's screen for the ads
 
 }  // namespace vel::game::scenes

@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/parse.h"
 #include "engine/script.h"
 #include "platform/desktop/audio.h"
 #include "platform/capture/png.h"
 #include "platform/desktop/scene_capture_sdl.h"
 #include "platform/desktop/device.h"
+#include "platform/desktop/ad_view.h"
 #include "platform/desktop/renderer.h"
 #include "platform/desktop/toast_view.h"
 #include "platform/desktop/window_size.h"
@@ -59,9 +61,12 @@ class InputFeed {
       case SDL_QUIT:
         return false;
       case SDL_MOUSEBUTTONDOWN:
+        // A showing test ad covers the game: it takes the press (its close control closes it).
+        if (ev.button.button == SDL_BUTTON_LEFT && AdTakes(ev.button.x, ev.button.y)) break;
         if (ev.button.button == SDL_BUTTON_LEFT) Down(ToWorld(ev.button.x, ev.button.y));
         break;
       case SDL_MOUSEMOTION:
+        if (!held_ && AdShowing()) break;
         Move(ToWorld(ev.motion.x, ev.motion.y));
         break;
       case SDL_MOUSEBUTTONUP:
@@ -112,12 +117,25 @@ class InputFeed {
     return true;
   }
   // Mouse positions are window points; drawing is in output pixels (they differ on HiDPI).
-  Vec2 ToWorld(int x, int y) const {
+  void ToOutput(int x, int y, float& px, float& py) const {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_.sdl(), &ow, &oh);
-    float px = x * static_cast<float>(ow) / std::max(ww, 1), py = y * static_cast<float>(oh) / std::max(wh, 1);
+    px = x * static_cast<float>(ow) / std::max(ww, 1), py = y * static_cast<float>(oh) / std::max(wh, 1);
+  }
+  Vec2 ToWorld(int x, int y) const {
+    float px, py;
+    ToOutput(x, y, px, py);
     return renderer_.drawnView().OutputToWorld(px, py);
+  }
+  bool AdShowing() const {
+    return engine_.Has<adsim::AdNetworks>() && engine_.Service<adsim::AdNetworks>().stage.showing();
+  }
+  bool AdTakes(int x, int y) {
+    if (!AdShowing()) return false;
+    float px, py;
+    ToOutput(x, y, px, py);
+    return desktop::AdView::Press(engine_.Service<adsim::AdNetworks>().stage, renderer_.drawnView(), px, py);
   }
   const Button* ButtonAt(Vec2 world) const {
     for (GameObject* g = engine_.input.HitTest(world); g; g = g->parent())
@@ -345,6 +363,31 @@ int RunScript(WindowRun& w, const std::string& script, const std::vector<ScriptC
     return ok ? std::string() : "cannot write the screenshot " + file;
   };
   runner.Add(std::move(screenshot));
+  // Clicks go in as the mouse's do, through the same input path as in a live window.
+  InputFeed input(w.engine, w.window, w.renderer);
+  ScriptCommand click = ClickCommand();
+  click.run = [&w, &input](const ScriptLine& line) -> std::string {
+    double x = 0, y = 0;
+    if (!ParseInRange(line.words[1], 0.0, double(desktop::kDesignWidth), x) ||
+        !ParseInRange(line.words[2], 0.0, double(desktop::kDesignHeight), y))
+      return "usage: click X Y (design pixels of the game area, 0..1080 and 0..1920)";
+    const desktop::Viewport& vp = w.renderer.drawnView().vp;
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(w.window, &ww, &wh);
+    SDL_GetRendererOutputSize(w.renderer.sdl(), &ow, &oh);
+    int wx = static_cast<int>((vp.x + x * vp.w / desktop::kDesignWidth) * ww / std::max(ow, 1));
+    int wy = static_cast<int>((vp.y + y * vp.h / desktop::kDesignHeight) * wh / std::max(oh, 1));
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event ev{};
+      ev.type = type;
+      ev.button.button = SDL_BUTTON_LEFT;
+      ev.button.x = wx;
+      ev.button.y = wy;
+      input.Handle(ev);
+    }
+    return {};
+  };
+  runner.Add(std::move(click));
   ScriptResult r = runner.RunFile(script);
   if (r.ok) return 0;
   std::fprintf(stderr, "velmira: %s: %s\n", script.c_str(), r.message.c_str());
@@ -352,6 +395,12 @@ int RunScript(WindowRun& w, const std::string& script, const std::vector<ScriptC
 }
 
 }  // namespace
+
+ScriptCommand ClickCommand() {
+  return {"click", "click X Y", 3, nullptr,
+          "In the window only: a mouse click at X, Y design pixels of the game area\n"
+          "(0..1080 from the left, 0..1920 from the top), through the window's input."};
+}
 
 ScriptCommand ScreenshotCommand() {
   return {"screenshot", "screenshot FILE", 2, nullptr,
@@ -410,13 +459,20 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     }
     engine.resources.releaseSprite = [&](Sprite& s) { renderer.sprites().Release(s); };
     WindowRun run{engine, sdl.window, options.windowSizeKey, renderer, audio.get(), stats, startTicks};
+    // The simulated networks' test ads and banner, above the scenes and the toasts.
+    desktop::AdView adView(renderer);
+    adsim::AdStage* stage = engine.Has<adsim::AdNetworks>() ? &engine.Service<adsim::AdNetworks>().stage : nullptr;
     engine.onDraw = [&] {
+      if (stage) adView.Reserve(*stage);
       if (run.draw) renderer.DrawFrame();
     };
     // The toasts above the scenes; $VELMIRA_TOAST raises one at the start (pictures, measuring).
     auto* toasts = engine.Has<Toasts>() ? dynamic_cast<ToastCenter*>(&engine.Service<Toasts>()) : nullptr;
     desktop::ToastView toastView(renderer);
-    if (toasts) renderer.overlay = [&](const desktop::View& v) { toastView.Draw(toasts->queue(), v.vp); };
+    renderer.overlay = [&](const desktop::View& v) {
+      if (toasts) toastView.Draw(toasts->queue(), v.vp);
+      if (stage) adView.Draw(*stage, v);
+    };
     if (const char* t = std::getenv("VELMIRA_TOAST"); toasts && t && *t) toasts->ShowToast(t, true);
     engine.Dispatch([&] { engine.scenes.LoadScene(options.firstScene); });
 

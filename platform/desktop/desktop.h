@@ -28,5 +28,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options);
 // The row a play script run in the window adds to the command table, `screenshot
 // FILE`, without its handler (RunDesktop binds one): for listings.
 ScriptCommand ScreenshotCommand();
+// `click X Y` of a script in the window, listed the same way.
+ScriptCommand ClickCommand();
 
 }  // namespace vel

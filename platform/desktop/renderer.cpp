@@ -59,7 +59,8 @@ View Renderer::CurrentView() const {
   View v;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  v.vp = Letterbox(std::max(w, 1), std::max(h, 1));
+  v.vp = Letterbox(std::max(w, 1), std::max(h - reservedTop - reservedBottom, 1));
+  v.vp.y += reservedTop;
   if (Camera* cam = MainCamera(engine_); cam && cam->orthographicSize > 0) {
     Vec3 p = cam->gameObject()->transform.position();
     v.camX = p.x;

@@ -56,6 +56,9 @@ class Renderer {
   SDL_Renderer* sdl() const { return renderer_; }
   // Drawn above the scenes each frame, in the game area (the toasts), with CopyToGameArea.
   std::function<void(const View&)> overlay;
+  // Output pixels kept free of the game at the window's top and bottom (the test
+  // banner's strip); the game area is letterboxed in what is left.
+  int reservedTop = 0, reservedBottom = 0;
   // A whole texture 1:1 with its top-left corner at (x, y) of the game area, faded by
   // `alpha`; into the window's pixels where the software renderer allows.
   void CopyToGameArea(SDL_Texture* texture, int x, int y, float alpha);

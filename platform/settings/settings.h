@@ -28,6 +28,8 @@ struct RunSettings {
   std::optional<std::string> device_model, device_os;  // empty: the host's
   // The simulated ad networks; their shape belongs to the ads and is not checked here.
   nlohmann::json ads = nlohmann::json::object();
+  // Interstitials nobody asked for, at most this many in ten minutes (rewarded videos are never capped).
+  int max_interstitials_per_10_min = 3;
   std::optional<std::string> gif_promo_url, self_promo_url, native_ads_url, more_apps_url, analytics_url;
   std::optional<std::string> pictures_dir;  // empty: the user's pictures folder
   GalleryPolicy gallery_permission = GalleryPolicy::Grant;

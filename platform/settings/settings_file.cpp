@@ -12,6 +12,7 @@
 
 #include "engine/parse.h"
 #include "engine/url.h"
+#include "platform/sim/ad_networks.h"
 
 namespace vel {
 namespace {
@@ -69,7 +70,16 @@ std::string Offline(std::string_view key, const json& v, RunSettings& s) {
 
 std::string Ads(std::string_view key, const json& v, RunSettings& s) {
   if (!v.is_object()) return Wrong(key, "an object", v);
+  adsim::AdsSettings checked;
+  if (std::string e = adsim::ReadAdsSettings(v, checked); !e.empty()) return e;
   s.ads = v;
+  return {};
+}
+
+std::string InterstitialCap(std::string_view key, const json& v, RunSettings& s) {
+  if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 1000)
+    return Wrong(key, "a whole number from 0 to 1000", v);
+  s.max_interstitials_per_10_min = static_cast<int>(v.get<int64_t>());
   return {};
 }
 
@@ -118,6 +128,7 @@ constexpr SettingKey kKeys[] = {
     {"device_model", &RunSettings::device_model, IsLine, kLine},
     {"device_os", &RunSettings::device_os, IsLine, kLine},
     {"ads", nullptr, nullptr, nullptr, Ads},
+    {"max_interstitials_per_10_min", nullptr, nullptr, nullptr, InterstitialCap},
     {"gif_promo_url", &RunSettings::gif_promo_url, IsWebAddress, kAddress},
     {"self_promo_url", &RunSettings::self_promo_url, IsWebAddress, kAddress},
     {"native_ads_url", &RunSettings::native_ads_url, IsWebAddress, kAddress},

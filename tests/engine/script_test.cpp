@@ -241,6 +241,7 @@ TEST(ScriptListing, TheProgramAndTheDocumentShowTheTable) {
   for (auto& r : capture::PictureScriptCommands()) rows.push_back(r);
   for (auto& r : analytics::AnalyticsCommands()) rows.push_back(r);
   rows.push_back(ScreenshotCommand());
+  rows.push_back(ClickCommand());
   std::string listing = ListScriptCommands(rows);
   EXPECT_EQ(ProgramOutput("--script-help"), listing);
   const std::string doc =

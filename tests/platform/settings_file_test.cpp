@@ -22,7 +22,8 @@ TEST(SettingsFile, EveryKeyOverridesItsSetting) {
     "store_developer_url": "https://store.example/dev?id=", "more_games_url": "https://example.com/more",
     "rate_us_url": "https://example.com/rate", "remote_settings_url": "http://127.0.0.1:8080/settings.json",
     "ping_host": "example.com", "offline": false, "device_model": "Pixel 3a",
-    "device_os": "Android OS 8.1.0 / API-27 (OPM1.171019.011)", "ads": {"networks": [1, 2], "anything": null},
+    "device_os": "Android OS 8.1.0 / API-27 (OPM1.171019.011)", "ads": {"network_b": {"fill": 0.5, "outcome": "closed"}, "seed": 7},
+    "max_interstitials_per_10_min": 0,
     "gif_promo_url": "https://example.com/gif", "self_promo_url": "https://example.com/self",
     "native_ads_url": "https://example.com/native", "more_apps_url": "https://example.com/apps",
     "analytics_url": "https://example.com/a", "pictures_dir": "/tmp/pics",
@@ -34,7 +35,8 @@ TEST(SettingsFile, EveryKeyOverridesItsSetting) {
   EXPECT_EQ(s.ping_host, "example.com");
   EXPECT_EQ(s.offline, false);
   EXPECT_EQ(s.device_os, "Android OS 8.1.0 / API-27 (OPM1.171019.011)");
-  EXPECT_EQ(s.ads["networks"], nlohmann::json::parse("[1, 2]")) << "the ads' object is kept as written";
+  EXPECT_EQ(s.ads["network_b"]["outcome"], "closed") << "the ads' object is kept as written";
+  EXPECT_EQ(s.max_interstitials_per_10_min, 0);
   EXPECT_EQ(s.analytics_url, "https://example.com/a");
   EXPECT_EQ(s.pictures_dir, "/tmp/pics");
   EXPECT_EQ(s.gallery_permission, GalleryPolicy::Ask);
@@ -70,6 +72,12 @@ TEST(SettingsFile, BadContentIsRefusedNamingTheKeyOrLine) {
       {R"({"offline": "yes"})", "\"offline\" takes true or false, not \"yes\""},
       {R"({"offline": null})", "\"offline\" takes true or false, not null"},
       {R"({"ads": [1]})", "\"ads\" takes an object, not [1]"},
+      {R"({"ads": {"network_d": {}}})", "ads.network_d: unknown key"},
+      {R"({"ads": {"network_a": {"fill": 1.5}}})", "ads.network_a.fill: wants a number from 0 to 1"},
+      {R"({"ads": {"network_c": {"outcome": "maybe"}}})", "ads.network_c.outcome: wants \"watched\""},
+      {R"({"ads": {"network_a": {"length": 5}}})", "ads.network_a.length: unknown key"},
+      {R"({"max_interstitials_per_10_min": -1})", "\"max_interstitials_per_10_min\" takes a whole number"},
+      {R"({"max_interstitials_per_10_min": 2.5})", "\"max_interstitials_per_10_min\" takes a whole number"},
       {R"({"gallery_permission": "Grant"})", "\"gallery_permission\" takes \"grant\", \"deny\" or \"ask\", not \"Grant\""},
       {R"({"clock_offset_s": "12"})", "\"clock_offset_s\" takes a number of seconds"},
       {"{\n\"clock_offset_s\": 1e400}", "line 2: not JSON (number overflow parsing '1e400')"},

@@ -1,8 +1,10 @@
 # Runs one play script headless in a fresh data folder. A script may name a
 # second one to run afterwards on the same folder with "# then: OTHER.script"
 # (state kept across runs), and one expected to fail with "# fails: 1".
-# "# settings: JSON" runs it with that settings file, %WORK% standing for the
-# run's data folder.
+# "# settings: FILE.json" runs every script of the chain with --settings FILE.json,
+# "# settings: {JSON}" with that document (%WORK% standing for the run's data
+# folder); "# remote: FILE.json" starts the data folder with that remote-settings
+# document (as the last one fetched). Files are named relative to the script.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(STRINGS ${SCRIPT} lines)
@@ -14,20 +16,26 @@ foreach(l ${lines})
   if(l MATCHES "^# then: (.+)$")
     list(APPEND chain ${dir}/${CMAKE_MATCH_1})
   endif()
-  if(l MATCHES "^# settings: (.+)$")
+  if(l MATCHES "^# settings: ({.+)$")
     string(REPLACE "%WORK%" "${WORK}" json "${CMAKE_MATCH_1}")
     file(WRITE ${WORK}/settings.json "${json}")
     set(settings_args --settings ${WORK}/settings.json)
+  elseif(l MATCHES "^# settings: (.+)$")
+    set(settings_args --settings ${dir}/${CMAKE_MATCH_1})
   endif()
   if(l MATCHES "^# fails: 1")
     set(expect_fail ON)
+  endif()
+  if(l MATCHES "^# remote: (.+)$")
+    file(MAKE_DIRECTORY ${WORK}/cache)
+    file(COPY_FILE ${dir}/${CMAKE_MATCH_1} ${WORK}/cache/remote_settings.json)
   endif()
 endforeach()
 list(LENGTH chain count)
 set(i 0)
 foreach(s ${chain})
   math(EXPR i "${i} + 1")
-  execute_process(COMMAND ${BIN} --headless --data-dir ${WORK} --script ${s} ${settings_args}
+  execute_process(COMMAND ${BIN} --headless --data-dir ${WORK} ${settings_args} --script ${s}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message("${out}${err}")
   if(i EQUAL count AND expect_fail)
