@@ -1,4 +1,5 @@
 #include "content/build_list.h"
+#include "content/crosspromo/promo_scenes.h"
 
 
 #include "content/demo/demo_scene.h"
@@ -8,6 +9,7 @@
 #include "content/navigation/navigation_scenes.h"
 #include "content/settings.h"
 #include "game/ads/ad_hub.h"
+#include "game/crosspromo/promo_pieces.h"
 #include "game/dressup/dress_up.h"
 #include "game/locks/locking.h"
 #include "game/navigation/comfort_settings.h"
@@ -33,6 +35,7 @@ void RegisterAllBehaviours(Registry& r) {
   game::RegisterDescriptionBehaviours(r);  // game/progress: description panels
   game::RegisterEmojiBehaviours(r);        // game/progress: emoji reactions
   game::RegisterProfileBehaviours(r);      // game/progress: profile and picture chooser
+  game::RegisterCrossPromoBehaviours(r);   // game/crosspromo
   RegisterSettingsBehaviours(r);           // content/settings
   RegisterDemoBehaviours(r);               // content/demo
 }
@@ -62,7 +65,10 @@ void SetUpGame(Engine& engine) {
     engine.textGlosses[title.substr(0, title.find_last_not_of('\n') + 1)] = game::RankMeanings()[i];
   }
   // Made as the engine's current context, as any object is.
-  engine.Dispatch([] { game::AssignAdIds_Vek::Create(); });
+  engine.Dispatch([] {
+    FillHubLinks(game::AssignAdIds_Vek::Create());
+    AddPromotionLoader();
+  });
 }
 
 }  // namespace vel::content

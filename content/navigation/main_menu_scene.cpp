@@ -1,3 +1,4 @@
+#include "content/crosspromo/promo_scenes.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "content/settings.h"
@@ -95,6 +96,7 @@ void BuildMainMenuScene(Scene& s) {
     kit.Bind(nav::RoundButton(kit, canvas, row[i].name, row[i].sprite, {-300.f + 200.f * static_cast<float>(i), -560}),
              menu, row[i].op);
   GameObject* settingsBtn = nav::RoundButton(kit, canvas, "SettingsBtn", "ui/settings", {300, -560});
+  menu->moreAppsPage = MoreAppsPage(kit, canvas);
 
   // The stars and their bar are decorations: made before the pop-ups, so every
   // pop-up (and its dim) is drawn over them.

@@ -1,3 +1,4 @@
+#include "content/crosspromo/promo_scenes.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "content/settings.h"
@@ -194,6 +195,9 @@ void BuildMainSelectionScene(Scene& s) {
   kit.Bind(events, hub, "SoundsPlay");
   kit.Bind(events, events->AddComponent<game::SceneOpener>(), "OpenScene",
            std::string(game::scenes::SelectionFreeMode));
+
+  // The maker's other apps, once the promotion loader has pictures.
+  PromotionFrame(kit, canvas, {0, -555});
 
   // Bottom row: menu, sound, rate, privacy, more games.
   struct Small {

@@ -38,6 +38,9 @@ class AssignAdIds_Vek : public Behaviour {
   ShowBannerEnum showBanner = ShowBannerEnum::showBanner;
   BannerType bannerType = BannerType::Simple_Banner;
   std::string moreGames, privacypolicy, rates_us, textToShare;
+  // Descriptor links of the promotion lists (empty: that list is not fetched).
+  std::string nativeAdsLink, loadingScreenLink, gifAdsDropboxLink, moreAppsLink;
+  bool TestingInEditor = false;  // the self promotion and native ads load even when "showAds" is off
 
   void Awake() override;
 

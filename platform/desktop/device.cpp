@@ -6,6 +6,7 @@
 
 #include "engine/url.h"
 #include "platform/desktop/capture.h"
+#include "platform/desktop/renderer.h"
 
 #include <SDL.h>
 #include <spawn.h>
@@ -81,6 +82,13 @@ Sprite* DesktopDevice::CaptureScreen(const std::string& path) {
     return nullptr;
   }
   return SpriteFromFile(path);
+}
+
+Sprite* DesktopDevice::SpriteFromPixels(const std::string& name, int width, int height,
+                                        const std::vector<uint8_t>& rgba) {
+  Renderer* r = Renderer::Active();
+  if (!r) return DeviceServices::SpriteFromPixels(name, width, height, rgba);
+  return r->sprites().AddFromPixels(name, width, height, rgba);
 }
 
 // A phone's share sheet has no desktop twin: the clipboard carries the text and

@@ -19,6 +19,9 @@ class DesktopDevice : public DeviceServices {
   void KeepScreenOn(bool on) override;
   // The frame from the running window, written as PNG (the folder is made).
   Sprite* CaptureScreen(const std::string& path) override;
+  // A texture of the pixels in the running window's sprite cache; without a window,
+  // the size only (as headless).
+  Sprite* SpriteFromPixels(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba) override;
   // No share sheet on this desktop: the picture's folder opens in the file manager.
   void Share(const std::string& text, const std::string& file) override;
   void SetClipboardText(const std::string& text) override;
