@@ -16,8 +16,8 @@ void AddPromotionLoader() {
 }
 
 namespace {
-constexpr Vec2 kFrame{880, 300};
-constexpr Vec2 kPicture{220, 260};
+constexpr Vec2 kFrame{880, 280};
+constexpr Vec2 kPicture{210, 240};
 
 // A card with a picture at its left and a play button at its right.
 GameObject* Card(SceneKit& kit, GameObject* parent, const std::string& name, Vec2 pos, GameObject** picture,
@@ -31,9 +31,9 @@ GameObject* Card(SceneKit& kit, GameObject* parent, const std::string& name, Vec
     (*picture)->GetComponent<vel::Image>()->raycastTarget = false;
     (*picture)->GetComponent<vel::Image>()->preserveAspect = true;
   }
-  vel::Text* t = kit.Label(card, "Caption", "Try our other game!", {130, 60}, {520, 90}, 44);
+  vel::Text* t = kit.Label(card, "Caption", "Try our other game!", {120, 55}, {540, 90}, 44);
   t->color = nav::kInk;
-  *play = nav::TextButton(kit, card, "PlayBtn", "ui/button", {130, -60}, {380, 120}, "Play", 52);
+  *play = nav::TextButton(kit, card, "PlayBtn", "ui/button", {120, -55}, {380, 120}, "Play", 52);
   return card;
 }
 

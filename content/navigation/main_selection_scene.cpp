@@ -197,7 +197,7 @@ void BuildMainSelectionScene(Scene& s) {
            std::string(game::scenes::SelectionFreeMode));
 
   // The maker's other apps, once the promotion loader has pictures.
-  PromotionFrame(kit, canvas, {0, -555});
+  PromotionFrame(kit, canvas, {0, -548});
 
   // Bottom row: menu, sound, rate, privacy, more games.
   struct Small {
