@@ -70,7 +70,7 @@ Sprite* SpriteOfPromoFile(const std::string& path, const std::string& logPrefix)
   Engine& e = Engine::Current();
   web::Picture picture;
   std::string detail;
-  if (e.Service<web::PictureCodec>().Decode(*bytes, picture, detail) != web::PictureVerdict::Ok) {
+  if (e.Service<web::PictureCodec>().Decode(*bytes, picture, detail, kMaxPromoPixels) != web::PictureVerdict::Ok) {
     Debug::LogError(logPrefix + "cannot show " + fs::path(path).filename().string() + ": " + detail);
     return nullptr;
   }
@@ -81,7 +81,7 @@ Sprite* SpriteOfPromoFile(const std::string& path, const std::string& logPrefix)
 web::Limits PromoLimits() {
   web::Limits l;
   l.totalTimeoutMs = 20'000;
-  l.maxBytes = 0;
+  l.maxPixels = kMaxPromoPixels;
   return l;
 }
 

@@ -38,6 +38,10 @@ std::shared_ptr<WebAnswer> SendPromoRequest(const std::string& url, web::Kind ki
 // missing (silently) or does not decode.
 Sprite* SpriteOfPromoFile(const std::string& path, const std::string& logPrefix);
 
+// A promotion picture fills a card, never more than a screen: pictures past this are
+// dropped, which also bounds the JPEG encoding and decoding done between frames.
+constexpr uint64_t kMaxPromoPixels = 2'500'000;
+
 // The limits of the lists' requests: a descriptor is small and a picture one screen.
 web::Limits PromoLimits();
 

@@ -132,7 +132,7 @@ Routine PromoListHandler::DownloadPicture(size_t i, bool& ok) {
   // the pixel cap) is stored at all.
   web::Picture picture;
   std::string detail;
-  if (Engine::Current().Service<web::PictureCodec>().Decode(r.body, picture, detail) != web::PictureVerdict::Ok) {
+  if (Engine::Current().Service<web::PictureCodec>().Decode(r.body, picture, detail, kMaxPromoPixels) != web::PictureVerdict::Ok) {
     Debug::LogError(std::string(files_.logPrefix) + "picture " + std::to_string(i) + " dropped: " + detail);
     co_return;
   }

@@ -58,8 +58,9 @@ struct PictureCodec {
   std::shared_ptr<PictureDecoder> decoder;
   std::shared_ptr<PictureEncoder> encoder;
   uint64_t maxPixels = kDefaultMaxPixels;
-  PictureVerdict Decode(std::string_view bytes, Picture& out, std::string& detail) const {
-    return DecodePicture(decoder.get(), bytes, maxPixels, out, detail);
+  // `pixels` caps below the codec's own cap when given.
+  PictureVerdict Decode(std::string_view bytes, Picture& out, std::string& detail, uint64_t pixels = 0) const {
+    return DecodePicture(decoder.get(), bytes, pixels && pixels < maxPixels ? pixels : maxPixels, out, detail);
   }
   bool EncodeJpeg(const Picture& p, int quality, std::string& out, std::string& error) const {
     if (!encoder) {

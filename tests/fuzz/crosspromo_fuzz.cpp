@@ -3,7 +3,9 @@
 // parsed, the cached one is put in the data folder, and a frame loader and a
 // native-ad list run their update against the downloaded one, pictures answered
 // by a fake server. Whatever the texts hold, the parse keeps its bounds and only
-// the lists' own files, named by index, appear in the data folder.
+// the lists' own files, named by index, appear in the data folder. The engine
+// lives for the whole run, so it is run without per-input leak checks
+// (-detect_leaks=0); the unit tests check leaks.
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,7 +22,7 @@
 #include "game/crosspromo/promo_lists.h"
 #include "game/crosspromo/promo_pieces.h"
 #include "platform/device/folders.h"
-#include "platform/web/fake_web.h"
+#include "platform/web/web.h"
 
 namespace fs = std::filesystem;
 using namespace vel;
@@ -28,7 +30,9 @@ using namespace vel;
 namespace {
 
 const fs::path& Root() {
-  static const fs::path root = fs::temp_directory_path() / ("velmira-promo-fuzz-" + std::to_string(::getpid()));
+  // In memory where the system has it: every input writes and clears the folder.
+  static const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  static const fs::path root = base / ("velmira-promo-fuzz-" + std::to_string(::getpid()));
   return root;
 }
 
@@ -45,23 +49,68 @@ void CheckParse(const std::string& text) {
   for (const auto& item : d->Items) Check(!item.Id || *item.Id != "com.velmira.dressup");
 }
 
-// Answers what the lists asked: descriptors with `downloaded`, pictures with a
-// 2 x 2 picture (frame) or bytes that are no picture (native ads).
-void Answer(web::FakeWeb& web, size_t& answered, const std::string& downloaded) {
-  for (; answered < web.sent().size(); ++answered) {
-    const auto& s = web.sent()[answered];
-    if (s.request.url == "https://promo.test/apps.json") {
-      web.AnswerText(s.id, downloaded);
-    } else if (s.request.kind == web::Kind::Picture) {
+// The fake server: each request is answered at the next frame, descriptors with
+// the input's download, pictures with a 2 x 2 picture (the frame) or bytes that are
+// no picture (native ads).
+class FuzzWeb : public web::WebRequests {
+ public:
+  std::string downloaded;
+  web::RequestId Send(web::Request request, web::Callback done) override {
+    queue_.push_back({++last_, std::move(request), std::move(done)});
+    return last_;
+  }
+  bool Cancel(web::RequestId) override { return false; }
+  size_t pending() const override { return queue_.size(); }
+  void Pump() override {
+    std::vector<Waiting> now;
+    now.swap(queue_);
+    for (Waiting& w : now) {
       web::Response r;
-      r.picture.width = r.picture.height = 2;
-      r.picture.rgba.assign(16, 200);
-      web.Answer(s.id, std::move(r));
-    } else {
-      web.AnswerText(s.id, "\x89PNG not really");
+      r.id = w.id;
+      if (w.request.url == "https://promo.test/apps.json") {
+        r.body = downloaded;
+      } else if (w.request.kind == web::Kind::Picture) {
+        r.picture.width = r.picture.height = 2;
+        r.picture.rgba.assign(16, 200);
+      } else {
+        r.body = "\x89PNG not really";
+      }
+      w.done(r);
     }
   }
-}
+
+ private:
+  struct Waiting {
+    web::RequestId id;
+    web::Request request;
+    web::Callback done;
+  };
+  std::vector<Waiting> queue_;
+  web::RequestId last_ = 0;
+};
+
+// One engine for the run (making one per input would cost most of the time); each
+// input gets a new scene, a new data folder and the run's promotion state reset.
+struct Run {
+  Engine engine;
+  std::shared_ptr<FuzzWeb> web = std::make_shared<FuzzWeb>();
+  Run() {
+    engine.device->packageId = "com.velmira.dressup";
+    engine.Provide<device::Folders>(std::make_shared<device::Folders>(Root() / "data", Root() / "pictures"));
+    web::ProvideWeb(engine, web);
+    game::RegisterCrossPromoBehaviours(engine.registry);
+    engine.Dispatch([] {
+      game::AssignAdIds_Vek& hub = game::AssignAdIds_Vek::Create();
+      hub.gifAdsDropboxLink = hub.nativeAdsLink = "https://promo.test/apps.json";
+      hub.TestingInEditor = true;
+    });
+    engine.scenes.AddToBuild("Promo", [](Scene& s) {
+      auto* loader = s.CreateObject("Loader")->AddComponent<game::GifCrossPromotionHandler_Vek>();
+      loader->SplashLoadCrossPromotion = true;
+      s.CreateObject("Native")->AddComponent<game::NativeAdsHandler>()->PromoImage = s.CreateObject("Frame");
+    });
+  }
+};
 
 }  // namespace
 
@@ -81,29 +130,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(dataDir / "Nimbrel_GifData.json", std::ios::binary) << cached;
     std::ofstream(dataDir / "Nimbrel_NativeAds.json", std::ios::binary) << cached;
   }
-  {
-    Engine engine;
-    engine.device->packageId = "com.velmira.dressup";
-    engine.Provide<device::Folders>(std::make_shared<device::Folders>(dataDir, Root() / "pictures"));
-    auto web = std::make_shared<web::FakeWeb>();
-    web::ProvideWeb(engine, web);
-    game::RegisterCrossPromoBehaviours(engine.registry);
-    engine.Dispatch([] {
-      game::AssignAdIds_Vek& hub = game::AssignAdIds_Vek::Create();
-      hub.gifAdsDropboxLink = hub.nativeAdsLink = "https://promo.test/apps.json";
-      hub.TestingInEditor = true;
-    });
-    engine.scenes.AddToBuild("Promo", [](Scene& s) {
-      auto* loader = s.CreateObject("Loader")->AddComponent<game::GifCrossPromotionHandler_Vek>();
-      loader->SplashLoadCrossPromotion = true;
-      s.CreateObject("Native")->AddComponent<game::NativeAdsHandler>()->PromoImage = s.CreateObject("Frame");
-    });
-    engine.Dispatch([&] { engine.scenes.LoadScene("Promo"); });
-    size_t answered = 0;
-    for (int frame = 0; frame < 200; ++frame) {
-      engine.Step();
-      Answer(*web, answered, downloaded);
-    }
+  static Run run;
+  Engine& engine = run.engine;
+  run.web->downloaded = downloaded;
+  engine.Service<game::GifPromotionState>() = {};
+  game::NativeAdsHandler::_updatesChecked() = false;
+  engine.Dispatch([&] { engine.scenes.LoadScene("Promo"); });
+  // Quarter-second frames (the loader's short real-time wait passes in one) until
+  // a few frames in a row ask nothing.
+  for (int frame = 0, quiet = 0; frame < 400 && quiet < 4; ++frame) {
+    engine.Step(0.25);
+    quiet = run.web->pending() == 0 ? quiet + 1 : 0;
   }
   static const std::regex own(R"((Nimbrel_GifData|Nimbrel_NativeAds)\.json|StaticAds_[0-9]+\.jpg|NativeAds_[0-9]+\.png)");
   for (const auto& e : fs::directory_iterator(Root())) Check(e.path().filename() == "data");

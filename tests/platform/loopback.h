@@ -115,6 +115,14 @@ class RawPeer {
   std::vector<std::thread> connections_;
 };
 
+// The first bytes of a PNG stating w x h, and nothing after them that decodes.
+inline std::string PngHead(uint32_t w, uint32_t h) {
+  std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>(v >> shift & 0xFF);
+  return s + std::string("\x08\x06\0\0\0", 5) + "garbage, not a PNG body";
+}
+
 // `plain` gzip-compressed (a body with "Content-Encoding: gzip").
 inline std::string Gzip(const std::string& plain) {
   z_stream z{};

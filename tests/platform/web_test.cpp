@@ -21,6 +21,7 @@ namespace {
 
 using testing::ClosedPort;
 using testing::Gzip;
+using testing::PngHead;
 using testing::SilentPeer;
 using testing::TricklePeer;
 using testing::LogCount;
@@ -38,14 +39,6 @@ std::shared_ptr<web::PictureDecoder> Decoder() {
 #else
   return nullptr;
 #endif
-}
-
-// The first bytes of a PNG stating w x h, and nothing after them that decodes.
-std::string PngHead(uint32_t w, uint32_t h) {
-  std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-  for (uint32_t v : {w, h})
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>(v >> shift & 0xFF);
-  return s + std::string("\x08\x06\0\0\0", 5) + "garbage, not a PNG body";
 }
 
 // Every route the tests ask for.

@@ -192,6 +192,7 @@ TEST_F(GifPromotionTest, HostileAnswersEndInTimeWhileFramesGoOn) {
       {"50 MB picture", server.Url("/apps.json"), server.Url("/big.jpg")},
       {"decompression bomb", server.Url("/apps.json"), server.Url("/bomb.jpg")},
       {"silent picture", server.Url("/apps.json"), silent.peer.Url("/p.jpg")},
+      {"picture past the promotion's pixel cap", server.Url("/apps.json"), server.Url("/wide.png")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

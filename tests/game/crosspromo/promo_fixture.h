@@ -83,6 +83,9 @@ class PromoServer {
       r.set_content(bomb, "image/jpeg");
     });
     s.Get("/text.jpg", [](const httplib::Request&, httplib::Response& r) { r.set_content("not a picture", "image/jpeg"); });
+    s.Get("/wide.png", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(vel::testing::PngHead(3000, 1000), "image/png");
+    });
     s.Get("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
     s.Get("/endless", [](const httplib::Request&, httplib::Response& r) {
       r.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
