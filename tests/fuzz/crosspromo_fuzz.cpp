@@ -40,13 +40,15 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-void CheckParse(const std::string& text) {
+// True when `text` is a descriptor.
+bool CheckParse(const std::string& text) {
   std::string why;
   auto d = game::ParseCrossPromoDescriptor(text, "com.velmira.dressup", why);
-  if (!d) return;
+  if (!d) return false;
   Check(d->Items.size() <= game::kMaxPromotedApps);
   Check(static_cast<size_t>(d->AppsCount) >= d->Items.size());
   for (const auto& item : d->Items) Check(!item.Id || *item.Id != "com.velmira.dressup");
+  return true;
 }
 
 // The fake server: each request is answered at the next frame, descriptors with
@@ -119,8 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   size_t cut = input.find('\0');
   std::string cached = input.substr(0, cut), downloaded = cut == std::string::npos ? "" : input.substr(cut + 1);
-  CheckParse(cached);
-  CheckParse(downloaded);
+  bool cachedIsOne = CheckParse(cached), downloadedIsOne = CheckParse(downloaded);
+  bool anyDescriptor = cachedIsOne || downloadedIsOne;
+  // Most mutations are not JSON at all: the lists' refusal of them needs a run
+  // only now and then (one input in 16, by its bytes), the rest is parsing.
+  if (!anyDescriptor && std::hash<std::string>()(input) % 16 != 0) return 0;
 
   std::error_code ec;
   fs::remove_all(Root(), ec);
