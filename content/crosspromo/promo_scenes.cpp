@@ -66,7 +66,7 @@ GameObject* SelfPromotionWindow(SceneKit& kit, GameObject* canvas) {
   // The handler starts with the scene; the window it shows starts hidden.
   auto* handler = kit.Object(canvas, "SelfCrossPromotionHandler")->AddComponent<game::SelfCrossPromotionHandler>();
   handler->storeDetails = Settings().links.storeDetails;
-  GameObject* picture = kit.Image(body, "PromoImage", "ui/item_frame", {0, 90}, {460, 460});
+  GameObject* picture = kit.Image(body, "PromoImage", "ui/item_frame", {0, 40}, {400, 400});
   picture->GetComponent<vel::Image>()->preserveAspect = true;
   handler->PromoImage = window;
   handler->picture = picture->GetComponent<vel::Image>();

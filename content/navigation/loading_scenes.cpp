@@ -35,8 +35,8 @@ void BuildLoading(Scene& s, const std::string& tip) {
   h->TapToContinueGameObject = tap->gameObject();
   h->TapToContinueGameObject->SetActive(false);
   kit.Bind(ctl, h, "LoadNextScene");
-  // One of the maker's apps while the scene loads (hidden unless the list is on).
-  NativeAdFrame(kit, canvas, {0, 10});
+  // One of the maker's apps while the scene loads (only while the list is on).
+  SelfPromotionWindow(kit, canvas);
   // The splash controller rides along and keeps still on the loading screens.
   ctl->AddComponent<game::Splashoading>();
 }

@@ -96,6 +96,7 @@ void BuildMainMenuScene(Scene& s) {
     kit.Bind(nav::RoundButton(kit, canvas, row[i].name, row[i].sprite, {-300.f + 200.f * static_cast<float>(i), -560}),
              menu, row[i].op);
   GameObject* settingsBtn = nav::RoundButton(kit, canvas, "SettingsBtn", "ui/settings", {300, -560});
+  NativeAdFrame(kit, canvas, {0, -330});  // hidden unless the native-ads list is on
   menu->moreAppsPage = MoreAppsPage(kit, canvas);
 
   // The stars and their bar are decorations: made before the pop-ups, so every

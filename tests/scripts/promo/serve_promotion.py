@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Runs the game against a promotion server on loopback.
 
-Serves two descriptors (/gif.json with one app, /more.json with four) and a
-generated PNG picture per app, writes a settings file pointing the promotion
-lists at them, then runs the game with the given arguments plus --settings and
+Serves two descriptors (/gif.json with one app, /more.json with four), a
+generated PNG picture per app and remote settings turning the ads on, writes a
+settings file pointing the promotion lists and the remote settings at them, then runs the game with the given arguments plus --settings and
 --data-dir. Exits with the game's exit code.
 
 usage: serve_promotion.py WORK_DIR GAME_BINARY [GAME_ARGS...]
@@ -61,7 +61,8 @@ def main():
                 return json.dumps({"Version": 1, "AppsList-Android": [
                     {"AppTitle": t, "Id": i, "IconUrl": "http://127.0.0.1:%d/pic/%d.png" % (port, n)}
                     for n, (t, i, _) in enumerate(APPS[:count])]}).encode()
-            bodies = {"/gif.json": listing(1), "/more.json": listing(len(APPS))}
+            bodies = {"/gif.json": listing(1), "/more.json": listing(len(APPS)),
+                      "/settings.json": json.dumps({"showAds": True}).encode()}
             bodies.update(pictures)
             body = bodies.get(self.path)
             if body is None:
@@ -82,7 +83,7 @@ def main():
     with open(settings, "w") as f:
         json.dump({"gif_promo_url": base + "/gif.json", "more_apps_url": base + "/more.json",
                    "native_ads_url": base + "/more.json", "self_promo_url": base + "/more.json",
-                   "offline": False}, f)
+                   "remote_settings_url": base + "/settings.json", "offline": False}, f)
     rc = subprocess.call([game] + args + ["--settings", settings, "--data-dir", os.path.join(work, "data")])
     server.shutdown()
     sys.exit(rc)
