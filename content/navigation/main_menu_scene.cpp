@@ -97,11 +97,11 @@ void BuildMainMenuScene(Scene& s) {
              menu, row[i].op);
   GameObject* settingsBtn = nav::RoundButton(kit, canvas, "SettingsBtn", "ui/settings", {300, -560});
   NativeAdFrame(kit, canvas, {0, -330});  // hidden unless the native-ads list is on
-  menu->moreAppsPage = MoreAppsPage(kit, canvas);
 
   // The stars and their bar are decorations: made before the pop-ups, so every
   // pop-up (and its dim) is drawn over them.
   BuildStarBar(kit, canvas);
+  menu->moreAppsPage = MoreAppsPage(kit, canvas);
 
   // Settings: the sound switch, the music and effects volumes, the window size, the
   // save out to a file and back, the privacy policy.
