@@ -230,7 +230,11 @@ int main(int argc, char** argv) {
   };
   // Web requests and remote settings serve the window and headless runs alike.
 #ifdef VELMIRA_HAVE_DESKTOP
-  auto web = std::make_shared<vel::web::CurlWeb>(std::make_shared<vel::web::SdlPictureDecoder>());
+  auto decoder = std::make_shared<vel::web::SdlPictureDecoder>();
+  auto web = std::make_shared<vel::web::CurlWeb>(decoder);
+  // The promotion lists check and re-encode the pictures they cache with the same codec.
+  engine.Provide<vel::web::PictureCodec>(
+      std::make_shared<vel::web::PictureCodec>(vel::web::PictureCodec{decoder, std::make_shared<vel::web::SdlJpegEncoder>()}));
 #else
   auto web = std::make_shared<vel::web::CurlWeb>();  // pictures answer Decode
 #endif

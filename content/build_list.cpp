@@ -1,4 +1,5 @@
 #include "content/build_list.h"
+#include "content/crosspromo/promo_scenes.h"
 
 #include "content/ads/ad_hub_content.h"
 #include "content/ads/ads_test_scene.h"
@@ -12,6 +13,7 @@
 #include "content/settings.h"
 #include "game/ads/ad_hub.h"
 #include "game/analytics/register.h"
+#include "game/crosspromo/promo_pieces.h"
 #include "game/dressup/dress_up.h"
 #include "game/locks/locking.h"
 #include "game/navigation/comfort_settings.h"
@@ -44,6 +46,7 @@ void RegisterAllBehaviours(Registry& r) {
   game::RegisterEmojiBehaviours(r);        // game/progress: emoji reactions
   game::RegisterProfileBehaviours(r);      // game/progress: profile and picture chooser
   game::RegisterUiEffectBehaviours(r);     // game/ui_effects
+  game::RegisterCrossPromoBehaviours(r);   // game/crosspromo
   RegisterSettingsBehaviours(r);           // content/settings
   RegisterDemoBehaviours(r);               // content/demo
   RegisterAdsTestBehaviours(r);            // content/ads: the ads test screen
@@ -84,8 +87,10 @@ void SetUpGame(Engine& engine) {
   // Made as the engine's current context, as any object is.
   engine.Dispatch([] {
     MakeAdHub();
+    FillHubLinks(game::AssignAdIds_Vek::Instance());
     CreateAchievementServices();
     AddReminderScheduler();
+    AddPromotionLoader();
   });
 }
 

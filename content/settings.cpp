@@ -31,14 +31,20 @@ const AppSettings& Settings() {
   return *run.table;
 }
 
-void AdHubSettings::Awake() {
-  game::AssignAdIds_Vek& hub = game::AssignAdIds_Vek::Instance();
+void AdHubSettings::Awake() { FillHubLinks(game::AssignAdIds_Vek::Instance()); }
+
+void FillHubLinks(game::AssignAdIds_Vek& hub) {
   const AppSettings& s = Settings();
   // Links the hub already holds (from the remote settings) win over the table.
   if (hub.moreGames.empty()) hub.moreGames = s.moreGames;
   // The hub makes its rate address from the package id; a settings file's own address wins.
   if (hub.rates_us.empty() || Engine::Current().Service<RunSettings>().rate_us_url) hub.rates_us = s.rateUs;
   if (hub.privacypolicy.empty()) hub.privacypolicy = s.privacyPolicy;
+  const RunSettings& run = Engine::Current().Service<RunSettings>();
+  if (hub.gifAdsDropboxLink.empty()) hub.gifAdsDropboxLink = run.gif_promo_url.value_or("");
+  if (hub.loadingScreenLink.empty()) hub.loadingScreenLink = run.self_promo_url.value_or("");
+  if (hub.nativeAdsLink.empty()) hub.nativeAdsLink = run.native_ads_url.value_or("");
+  if (hub.moreAppsLink.empty()) hub.moreAppsLink = run.more_apps_url.value_or("");
 }
 
 void RegisterSettingsBehaviours(Registry& r) { r.Register<AdHubSettings>("AdHubSettings"); }

@@ -7,6 +7,10 @@
 #include "game/navigation/common.h"
 #include "platform/settings/settings.h"
 
+namespace vel::game {
+class AssignAdIds_Vek;
+}
+
 namespace vel::content {
 
 struct AppSettings {
@@ -21,6 +25,10 @@ struct AppSettings {
 AppSettings TableWith(const RunSettings& s);
 // The table for this engine's run (Service<RunSettings>()), made on first use.
 const AppSettings& Settings();
+
+// Fills the links `hub` does not hold yet from the table and the run's settings
+// (the promotion lists' descriptor links).
+void FillHubLinks(game::AssignAdIds_Vek& hub);
 
 // Fills the ad hub's links from the table; placed in the first scene and the hub.
 class AdHubSettings : public Behaviour {

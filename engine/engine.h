@@ -56,6 +56,10 @@ class DeviceServices {
   virtual void KeepScreenOn(bool on) { screenOn = on; }
   virtual std::string ProductName() const { return productName; }
   virtual std::string PackageId() const { return packageId; }
+  // The sprite registered under `name` showing `width` x `height` RGBA pixels (rows
+  // top first), replacing an earlier picture of that name; its native size is the
+  // picture's. Where nothing is drawn only the size is kept.
+  virtual Sprite* SpriteFromPixels(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba);
   // Hands a picture and a text to whatever shares things on this device; logged
   // "Share: FILE | TEXT".
   virtual void Share(const std::string& text, const std::string& file);
@@ -236,6 +240,13 @@ class Engine {
 };
 
 // A device without a window does nothing but record and log, where scripts see it.
+inline Sprite* DeviceServices::SpriteFromPixels(const std::string& name, int width, int height,
+                                                const std::vector<uint8_t>&) {
+  Engine& e = Engine::Current();
+  e.resources.AddSpriteInfo(name, static_cast<float>(width), static_cast<float>(height));
+  return e.resources.LoadSprite(name);
+}
+
 inline void DeviceServices::Vibrate(int milliseconds) {
   vibrations.push_back(milliseconds);
   if (Engine::HasCurrent()) Engine::Current().log.Write("Vibrate: " + std::to_string(milliseconds) + " ms");

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <chrono>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -395,6 +397,31 @@ std::string ExpectScene(const ScriptLine& l) {
   return {};
 }
 
+// Background work (web answers, pings) comes in real time, not in frames: this runs
+// frames a millisecond of real time apart until the object shows or time is up.
+std::string AwaitActive(const ScriptLine& l) {
+  double limit;
+  if (auto bad = ParseArgument("await active", l.words[3], 0.0, 600.0, limit); !bad.empty()) return bad;
+  Engine& e = l.engine;
+  auto start = std::chrono::steady_clock::now();
+  while (true) {
+    GameObject* g = FindPreferActive(e, l.words[2]);
+    if (g && g->activeInHierarchy()) return {};
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limit)
+      return "no active " + Quoted(l.words[2]) + " within " + l.words[3] + " s";
+    if (e.quitRequested()) return "the game quit before " + Quoted(l.words[2]) + " was active";
+    if (auto spent = StepFrames(l, 1); !spent.empty()) return spent;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+std::string ExpectOpened(const ScriptLine& l) {
+  const std::vector<std::string>& opened = l.engine.device->openedUrls;
+  if (opened.empty()) return "expected " + Quoted(l.words[2]) + " opened, but no address was";
+  if (opened.back() != l.words[2]) return "expected " + Quoted(l.words[2]) + " opened, found " + Quoted(opened.back());
+  return {};
+}
+
 std::string ExpectText(const ScriptLine& l) {
   const auto& w = l.words;
   GameObject* g = FindPreferActive(l.engine, w[2]);
@@ -459,6 +486,10 @@ const std::vector<ScriptCommand>& ScriptCommands() {
       {"load", "load SCENE", 2, Load, "Loads a scene of the build list; the switch happens in the next frame."},
       {"frames", "frames N", 2, Frames, "Runs N frames of the fixed step (0 to 10^8); fewer when the game quits."},
       {"wait", "wait SECONDS", 2, Wait, "Runs the frames SECONDS of game time take at the fixed step (0 to 10^6)."},
+      {"await active", "await active NAME-OR-PATH SECONDS", 4, AwaitActive,
+       "Runs frames, a millisecond of real time apart, until the object is active\n"
+       "in the hierarchy: at most SECONDS of real time (0 to 600), then fails.\n"
+       "For what background work (web answers) brings."},
       {"tap", "tap NAME-OR-PATH", 2, Tap, "Clicks the object's enabled, interactable button."},
       {"key", "key NAME", 2, KeyPress,
        "Presses and releases a key as the window would: Escape (the back key; it\n"
@@ -495,6 +526,8 @@ const std::vector<ScriptCommand>& ScriptCommands() {
        "The object's image shows the picture PATH (\"bag/3\"; none: no picture;\n"
        "an active match counts first)."},
       {"expect log", "expect log \"TEXT\"", 3, ExpectLog, "A line of the game's log contains TEXT."},
+      {"expect opened", "expect opened \"URL\"", 3, ExpectOpened,
+       "The last web or store address the game opened is URL."},
       // `expect` and none of the above; the usage as it has always read, unlisted.
       {"expect", "expect pref|active|scene|text|log ...", 0, ExpectUnknown, ""},
       {"dump", "dump prefs|tree", 2, DumpCommand,

@@ -1,3 +1,4 @@
+#include "content/crosspromo/promo_scenes.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "game/navigation/loading.h"
@@ -34,6 +35,8 @@ void BuildLoading(Scene& s, const std::string& tip) {
   h->TapToContinueGameObject = tap->gameObject();
   h->TapToContinueGameObject->SetActive(false);
   kit.Bind(ctl, h, "LoadNextScene");
+  // One of the maker's apps while the scene loads (only while the list is on).
+  SelfPromotionWindow(kit, canvas);
   // The splash controller rides along and keeps still on the loading screens.
   ctl->AddComponent<game::Splashoading>();
 }

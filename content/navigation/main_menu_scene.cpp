@@ -1,4 +1,5 @@
 #include "content/analytics/design_tracking.h"
+#include "content/crosspromo/promo_scenes.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "game/ui_effects/ui_effects.h"
@@ -155,10 +156,12 @@ void BuildMainMenuScene(Scene& s) {
     kit.Bind(b, metrics, "ReportEventAM", std::string(metricNames[i]));
   }
   GameObject* settingsBtn = nav::RoundButton(kit, canvas, "SettingsBtn", "ui/settings", {300, -560});
+  NativeAdFrame(kit, canvas, {0, -330});  // hidden unless the native-ads list is on
 
   // The stars and their bar are decorations: made before the pop-ups, so every
   // pop-up (and its dim) is drawn over them.
   BuildStarBar(kit, canvas);
+  menu->moreAppsPage = MoreAppsPage(kit, canvas);
 
   // Settings: the sound switch, the music and effects volumes, the window size, the
   // save out to a file and back, the privacy policy.

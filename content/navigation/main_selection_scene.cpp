@@ -1,4 +1,5 @@
 #include "content/analytics/design_tracking.h"
+#include "content/crosspromo/promo_scenes.h"
 #include "content/navigation/nav_kit.h"
 #include "content/navigation/navigation_scenes.h"
 #include "content/progress/achievements_content.h"
@@ -218,6 +219,9 @@ void BuildMainSelectionScene(Scene& s) {
   kit.Bind(events, hub, "SoundsPlay");
   kit.Bind(events, events->AddComponent<game::SceneOpener>(), "OpenScene",
            std::string(game::scenes::SelectionFreeMode));
+
+  // The maker's other apps, once the promotion loader has pictures.
+  PromotionFrame(kit, canvas, {0, -548});
 
   // Bottom row: menu, sound, rate, privacy, more games.
   struct Small {

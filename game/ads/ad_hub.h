@@ -81,6 +81,7 @@ class AssignAdIds_Vek : public Behaviour {
   std::string nativeAdsLink, loadingScreenLink, gifAdsDropboxLink;
   // The store's app-details address up to the package id; rates_us is made from it.
   std::string storeAppDetails = "https://play.google.com/store/apps/details?id=";
+  std::string moreAppsLink;  // the more-apps page's descriptor (empty: not fetched)
 
   void Awake() override;  // start-up
 

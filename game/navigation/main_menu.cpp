@@ -66,6 +66,11 @@ void MainMenu::YesRateApp() {
 
 void MainMenu::MoreGm() {
   SoundsPlay();
+  if (moreAppsPage && !AssignAdIds_Vek::Instance().moreAppsLink.empty()) {
+    moreAppsPage->SetAsLastSibling();
+    moreAppsPage->SetActive(true);
+    return;
+  }
   OpenWebAddress(links.Developer(false));
 }
 

@@ -31,8 +31,11 @@ class MainMenu : public Behaviour {
   void YesExit();
   void NoExit();
   void YesRateApp();
+  // The more-apps page when a list of the maker's apps is configured, else the
+  // store's developer page.
   void MoreGm();
   void SoundsPlay() { PlayClickSound(SoundsArray); }
+  GameObject* moreAppsPage = nullptr;
 
  private:
   void Show(size_t popup, bool on);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/url.h"
+#include "platform/desktop/renderer.h"
 
 #include <SDL.h>
 #include <spawn.h>
@@ -68,6 +69,13 @@ void DesktopDevice::KeepScreenOn(bool on) {
   screenOn = on;
   if (on) SDL_DisableScreenSaver();
   else SDL_EnableScreenSaver();
+}
+
+Sprite* DesktopDevice::SpriteFromPixels(const std::string& name, int width, int height,
+                                        const std::vector<uint8_t>& rgba) {
+  Renderer* r = Renderer::Active();
+  if (!r) return DeviceServices::SpriteFromPixels(name, width, height, rgba);
+  return r->sprites().AddFromPixels(name, width, height, rgba);
 }
 
 // A phone's share sheet has no desktop twin: the clipboard carries the text and

@@ -17,6 +17,9 @@ class DesktopDevice : public DeviceServices {
   void OpenURL(const std::string& url) override;
   void Vibrate(int milliseconds) override;
   void KeepScreenOn(bool on) override;
+  // A texture of the pixels in the running window's sprite cache; without a window,
+  // the size only (as headless).
+  Sprite* SpriteFromPixels(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba) override;
   // No share sheet on this desktop: the picture's folder opens in the file manager.
   void Share(const std::string& text, const std::string& file) override;
   void SetClipboardText(const std::string& text) override;

@@ -317,15 +317,33 @@ Sprite* SpriteCache::AddFromFile(const std::string& path) {
     engine_.log.Write("Desktop: cannot read picture " + path + ": " + IMG_GetError(), LogLevel::Error);
     return nullptr;
   }
+  return AddSurface(path, surf);
+}
+
+Sprite* SpriteCache::AddFromPixels(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) {
+  SDL_Surface* surf = nullptr;
+  if (w > 0 && h > 0 && rgba.size() >= static_cast<size_t>(w) * h * 4) {
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), w, h, 32, w * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    surf = ToArgb(view);  // a converted copy: the pixels stay the caller's
+  }
+  if (!surf) {
+    engine_.log.Write("Desktop: cannot make a picture of " + name + ": " + SDL_GetError(), LogLevel::Error);
+    return nullptr;
+  }
+  return AddSurface(name, surf);
+}
+
+Sprite* SpriteCache::AddSurface(const std::string& name, SDL_Surface* surf) {
   int w = surf->w, h = surf->h;
   bool opaque = IsOpaque(surf);
   SDL_Texture* tex = Upload(renderer_, surf);
   if (!tex) {
-    engine_.log.Write("Desktop: cannot upload picture " + path + ": " + SDL_GetError(), LogLevel::Error);
+    engine_.log.Write("Desktop: cannot upload picture " + name + ": " + SDL_GetError(), LogLevel::Error);
     return nullptr;
   }
-  engine_.resources.AddSpriteInfo(path, static_cast<float>(w), static_cast<float>(h));
-  Sprite* s = engine_.resources.LoadSprite(path);
+  engine_.resources.AddSpriteInfo(name, static_cast<float>(w), static_cast<float>(h));
+  Sprite* s = engine_.resources.LoadSprite(name);
   Release(*s);
   auto t = std::make_unique<SpriteTexture>();
   t->kind = SpriteTexture::Kind::Raster;

@@ -17,6 +17,7 @@
 #include "platform/desktop/svg_bands.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace vel::desktop {
@@ -83,12 +84,16 @@ class SpriteCache {
   // Decodes a PNG/JPEG file into the sprite registered under `path`, replacing an
   // earlier picture of that path; null (logged) when it cannot be read.
   Sprite* AddFromFile(const std::string& path);
+  // The same for pixels decoded elsewhere (RGBA rows, top first).
+  Sprite* AddFromPixels(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba);
   // A soft white dot for particles that name no sprite.
   SDL_Texture* Dot();
   size_t size() const { return entries_.size(); }
 
  private:
   SpriteTexture* Create(Sprite& s);
+  // Uploads `surf` (freed here) as the picture of the sprite `name`.
+  Sprite* AddSurface(const std::string& name, SDL_Surface* surf);
   // Uploads a finished raster (main thread), or logs why there is none.
   void Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, const RasterPart& raster, bool opaque,
                bool inside, const std::string& error);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/bounded_json.h"
 #include "engine/engine.h"
 #include "engine/parse.h"
 
@@ -16,29 +17,8 @@ class Document {
 };
 
 std::shared_ptr<const Document> ParseDocument(std::string_view text, std::string& why, const DocumentLimits& limits) {
-  if (text.size() > limits.maxBytes) {
-    why = "more than " + std::to_string(limits.maxBytes) + " bytes";
-    return nullptr;
-  }
-  using Json = nlohmann::json;
-  // The callback sees each container open with the depth it opens at: past the limit
-  // everything after is discarded, so the parser (iterative itself) builds nothing deep.
-  bool tooDeep = false;
-  auto depthCheck = [&](int depth, Json::parse_event_t event, Json&) {
-    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-        depth >= limits.maxDepth)
-      tooDeep = true;
-    return !tooDeep;
-  };
-  Json v = Json::parse(text.begin(), text.end(), depthCheck, /*allow_exceptions=*/false);
-  if (tooDeep) {
-    why = "nested deeper than " + std::to_string(limits.maxDepth);
-    return nullptr;
-  }
-  if (v.is_discarded()) {
-    why = "not JSON";
-    return nullptr;
-  }
+  nlohmann::json v = ParseBoundedJson(text, limits.maxBytes, limits.maxDepth, why);
+  if (v.is_discarded()) return nullptr;
   if (!v.is_object()) {
     why = std::string("a JSON ") + v.type_name() + ", not an object";
     return nullptr;

@@ -5,6 +5,7 @@
 // (sdl_picture_decoder.h); without one every picture answers Decode.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +43,32 @@ enum class PictureVerdict { Ok, NotAPicture, TooManyPixels, Undecodable };
 // decoded size matching the header. `decoder` may be null (Undecodable).
 PictureVerdict DecodePicture(PictureDecoder* decoder, std::string_view bytes, uint64_t maxPixels, Picture& out,
                              std::string& detail);
+
+class PictureEncoder {
+ public:
+  virtual ~PictureEncoder() = default;
+  // The JPEG file of `p` (quality 1..100) in `out`; false with `error` set otherwise.
+  virtual bool EncodeJpeg(const Picture& p, int quality, std::string& out, std::string& error) = 0;
+};
+
+// What the game turns downloaded and cached pictures with (a platform facility,
+// Service<PictureCodec>()): the program hands in the SDL_image pair; without them
+// every picture is Undecodable and nothing is encoded.
+struct PictureCodec {
+  std::shared_ptr<PictureDecoder> decoder;
+  std::shared_ptr<PictureEncoder> encoder;
+  uint64_t maxPixels = kDefaultMaxPixels;
+  // `pixels` caps below the codec's own cap when given.
+  PictureVerdict Decode(std::string_view bytes, Picture& out, std::string& detail, uint64_t pixels = 0) const {
+    return DecodePicture(decoder.get(), bytes, pixels && pixels < maxPixels ? pixels : maxPixels, out, detail);
+  }
+  bool EncodeJpeg(const Picture& p, int quality, std::string& out, std::string& error) const {
+    if (!encoder) {
+      error = "no picture encoder";
+      return false;
+    }
+    return encoder->EncodeJpeg(p, quality, out, error);
+  }
+};
 
 }  // namespace vel::web

@@ -44,4 +44,38 @@ bool SdlPictureDecoder::Decode(std::string_view bytes, PictureFormat format, Pic
   return true;
 }
 
+bool SdlJpegEncoder::EncodeJpeg(const Picture& p, int quality, std::string& out, std::string& error) {
+  if (p.width <= 0 || p.height <= 0 || p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4) {
+    error = "no pixels";
+    return false;
+  }
+  // A baseline JPEG of these pixels stays well below their raw size; the margin
+  // covers the headers of a tiny picture.
+  size_t room = static_cast<size_t>(p.width) * p.height * 4 + 65536;
+  if (room > INT_MAX) {
+    error = "too many pixels for SDL_image";
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.rgba.data()), p.width, p.height, 32,
+                                                      p.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    error = SDL_GetError();
+    return false;
+  }
+  std::string buffer(room, '\0');
+  SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+  bool ok = rw && IMG_SaveJPG_RW(s, rw, 0, quality < 1 ? 1 : quality > 100 ? 100 : quality) == 0;
+  if (!ok) error = rw ? IMG_GetError() : SDL_GetError();
+  Sint64 written = ok ? SDL_RWtell(rw) : 0;
+  if (rw) SDL_RWclose(rw);
+  SDL_FreeSurface(s);
+  if (!ok || written <= 0) {
+    if (ok) error = "nothing written";
+    return false;
+  }
+  buffer.resize(static_cast<size_t>(written));
+  out = std::move(buffer);
+  return true;
+}
+
 }  // namespace vel::web

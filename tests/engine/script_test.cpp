@@ -65,6 +65,23 @@ TEST_F(ScriptTest, CommandsDriveTheScene) {
   EXPECT_EQ(engine.time.frameCount(), 32);
 }
 
+TEST_F(ScriptTest, AwaitActiveRunsFramesUntilTheObjectShowsOrTimeIsUp) {
+  ASSERT_EQ(Script("load S\nframes 1"), "");
+  long long before = engine.time.frameCount();
+  EXPECT_EQ(Script("await active Go 1"), "");
+  EXPECT_EQ(engine.time.frameCount(), before);  // already active: no frame
+  EXPECT_NE(Script("await active Off 0.05").find("no active \"Off\" within 0.05 s"), std::string::npos);
+  EXPECT_GT(engine.time.frameCount(), before + 3);
+}
+
+TEST_F(ScriptTest, ExpectOpenedReadsTheLastAddressOpened) {
+  engine.device->OpenURL("https://a.example/one");
+  engine.device->OpenURL("https://a.example/two");
+  EXPECT_EQ(Script("expect opened \"https://a.example/two\""), "");
+  EXPECT_NE(Script("expect opened \"https://a.example/one\"").find("found \"https://a.example/two\""),
+            std::string::npos);
+}
+
 TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
   struct Case {
     const char* script;
@@ -85,6 +102,7 @@ TEST_F(ScriptTest, FailuresNameTheLineAndWhatWasFound) {
       {"expect scene", "line 1: expect scene: usage: expect scene NAME"},
       {"tap \"open", "line 1: unterminated quote"},
       {"# fine\n\nload S\nexpect log \"never said\"", "line 4: expect log \"never said\": no log line contains \"never said\""},
+      {"expect opened \"https://a.example/\"", "expected \"https://a.example/\" opened, but no address was"},
   };
   for (const Case& c : cases) {
     std::string got = Script(c.script);
@@ -129,6 +147,8 @@ TEST_F(ScriptTest, EveryCommandAnswersALineOfTheWrongShapeWithItsUsage) {
       {"expect text Label", "usage: expect text NAME-OR-PATH \"TEXT\""},
       {"expect log", "usage: expect log \"TEXT\""},
       {"expect sprite Go", "usage: expect sprite NAME-OR-PATH PATH"},
+      {"expect opened", "usage: expect opened \"URL\""},
+      {"await active Go", "usage: await active NAME-OR-PATH SECONDS"},
       {"dump", "usage: dump prefs|tree"},
       {"dump scenes", "usage: dump prefs|tree"},
       {"screenshot shot.png", "unknown command \"screenshot\""},  // the window's, not headless

@@ -2,7 +2,6 @@
 // loop, one per request, with the stated reason, within the request's timeout
 // plus a second, while no frame takes over 50 ms.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +21,10 @@ namespace vel {
 namespace {
 
 using testing::ClosedPort;
+using testing::Gzip;
+using testing::PngHead;
+using testing::SilentPeer;
+using testing::TricklePeer;
 using testing::LogCount;
 using testing::LoopbackServer;
 using testing::RawPeer;
@@ -37,28 +40,6 @@ std::shared_ptr<web::PictureDecoder> Decoder() {
 #else
   return nullptr;
 #endif
-}
-
-std::string Gzip(const std::string& plain) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, plain.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-  z.avail_in = static_cast<uInt>(plain.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
-// The first bytes of a PNG stating w x h, and nothing after them that decodes.
-std::string PngHead(uint32_t w, uint32_t h) {
-  std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-  for (uint32_t v : {w, h})
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>(v >> shift & 0xFF);
-  return s + std::string("\x08\x06\0\0\0", 5) + "garbage, not a PNG body";
 }
 
 // Every route the tests ask for.
@@ -106,32 +87,6 @@ void Routes(httplib::Server& s) {
     r.set_content(q.get_header_value("Content-Type") + "|" + q.body, "text/plain");
   });
 }
-
-// Accepts and says nothing; notes when the client hangs up.
-struct SilentPeer {
-  std::atomic<int> hungUp{0};
-  RawPeer peer{[this](int fd, const std::atomic<bool>& stop) {
-    char buf[512];
-    while (!stop) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 10) <= 0) continue;
-      if (::recv(fd, buf, sizeof buf, 0) <= 0) {
-        ++hungUp;
-        return;
-      }
-    }
-  }};
-};
-
-// Answers a head promising 100,000 bytes, then sends one a second.
-struct TricklePeer {
-  RawPeer peer{[](int fd, const std::atomic<bool>& stop) {
-    RawPeer::ReadHead(fd);
-    if (!RawPeer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nContent-Type: text/plain\r\n\r\n")) return;
-    while (RawPeer::Nap(stop, 1000) && RawPeer::Send(fd, "x")) {
-    }
-  }};
-};
 
 class WebTest : public ::testing::Test {
  protected:
