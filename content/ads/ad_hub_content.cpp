@@ -1,5 +1,6 @@
 #include "content/ads/ad_hub_content.h"
 
+#include "content/crosspromo/promo_scenes.h"
 #include "content/navigation/nav_kit.h"
 #include "content/settings.h"
 #include "game/ads/ad_hub.h"
@@ -20,8 +21,12 @@ void CrossPromotionPanel(Scene& persistent) {
   auto* panel = canvas->AddComponent<game::ShowCrossPromotion_Vek>();
   GameObject* body = nullptr;
   panel->promo = nav::Popup(kit, canvas, "promo", {900, 820}, "More from Velmira", &body, true);
-  Text* t = kit.Label(body, "Text", "No ads today. Try our other dress-up games!", {0, 20}, {760, 200}, 46);
+  Text* t = kit.Label(body, "Text", "No ads today. Try our other dress-up games!", {0, 190}, {760, 150}, 46);
   t->color = nav::kInk;
+  // The maker's other apps, as the hub's frame shows them (hidden while none is available).
+  GameObject* frame = PromotionFrame(kit, body, {0, -40});
+  frame->name = "CrossPromoGif";
+  frame->transform.localScale = {0.85f, 0.85f, 1};
   kit.Bind(nav::CloseCross(kit, body, "CloseCrossPromo", {900, 820}), panel, "HideCrossPromo");
   kit.Bind(nav::TextButton(kit, body, "CrossPromoOk", "ui/button", {0, -260}, {400, 130}, "Close", 52), panel,
            "HideCrossPromo");
