@@ -411,7 +411,7 @@ std::string AwaitActive(const ScriptLine& l) {
       return "no active " + Quoted(l.words[2]) + " within " + l.words[3] + " s";
     if (e.quitRequested()) return "the game quit before " + Quoted(l.words[2]) + " was active";
     if (auto spent = StepFrames(l, 1); !spent.empty()) return spent;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (l.runner.realTimeAwaits) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

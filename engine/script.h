@@ -75,6 +75,9 @@ class ScriptRunner {
   // Frames the run may still step (negative: no limit). Once spent, a `frames` or
   // `wait` line fails: the fuzzer's bound on one input.
   long long frameBudget = -1;
+  // `await` lines pause a millisecond of real time between frames so that background
+  // work can answer; the fuzzer turns that off (its inputs must stay quick).
+  bool realTimeAwaits = true;
 
  private:
   const ScriptCommand* Find(const std::vector<std::string>& words) const;

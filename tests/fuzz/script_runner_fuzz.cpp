@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream out;
   vel::ScriptRunner runner(engine, out);
   runner.frameBudget = 3000;
+  runner.realTimeAwaits = false;
   runner.RunText(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }
