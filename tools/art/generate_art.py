@@ -1166,9 +1166,11 @@ def bodice_half(neck="round", bottom=430, strapless=None, widen=3.0, lower=0.0):
     return pts
 
 
-SLEEVES = {  # t0, t1, extra width, flare
+# t0, t1, extra width, flare. Long sleeves stop short of the wrist: the wrist's skin layer (it covers the
+# back of a bracelet) is drawn over every garment.
+SLEEVES = {
     "none": None, "cap": (0.0, 0.2, 4, 3), "short": (0.0, 0.38, 4, 2), "puff": (0.0, 0.3, 6, 12),
-    "elbow": (0.0, 0.52, 3.5, 1), "three": (0.0, 0.76, 3.5, 3), "full": (0.0, 0.985, 3.5, 1),
+    "elbow": (0.0, 0.52, 3.5, 1), "three": (0.0, 0.76, 3.5, 3), "full": (0.0, 0.905, 3.5, 1),
     "bell": (0.0, 0.9, 3.5, 16), "offpuff": (0.12, 0.42, 6, 10),
 }
 
@@ -1518,10 +1520,11 @@ def dupatta_drape(s, col, trim, sheer=0.6, style="u"):
         pts = [(CX + 50, 292, True), (CX + 104, 304), (CX + 132, 380), (CX + 146, 560), (CX + 160, 820, True),
                (CX + 100, 830, True), (CX + 104, 600), (CX + 92, 420), (CX + 70, 330)]
     # the shadow its lower edge lays on the dress below, before the sheer cloth itself
-    fall = [(CX - 72, 470), (CX - 30, 604), (CX + 60, 640), (CX + 112, 592)] if style == "u" else [
+    # (thin and just past the edge: the cloth is sheer, so any shadow under it shows through)
+    fall = [(CX - 70, 476), (CX - 30, 604), (CX + 56, 638), (CX + 94, 610)] if style == "u" else [
         (CX + 98, 826), (CX + 100, 600), (CX + 88, 420), (CX + 66, 334)]
-    off = (0, 7) if style == "u" else (-6, 0)
-    out.append(cloth_shadow(fall, off))
+    off = (0, 8) if style == "u" else (-7, 0)
+    out.append(cloth_shadow(fall, off, width=7, strength=0.13))
     out.append(path(spline(pts), fill=s.lin([(0, light(col, 0.25)), (100, col)]), opacity=sheer, stroke=line,
                     stroke_width=2))
     # a gold edge and a few butis keep the sheer drape readable over any dress
@@ -3870,7 +3873,7 @@ BUILDERS = [build_character_base, build_garments, build_accessories, build_backg
 # the pelvis slides towards the hand-on-hip side and rises there, the legs come back under
 # the body to the feet, and the free leg's knee eases inwards. Arms and what hangs from
 # the relaxed hand stay where they are (the field fades out past the hips).
-HIP_SHIFT, HIP_RISE, KNEE_EASE = 9.0, 5.0, 6.0
+HIP_SHIFT, HIP_RISE, KNEE_EASE = 12.0, 6.0, 7.0
 POSE_FREE = ("handbag/",)            # hangs from the relaxed hand, outside the field
 
 
