@@ -1789,6 +1789,7 @@ def top_svg(i):
     if kind == "cape":
         pts = mirror([(0, 290), (26, 288, True), (70, 300), (118, 340), (150, 460), (170, 560, True), (100, 566),
                       (40, 560), (0, 566)])
+        s.add(hem_shadow(s, 560, torso_hw(560) + 6, depth=16, strength=0.28))
         s.add(outlined([("path", D(spline(pts)), g)], line, 2.4))
         s.add(path(spline(pts[:1] + [(CX + 26, 288), (CX + 40, 320), (CX, 330), (CX - 40, 320), (CX - 26, 288)]),
                    fill=acc, stroke=line_of(acc), stroke_width=2))
