@@ -6,6 +6,7 @@
 // the bottom, pop-up panels centred on a canvas of their own.
 #include "content/dressup/dressup_scene.h"
 
+#include "content/dressup/companion_layer.h"
 #include "content/dressup/look_controls.h"
 #include "content/navigation/nav_kit.h"
 #include "content/scene_kit.h"
@@ -179,6 +180,7 @@ void Builder::Character(GameObject* canvas) {
   d->HandLeftPart = Layer(my, "HandLeftPart", first(t.handLeftParts), true);
   d->HandRightFront = Layer(my, "HandRightFront", "frontRight/1", true);
   d->HandLeftFront = Layer(my, "HandLeftFront", "frontLeft/1", true);
+  CompanionLayer::Attach(d->Gloves, Layer(my, "GloveFingers", "", false), "gloves/", "glovefingers/");
   d->Bag = Layer(my, "Bag", "", false);
   d->Bouquet = Layer(my, "Bouquet", "", false);
   d->Shoes = Layer(my, "Shoes", "", false);

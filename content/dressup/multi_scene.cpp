@@ -5,6 +5,7 @@
 #include "content/dressup/multi_scene.h"
 
 #include "content/dressup/dressup_scene.h"
+#include "content/dressup/companion_layer.h"
 #include "content/events/event_scenes.h"
 #include "content/navigation/nav_kit.h"
 #include "content/scene_kit.h"
@@ -272,6 +273,7 @@ GameObject* ChallengeBuilder::OpponentFigure(GameObject* parent, Vec2 at) {
   d->OtherHandLeftFront2 = slot("OtherHandLeftFront2", first(w.handLeftParts), true);
   d->OtherHandRightFront = slot("OtherHandRightFront", "frontRight/1", true);
   d->OtherHandLeftFront = slot("OtherHandLeftFront", "frontLeft/1", true);
+  CompanionLayer::Attach(d->OtherGlasses, slot("OtherGloveFingers"), "gloves/", "glovefingers/");
   d->OtherBag = slot("OtherBag");
   d->OtherBindiya = slot("OtherBindiya");  // shows a bouquet
   d->OtherShoes = slot("OtherShoes");

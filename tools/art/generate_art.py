@@ -731,14 +731,18 @@ def hand_layer(n, s_, part):
         s.add(outlined([("path", D(finger_d), base)], line, 2.2), finger_lines, nails)
         s.add('<ellipse %s fill="%s" stroke="%s" stroke-width="2"/>' % (thumb, light(base, 0.08), line))
     else:
-        # wrist skin between the back and the front arc of a bracelet ring (ring centre BRACELET_Y, ry 6)
-        pts = [(-9.2, BRACELET_Y - 14, True)]
-        for i in range(7):
-            x = -9.2 + 18.4 * i / 6
-            pts.append((x, BRACELET_Y + 6 * math.sqrt(max(0, 1 - (x / 18) ** 2)) - 3.2))
-        pts.append((9.2, BRACELET_Y - 14, True))
-        s.add(path(spline(hand_pts(pts, s_)), fill=light(base, 0.09)))
+        s.add(path(spline(hand_pts(wrist_patch(), s_)), fill=light(base, 0.09)))
     return s
+
+
+def wrist_patch():
+    """The wrist between the back and the front arc of a bracelet ring (ring centre BRACELET_Y, ry 6)."""
+    pts = [(-9.2, BRACELET_Y - 14, True)]
+    for i in range(7):
+        x = -9.2 + 18.4 * i / 6
+        pts.append((x, BRACELET_Y + 6 * math.sqrt(max(0, 1 - (x / 18) ** 2)) - 3.2))
+    pts.append((9.2, BRACELET_Y - 14, True))
+    return pts
 
 
 # ---------------------------------------------------------------- face layers
@@ -1162,9 +1166,11 @@ def bodice_half(neck="round", bottom=430, strapless=None, widen=3.0, lower=0.0):
     return pts
 
 
-SLEEVES = {  # t0, t1, extra width, flare
+# t0, t1, extra width, flare. Long sleeves stop short of the wrist: the wrist's skin layer (it covers the
+# back of a bracelet) is drawn over every garment.
+SLEEVES = {
     "none": None, "cap": (0.0, 0.2, 4, 3), "short": (0.0, 0.38, 4, 2), "puff": (0.0, 0.3, 6, 12),
-    "elbow": (0.0, 0.52, 3.5, 1), "three": (0.0, 0.76, 3.5, 3), "full": (0.0, 0.985, 3.5, 1),
+    "elbow": (0.0, 0.52, 3.5, 1), "three": (0.0, 0.76, 3.5, 3), "full": (0.0, 0.905, 3.5, 1),
     "bell": (0.0, 0.9, 3.5, 16), "offpuff": (0.12, 0.42, 6, 10),
 }
 
@@ -1434,6 +1440,17 @@ def hem_shadow(s, y, hw, depth=16, strength=0.26):
     return path(spline(mirror(half)), fill=s.lin([(0, INK, strength), (100, INK, 0)]))
 
 
+def cloth_shadow(edge, off, width=12, strength=0.16):
+    """The soft shadow a piece of cloth lays along one edge onto what it covers: two strokes (a wide faint
+    one and a narrow darker one) shifted by off, drawn before the cloth so that only the uncovered half shows."""
+    pts = [(x + off[0], y + off[1]) for x, y in edge]
+    d = spline(pts, closed=False)
+    return (path(d, fill="none", stroke=INK, stroke_width=width * 1.6, stroke_linecap="round",
+                 stroke_linejoin="round", opacity=strength * 0.5)
+            + path(d, fill="none", stroke=INK, stroke_width=width * 0.8, stroke_linecap="round",
+                   stroke_linejoin="round", opacity=strength))
+
+
 def choli_svg_parts(s, col, trim, neck, sleeves, bottom=430):
     line = line_of(col)
     g = fabric(s, col)
@@ -1502,6 +1519,12 @@ def dupatta_drape(s, col, trim, sheer=0.6, style="u"):
         # over one shoulder, falling straight down in front of the arm
         pts = [(CX + 50, 292, True), (CX + 104, 304), (CX + 132, 380), (CX + 146, 560), (CX + 160, 820, True),
                (CX + 100, 830, True), (CX + 104, 600), (CX + 92, 420), (CX + 70, 330)]
+    # the shadow its lower edge lays on the dress below, before the sheer cloth itself
+    # (thin and just past the edge: the cloth is sheer, so any shadow under it shows through)
+    fall = [(CX - 70, 476), (CX - 30, 604), (CX + 56, 638), (CX + 94, 610)] if style == "u" else [
+        (CX + 98, 826), (CX + 100, 600), (CX + 88, 420), (CX + 66, 334)]
+    off = (0, 8) if style == "u" else (-7, 0)
+    out.append(cloth_shadow(fall, off, width=7, strength=0.13))
     out.append(path(spline(pts), fill=s.lin([(0, light(col, 0.25)), (100, col)]), opacity=sheer, stroke=line,
                     stroke_width=2))
     # a gold edge and a few butis keep the sheer drape readable over any dress
@@ -1766,6 +1789,7 @@ def top_svg(i):
     if kind == "cape":
         pts = mirror([(0, 290), (26, 288, True), (70, 300), (118, 340), (150, 460), (170, 560, True), (100, 566),
                       (40, 560), (0, 566)])
+        s.add(hem_shadow(s, 560, torso_hw(560) + 6, depth=16, strength=0.28))
         s.add(outlined([("path", D(spline(pts)), g)], line, 2.4))
         s.add(path(spline(pts[:1] + [(CX + 26, 288), (CX + 40, 320), (CX, 330), (CX - 40, 320), (CX - 26, 288)]),
                    fill=acc, stroke=line_of(acc), stroke_width=2))
@@ -1793,8 +1817,14 @@ def top_svg(i):
     inner_w = {"denim": 30, "bolero": 40, "blazer": 26, "cardigan": 30, "biker": 22, "kimono": 28, "vest": 28,
                "shrug": 46}[kind]
     lapel_to = {"bolero": 300, "shrug": 300}.get(kind, 420)
-    fronts = blazer_shapes(col, hem, True, sleeves, 7 if kind != "kimono" else 12, inner_w, lapel_to)
+    widen = 7 if kind != "kimono" else 12
+    fronts = blazer_shapes(col, hem, True, sleeves, widen, inner_w, lapel_to)
     shapes = [("path", D(spline(h)), g) for h in fronts] + sleeve_shapes(sleeves, g)
+    # the open fronts and the hem shade the garment under the jacket
+    for sd in (-1, 1):
+        s.add(cloth_shadow(side([(inner_w + 10, hem + 2), (inner_w + 2, lapel_to + 40), (inner_w - 6, 322)], sd),
+                           (-sd * 5, 2)))
+    s.add(hem_shadow(s, hem, torso_hw(hem) + widen, depth=18, strength=0.3))
     s.add(outlined(shapes, line, 2.4))
     if kind == "denim":
         for sd in (-1, 1):
@@ -2252,21 +2282,59 @@ GLOVES = [("#fbf7f2", 0.42, "plain"), ("#2b2330", 0.55, "plain"), ("#ffffff", 0.
           ("#ff9cc7", 0.78, "fingerless"), ("#b9a2e8", 0.72, "ruffle")]
 
 
+def glove_finger_shapes(sd, g):
+    tx, ty = hand_pt(*THUMB[:2], sd)
+    return [("path", D("".join(spline(hand_pts(f, sd)) for f in finger_outlines(1.12))), g),
+            ("ellipse", 'cx="%s" cy="%s" rx="%s" ry="%s" transform="rotate(%s %s %s)"' % (
+                fmt(tx), fmt(ty), fmt(THUMB[2] + 1), fmt(THUMB[3] + 1), fmt(hand_angle(sd) - sd * 12), fmt(tx), fmt(ty)),
+             g)]
+
+
+def glove_seams(s, sd, col, kind):
+    """The creases between the gloved fingers and, on lace, the pattern that reaches them."""
+    line = line_of(col)
+    for x in (-7.1, 0, 7.0):
+        s.add(path("M%s L%s" % (P(*hand_pt(x, 46, sd)), P(*hand_pt(x, 62, sd))), fill="none", stroke=line,
+                   stroke_width=1.3, stroke_linecap="round", opacity=0.6))
+    if kind == "lace":
+        for c, _, y1, _ in FINGER_ROWS:
+            s.add(circle(*hand_pt(c, y1 - 14, sd), 1.8, fill="none", stroke="#c8c0d0", stroke_width=1))
+
+
+def glove_fill(s, col):
+    # in frame units, so the glove and its fingers' layer shade alike
+    return s.lin([(0, light(col, 0.2)), (100, col)], 0, 300, 0, 760, user=True)
+
+
+def glove_fingers_svg(i):
+    """The gloved fingers alone: the game draws the skin fingers and the wrist's skin over the glove layer
+    (they go over held things and bracelets), so a glove with fingers covers them again from a layer drawn
+    above them."""
+    col, _, kind = GLOVES[i - 1]
+    s = Svg(*FRAME)
+    g = glove_fill(s, col)
+    for sd in (-1, 1):
+        # a little larger than the skin's patch, so none of its soft edge shows round it
+        patch = [(x * 1.15, y + (1.5 if y > BRACELET_Y - 14 else -1.5)) + tuple(p[2:]) for x, y, *p in wrist_patch()]
+        s.add(path(spline(hand_pts(patch, sd)), fill=g))
+        s.add(outlined(glove_finger_shapes(sd, g), line_of(col), 2))
+        glove_seams(s, sd, col, kind)
+    return s
+
+
 def gloves_svg(i):
     col, t0, kind = GLOVES[i - 1]
     s = Svg(*FRAME)
     line = line_of(col)
-    g = s.lin([(0, light(col, 0.2)), (100, col)])
+    g = glove_fill(s, col)
     for sd in (-1, 1):
         shapes = [("path", D(spline(side(tube(arm_part(t0, 1.0, sd, 2.2, 0), caps=False), sd))), g)]
         shapes.append(("path", D(spline(hand_pts(scaled(PALM, 1.08), sd))), g))
         if kind != "fingerless":
-            shapes.append(("path", D("".join(spline(hand_pts(f, sd)) for f in finger_outlines(1.12))), g))
-            tx, ty = hand_pt(*THUMB[:2], sd)
-            shapes.append(("ellipse", 'cx="%s" cy="%s" rx="%s" ry="%s" transform="rotate(%s %s %s)"' % (
-                fmt(tx), fmt(ty), fmt(THUMB[2] + 1), fmt(THUMB[3] + 1), fmt(hand_angle(sd) - sd * 12), fmt(tx), fmt(ty)),
-                           g))
+            shapes += glove_finger_shapes(sd, g)
         s.add(outlined(shapes, line, 2))
+        if kind != "fingerless":
+            glove_seams(s, sd, col, kind)
         x, y, w = arm_at(t0, sd)
         cx_ = CX + sd * x
         if kind == "ruffle":
@@ -3627,6 +3695,8 @@ def build_accessories():
     for i in range(1, 7):
         emit("blush/%d" % i, blush_svg(*BLUSHES[i - 1]))
         emit("gloves/%d" % i, gloves_svg(i))
+        if GLOVES[i - 1][2] != "fingerless":
+            emit("glovefingers/%d" % i, glove_fingers_svg(i))
         emit("mala/%d" % i, mala_svg(i))
         emit("bouquet/%d" % i, bouquet_svg(i))
     for i in range(1, 11):
@@ -3798,13 +3868,144 @@ BUILDERS = [build_character_base, build_garments, build_accessories, build_backg
             build_thumbnails]
 
 
+# ---------------------------------------------------------------- the pose: weight on one hip
+# Every layer of the figure is drawn on a straight, symmetric body and then bent into the
+# pose by one smooth field, so body, garments and accessories bend alike and keep fitting:
+# the pelvis slides towards the hand-on-hip side and rises there, the legs come back under
+# the body to the feet, and the free leg's knee eases inwards. Arms and what hangs from
+# the relaxed hand stay where they are (the field fades out past the hips).
+HIP_SHIFT, HIP_RISE, KNEE_EASE = 12.0, 6.0, 7.0
+POSE_FREE = ("handbag/",)            # hangs from the relaxed hand, outside the field
+
+
+def _smooth(a, b, v):
+    u = min(1.0, max(0.0, (v - a) / (b - a)))
+    return u * u * (3 - 2 * u)
+
+
+def pose_xy(x, y):
+    dx = x - CX
+    reach = 1 - _smooth(95, 135, abs(dx))               # the arms and beyond keep still
+    pelvis = _smooth(430, HIP_Y + 5, y) * (1 - _smooth(HIP_Y + 5, SOLE_Y, y))
+    free_leg = 1 - _smooth(-30, 10, dx)                  # the viewer's left leg rests
+    knee = math.exp(-((y - KNEE_Y) / 110) ** 2) * free_leg
+    nx = x + (HIP_SHIFT * pelvis + KNEE_EASE * knee) * reach
+    ny = y - HIP_RISE * max(-1.3, min(1.3, dx / 92)) * pelvis * reach
+    return nx, ny
+
+
+def _inverse(m):
+    a, b, c, d, e, f = m
+    det = a * d - b * c
+    return (d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det)
+
+
+def _apply(m, x, y):
+    return m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]
+
+
+def _posed_path(d, fwd, back):
+    """Path data with every point bent by the pose field (in frame space), written in absolute commands."""
+    toks = re.findall(r"[A-Za-z]|" + _NUM, d)
+    out, i = [], 0
+    x = y = sx = sy = 0.0
+    cmd = "M"
+    def num():
+        nonlocal i
+        i += 1
+        return float(toks[i - 1])
+    def pt(px, py):
+        wx, wy = _apply(fwd, px, py)
+        return P(*_apply(back, *pose_xy(wx, wy)))
+    while i < len(toks):
+        if toks[i].isalpha():
+            cmd = toks[i]
+            i += 1
+            if cmd in "zZ":
+                out.append("Z")
+                x, y = sx, sy
+                continue
+        rel = cmd.islower()
+        c = cmd.upper()
+        ox, oy = (x, y) if rel else (0.0, 0.0)
+        if c == "M":
+            x, y = num() + ox, num() + oy
+            sx, sy = x, y
+            out.append("M" + pt(x, y))
+            cmd = "l" if rel else "L"
+        elif c in "LT":
+            x, y = num() + ox, num() + oy
+            out.append(c + pt(x, y))
+        elif c == "H":
+            x = num() + ox
+            out.append("L" + pt(x, y))
+        elif c == "V":
+            y = num() + (y if rel else 0.0)
+            out.append("L" + pt(x, y))
+        elif c in "CSQ":
+            ps = []
+            for _ in range({"C": 3, "S": 2, "Q": 2}[c]):
+                px, py = num() + ox, num() + oy
+                ps.append(pt(px, py))
+            x, y = px, py
+            out.append(c + " ".join(ps))
+        elif c == "A":
+            rx, ry, rot, large, sweep = num(), num(), num(), num(), num()
+            x, y = num() + ox, num() + oy
+            out.append("A%s %s %s %d %d %s" % (fmt(rx), fmt(ry), fmt(rot), large, sweep, pt(x, y)))
+        else:
+            i += 1
+    return "".join(out)
+
+
+def posed(svg_text):
+    """The document bent into the pose: every point of every shape moved by pose_xy in frame space."""
+    ET.register_namespace("", "http://www.w3.org/2000/svg")
+    root = ET.fromstring(svg_text)
+    def walk(el, m):
+        tag = el.tag.split("}")[-1]
+        if tag == "defs":
+            return
+        m = _matmul(m, _transform(el.get("transform")))
+        back = _inverse(m)
+        def move(kx, ky):
+            if el.get(kx) is not None:
+                wx, wy = _apply(m, float(el.get(kx, 0)), float(el.get(ky, 0)))
+                nx, ny = _apply(back, *pose_xy(wx, wy))
+                el.set(kx, fmt(nx))
+                el.set(ky, fmt(ny))
+        if tag == "path":
+            el.set("d", _posed_path(el.get("d", ""), m, back))
+        elif tag in ("circle", "ellipse"):
+            move("cx", "cy")
+        elif tag == "rect":
+            move("x", "y")
+        elif tag in ("polygon", "polyline"):
+            v = [float(t) for t in re.findall(_NUM, el.get("points", ""))]
+            el.set("points", " ".join(P(*_apply(back, *pose_xy(*_apply(m, px, py)))) for px, py in zip(v[0::2], v[1::2])))
+        elif tag == "line":
+            move("x1", "y1")
+            move("x2", "y2")
+        for ch in el:
+            walk(ch, m)
+    walk(root, (1, 0, 0, 1, 0, 0))
+    return ET.tostring(root, encoding="unicode") + "\n"
+
+
+def rendered(name, svg):
+    text = svg.render()
+    if name.startswith(CHARACTER_DIRS) and not name.startswith(POSE_FREE):
+        text = posed(text)
+    return text
+
+
 def manifest():
     return {"sprites": {name: {"w": svg.w, "h": svg.h} for name, svg in sorted(SPRITES.items())}}
 
 
 CHARACTER_DIRS = ("skin/", "hands/", "handleft/", "frontRight/", "frontLeft/", "handpart/", "face/", "eyeshade/",
                   "lips/", "blush/", "hair/", "default/", "dress/", "sari/", "short/", "top/", "back/", "dopata/",
-                  "gloves/", "mala/", "mangal/", "necklace/", "bracelet/", "earring/", "crown/", "shoes/", "handbag/",
+                  "gloves/", "glovefingers/", "mala/", "mangal/", "necklace/", "bracelet/", "earring/", "crown/", "shoes/", "handbag/",
                   "bouquet/")
 FORBIDDEN = ("text", "filter", "mask", "clipPath", "image", "pattern", "feGaussianBlur", "foreignObject")
 
@@ -3868,7 +4069,7 @@ def main():
             continue
         p = dest / (name + ".svg")
         p.parent.mkdir(parents=True, exist_ok=True)
-        p.write_text(svg.render())
+        p.write_text(rendered(name, svg))
     (dest / "manifest.json").write_text(json.dumps(manifest(), indent=1, sort_keys=True) + "\n")
     if only:
         return 0

@@ -128,6 +128,33 @@ TEST_F(WardrobeTest, SkinToneLoadsItsFourHandResourcesAndPartsAndRemovalGoesBack
   EXPECT_EQ(HighlightCount(d->SkinToneGlow), 0);
 }
 
+// The skin fingers are drawn over the glove layer, so a glove with fingers must
+// cover them again from a layer drawn after them, and only while it is worn.
+TEST_F(WardrobeTest, AWornGloveCoversTheFingersFromAboveThem) {
+  GameObject* fingers = Find("GloveFingers");
+  ASSERT_NE(fingers, nullptr);
+  ASSERT_EQ(fingers->parent(), d->HandLeftFront->parent());
+  EXPECT_GT(fingers->siblingIndex(), d->HandLeftFront->siblingIndex());
+  EXPECT_GT(fingers->siblingIndex(), d->HandRightFront->siblingIndex());
+  EXPECT_FALSE(fingers->activeSelf());
+
+  struct Case {
+    int glove;
+    const char* fingers;  // empty: the glove leaves the fingers bare
+  };
+  for (Case c : {Case{3, "glovefingers/3"}, Case{5, ""}, Case{1, "glovefingers/1"}}) {
+    d->GlovesChange(c.glove);
+    Frames(1);
+    EXPECT_EQ(fingers->activeSelf(), *c.fingers != 0) << "glove " << c.glove;
+    if (*c.fingers) {
+      EXPECT_EQ(SpriteOf(fingers), c.fingers);
+    }
+  }
+  d->DeleteGloves();
+  Frames(1);
+  EXPECT_FALSE(fingers->activeSelf());
+}
+
 TEST_F(WardrobeTest, TheBackgroundCyclesThroughTwentyFourIntoTheGameState) {
   for (int i = 1; i <= 24; ++i) d->BgChanger();
   EXPECT_EQ(SpriteOf(d->Bg), "bag/24");
