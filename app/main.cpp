@@ -14,14 +14,12 @@
 #include "engine/parse.h"
 #include "engine/script.h"
 #include "game/state/keys.h"
-#include "platform/capture/script_commands.h"
 #include "platform/analytics/recorder.h"
-#include "platform/analytics/script_commands.h"
 #include "platform/device/facilities.h"
 #include "platform/device/wall_clock.h"
 #include "platform/notify/notification_center.h"
-#include "platform/notify/script_commands.h"
 #include "platform/remote/cached_remote_settings.h"
+#include "platform/script_rows.h"
 #include "platform/settings/settings_file.h"
 #include "platform/storage/save_files.h"
 #include "platform/storage/save_transfer.h"
@@ -72,17 +70,9 @@ struct Options {
 };
 
 // The rows this program adds to the play-script table, headless and in the window.
-std::vector<vel::ScriptCommand> PlatformCommands() {
-  std::vector<vel::ScriptCommand> rows = vel::device::PlatformScriptCommands();
-  for (auto& r : vel::ToastAndNotifyCommands()) rows.push_back(std::move(r));
-  for (auto& r : vel::capture::PictureScriptCommands()) rows.push_back(std::move(r));
-  for (auto& r : vel::analytics::AnalyticsCommands()) rows.push_back(std::move(r));
-  return rows;
-}
-
 // Every command a play script can use here, the window's included.
 std::string ScriptHelp() {
-  std::vector<vel::ScriptCommand> rows = PlatformCommands();
+  std::vector<vel::ScriptCommand> rows = vel::PlatformScriptRows();
 #ifdef VELMIRA_HAVE_DESKTOP
   rows.push_back(vel::ScreenshotCommand());
   rows.push_back(vel::ClickCommand());
@@ -282,7 +272,7 @@ int main(int argc, char** argv) {
     d.screenshotFile = o.screenshot;
     d.screenshotAfter = o.after;
     d.script = o.script;
-    d.scriptCommands = PlatformCommands();
+    d.scriptCommands = vel::PlatformScriptRows();
     d.windowSizeKey = vel::game::keys::WindowSize;
     return vel::RunDesktop(engine, d);
 #else
@@ -293,7 +283,7 @@ int main(int argc, char** argv) {
 
   if (!o.script.empty()) {
     vel::ScriptRunner runner(engine, std::cout);
-    for (auto& row : PlatformCommands()) runner.Add(std::move(row));
+    for (auto& row : vel::PlatformScriptRows()) runner.Add(std::move(row));
     vel::ScriptResult r = runner.RunFile(o.script);
     if (!r.ok) {
       std::fprintf(stderr, "velmira: %s: %s\n", vel::Printable(o.script).c_str(), r.message.c_str());

@@ -7,11 +7,8 @@
 
 #include "tests/harness/harness.h"
 #ifdef VELMIRA_HAVE_DESKTOP
-#include "platform/capture/script_commands.h"
-#include "platform/analytics/script_commands.h"
 #include "platform/desktop/desktop.h"
-#include "platform/device/facilities.h"
-#include "platform/notify/script_commands.h"
+#include "platform/script_rows.h"
 #endif
 
 namespace vel {
@@ -255,11 +252,8 @@ TEST(ScriptListing, TheProgramAndTheDocumentShowTheTable) {
 #ifndef VELMIRA_HAVE_DESKTOP
   GTEST_SKIP() << "built without the window, whose commands the listing includes";
 #else
-  // The program's rows: the facilities', the toasts' and notifications', the analytics', the window's.
-  std::vector<ScriptCommand> rows = device::PlatformScriptCommands();
-  for (auto& r : ToastAndNotifyCommands()) rows.push_back(r);
-  for (auto& r : capture::PictureScriptCommands()) rows.push_back(r);
-  for (auto& r : analytics::AnalyticsCommands()) rows.push_back(r);
+  // The program's rows: the platform's, then the window's.
+  std::vector<ScriptCommand> rows = PlatformScriptRows();
   rows.push_back(ScreenshotCommand());
   rows.push_back(ClickCommand());
   std::string listing = ListScriptCommands(rows);
@@ -267,8 +261,7 @@ TEST(ScriptListing, TheProgramAndTheDocumentShowTheTable) {
   const std::string doc =
       "# Play-script commands\n\n"
       "What `velmira --script-help` prints: the command table of engine/script.cpp,\n"
-      "the platform's rows (platform/device/facilities.cpp, platform/notify/script_commands.cpp,\n"
-      "platform/capture/script_commands.cpp, platform/analytics/script_commands.cpp)\n"
+      "the platform's rows (platform/script_rows.h gathers them)\n"
       "and the window's own (platform/desktop/desktop.cpp). The test\n"
       "`ScriptListing` (tests/engine/script_test.cpp) checks this file against it and,\n"
       "run with `VELMIRA_UPDATE_DOCS=1`, rewrites it.\n\n"
