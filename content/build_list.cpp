@@ -87,7 +87,6 @@ void SetUpGame(Engine& engine) {
   // Made as the engine's current context, as any object is.
   engine.Dispatch([] {
     MakeAdHub();
-    FillHubLinks(game::AssignAdIds_Vek::Instance());
     CreateAchievementServices();
     AddReminderScheduler();
     AddPromotionLoader();

@@ -47,8 +47,6 @@ void MakeAdHub() {
     hub->unityId = "4018273";
     hub->LovinID = "velmira-test-sdk-key";
     hub->adsPosition = "bottom";
-    hub->moreGames = s.moreGames;
-    hub->privacypolicy = s.privacyPolicy;
     hub->storeAppDetails = s.links.storeDetails;
     hub->textToShare = "My look in " + s.productName + "!";
     hub->adCaller = g->AddComponent<game::AdsCaller_Vek>();
@@ -63,6 +61,8 @@ void MakeAdHub() {
     g->AddComponent<game::AdsInitilizer>();
     e.Service<game::InterstitialCap>().max = e.Service<RunSettings>().max_interstitials_per_10_min;
   });
+  // The outward links the settings give (more games, privacy, the promotion lists).
+  FillHubLinks(game::AssignAdIds_Vek::Instance());
   CrossPromotionPanel(persistent);
 }
 
