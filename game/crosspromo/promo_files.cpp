@@ -6,6 +6,7 @@
 #include "game/crosspromo/descriptor.h"
 #include "platform/device/folders.h"
 #include "platform/net/reachability.h"
+#include "platform/settings/settings.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/web/picture.h"
 
@@ -82,7 +83,7 @@ web::Limits PromoLimits() {
   web::Limits l;
   l.totalTimeoutMs = 20'000;
   l.maxPixels = kMaxPromoPixels;
-  return l;
+  return web::WithTimeout(l, Engine::Current().Service<RunSettings>().download_timeout_s);
 }
 
 }  // namespace vel::game

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,10 @@ constexpr uint64_t kDefaultMaxTextBytes = 1ull << 20;     // 1 MiB
 constexpr uint64_t kDefaultMaxBytes = 8ull << 20;         // 8 MiB
 constexpr uint64_t kDefaultMaxPictureBytes = 8ull << 20;  // 8 MiB
 uint64_t BodyCap(Kind kind, const Limits& limits);
+
+// `limits` with the whole request held to `seconds` (the connect timeout within it);
+// unchanged when empty. What the settings' download timeout does to each download.
+Limits WithTimeout(Limits limits, std::optional<double> seconds);
 
 struct Request {
   Method method = Method::Get;
