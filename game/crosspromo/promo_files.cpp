@@ -36,11 +36,21 @@ std::optional<std::string> ReadPromoFile(const std::string& path, size_t maxByte
   return bytes;
 }
 
-bool WritePromoFile(const std::string& file, std::string_view bytes, std::string& why) {
+PromoWrite WritePromoFile(const std::string& file, std::string bytes) {
+  std::string why;
   fs::path target = Engine::Current().Service<device::Folders>().FileIn(device::Folder::Data, "", file, why);
-  if (target.empty()) return false;
-  return WriteFileAtomically(target.string(), bytes, why);
+  if (target.empty()) {
+    std::promise<std::string> refused;
+    refused.set_value(why.empty() ? "no data folder" : why);
+    return refused.get_future().share();
+  }
+  return std::async(std::launch::async, [target = target.string(), bytes = std::move(bytes)] {
+           std::string failed;
+           return WriteFileAtomically(target, bytes, failed) ? std::string() : failed.empty() ? "not written" : failed;
+         }).share();
 }
+
+bool Written(const PromoWrite& w) { return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 
 void DeletePromoFile(const std::string& path) {
   std::error_code ec;

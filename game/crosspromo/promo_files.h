@@ -1,6 +1,7 @@
 // What every promotion list shares: its files in the data folder, one web answer
 // awaited by a routine, the network check, and cached pictures made into sprites.
 #pragma once
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +19,12 @@ bool PromoFileExists(const std::string& path);
 // The file's bytes, when it can be read and holds at most `maxBytes`.
 std::optional<std::string> ReadPromoFile(const std::string& path, size_t maxBytes);
 // Writes `bytes` as `file` of the data folder (nothing else: `file` is a plain name
-// the lists make from fixed words and an index), whole or not at all.
-bool WritePromoFile(const std::string& file, std::string_view bytes, std::string& why);
+// the lists make from fixed words and an index), whole or not at all, on a thread
+// of its own: a sync to disk can outlast a frame. The answer is why it failed,
+// empty when written; a routine awaits it with `while (!Written(w)) co_await NextFrame();`.
+using PromoWrite = std::shared_future<std::string>;
+PromoWrite WritePromoFile(const std::string& file, std::string bytes);
+bool Written(const PromoWrite& w);
 void DeletePromoFile(const std::string& path);
 
 // Whether the platform reports any network (a run that provides no check: yes).

@@ -92,9 +92,9 @@ Routine PromoListHandler::UpdateWith(std::string text) {
   } else if (logOn) {
     Debug::Log(std::string(files_.logPrefix) + "First time file load");
   }
-  std::string why;
-  if (!WritePromoFile(files_.cacheFile, text, why))
-    Debug::LogError(std::string(files_.logPrefix) + "cannot write the cache: " + why);
+  PromoWrite cache = WritePromoFile(files_.cacheFile, text);
+  while (!Written(cache)) co_await NextFrame();
+  if (!cache.get().empty()) Debug::LogError(std::string(files_.logPrefix) + "cannot write the cache: " + cache.get());
   _currentDesc = std::move(fresh);
   co_await PicturePass(forced);
 }
@@ -138,10 +138,11 @@ Routine PromoListHandler::DownloadPicture(size_t i, bool& ok) {
   }
   Debug::Log(std::string(files_.logPrefix) + "picture " + std::to_string(i) + ": " + std::to_string(r.body.size()) +
              " bytes, " + std::to_string(picture.width) + "x" + std::to_string(picture.height));
-  std::string why;
   std::string file = files_.picturePrefix + std::to_string(i) + ".png";
-  if (!WritePromoFile(file, r.body, why)) {
-    Debug::LogError(std::string(files_.logPrefix) + "cannot write " + file + ": " + why);
+  PromoWrite written = WritePromoFile(file, r.body);
+  while (!Written(written)) co_await NextFrame();
+  if (!written.get().empty()) {
+    Debug::LogError(std::string(files_.logPrefix) + "cannot write " + file + ": " + written.get());
     co_return;
   }
   ok = true;
