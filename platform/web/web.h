@@ -35,7 +35,7 @@ enum class Method { Get, Post };
 enum class Failure {
   None,
   Timeout,           // connect or overall timeout, or slower than the low-speed limit
-  TooLarge,          // body past its cap (counted decoded), or a picture past the pixel cap
+  TooLarge,          // body past its cap (counted decoded), a head past 64 KiB, or a picture past the pixel cap
   RefusedScheme,     // not http/https, also where a redirect points
   HttpStatus,        // final answer not 2xx: Response::status holds the code
   TooManyRedirects,  // more than Limits::maxRedirects

@@ -57,6 +57,7 @@ std::string ReasonOf(Hostile h) {
     case Hostile::Endless:
     case Hostile::Huge:
     case Hostile::Bomb: return web::Describe(web::Failure::TooLarge);
+    case Hostile::EndlessHead: return web::Describe(web::Failure::TooLarge);
   }
   return "";
 }
@@ -247,7 +248,12 @@ TEST_P(HostileDownloads, EndsInTimeWithItsReasonKeepingTheLastGoodCopyWhileFrame
   EXPECT_LT(worst, 0.050) << "no frame over 50 ms meanwhile";
   const std::string webLine =
       std::string(download == Download::AnalyticsPost ? "Web: POST " : "Web: GET ") + loggable + ": " + reason;
-  EXPECT_EQ(LogCount(webLine), 1) << webLine;
+  EXPECT_EQ(LogCount(webLine), 1) << webLine << "\n" << [&] {
+    std::string said;
+    for (const auto& l : engine.log.lines())
+      if (l.find("Web: ") != std::string::npos) said += l + "\n";
+    return said;
+  }();
   for (const std::string& line : ownLines) EXPECT_GE(LogCount(line), 1) << line;
   EXPECT_EQ(LogCount("secret"), 0) << "queries are never logged";
   stillGood();

@@ -20,10 +20,12 @@ enum class Hostile {
   RedirectLoop,  // every answer a redirect to itself
   Huge,          // 200 announcing 1 GiB and sending it
   Bomb,          // gzip of zeros inflating to 16 GiB, sent without a length
+  EndlessHead,   // 200 and header lines at full speed that never reach the body
 };
 
 inline constexpr std::array kEveryHostile = {Hostile::Silent,       Hostile::Trickle, Hostile::Endless,
-                                             Hostile::RedirectLoop, Hostile::Huge,    Hostile::Bomb};
+                                             Hostile::RedirectLoop, Hostile::Huge,    Hostile::Bomb,
+                                             Hostile::EndlessHead};
 
 inline const char* NameOf(Hostile h) {
   switch (h) {
@@ -33,6 +35,7 @@ inline const char* NameOf(Hostile h) {
     case Hostile::RedirectLoop: return "RedirectLoop";
     case Hostile::Huge: return "Huge";
     case Hostile::Bomb: return "Bomb";
+    case Hostile::EndlessHead: return "EndlessHead";
   }
   return "?";
 }
@@ -147,6 +150,12 @@ class HostileServer {
         } while (going && z.avail_out == 0);
       }
       deflateEnd(&z);
+    } else if (route == NameOf(Hostile::EndlessHead)) {
+      if (!Write(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n", stop)) return;
+      std::string lines;
+      for (int i = 0; lines.size() < block.size(); ++i) lines += "X-Filler-" + std::to_string(i) + ": " + std::string(100, 'h') + "\r\n";
+      while (Write(fd, lines, stop)) {
+      }
     } else {
       Write(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", stop);
     }
