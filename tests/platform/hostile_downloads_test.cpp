@@ -6,7 +6,6 @@
 // The timeouts come through the settings file's download_timeout_s, as in the
 // program: 2 s here; VELMIRA_HOSTILE_TIMEOUT_S=N runs with N seconds, and
 // VELMIRA_HOSTILE_TIMEOUT_S=game with each download's own timeouts (the long form).
-#ifdef VELMIRA_HAVE_DESKTOP
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +17,36 @@
 #include "platform/analytics/recorder.h"
 #include "platform/remote/cached_remote_settings.h"
 #include "platform/settings/settings.h"
-#include "tests/game/crosspromo/promo_fixture.h"
+#include "tests/harness/program.h"
 #include "tests/platform/hostile_server.h"
+#ifdef VELMIRA_HAVE_DESKTOP
+#include "tests/game/crosspromo/promo_fixture.h"
+#endif
 
 namespace vel::game::testing {
 namespace {
 
 using vel::testing::Hostile;
 using vel::testing::HostileServer;
+
+// The program itself takes the settings' timeout to the downloads it wires: a silent
+// server holds neither the remote settings (30 s of its own) nor the analytics post
+// (5 s batch window, then 15 s of its own) past it.
+TEST(HostileDownloadsProgram, TheSettingsTimeoutHoldsTheProgramsOwnDownloads) {
+  HostileServer hostile;
+  vel::testing::TempFolder folder;
+  const std::string silent = hostile.Url(Hostile::Silent);
+  folder.Write("settings.json", R"({"remote_settings_url": ")" + silent + R"(?doc=settings", "analytics_url": ")" +
+                                    silent + R"(?doc=logs", "download_timeout_s": 1})");
+  folder.Write("hostile.script", "await log \"Remote settings: no fresh document from " + silent +
+                                     " (timed out)\" 5\nawait log \"Analytics: posting to " + silent +
+                                     " failed (timed out)\" 10\n");
+  vel::testing::ProgramExit r = vel::testing::RunHeadless(
+      {"--settings", (folder.path / "settings.json").string(), "--script", (folder.path / "hostile.script").string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
+#ifdef VELMIRA_HAVE_DESKTOP
 
 enum class Download {
   RemoteSettings,    // the remote settings document
@@ -278,6 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(NameOf(std::get<0>(info.param))) + "_" + vel::testing::NameOf(std::get<1>(info.param));
     });
 
+#endif
+
 }  // namespace
 }  // namespace vel::game::testing
-#endif
