@@ -134,7 +134,7 @@ Routine GifCrossPromotionHandler_Vek::UpdateWith(std::string text) {
 
 Routine GifCrossPromotionHandler_Vek::WriteCache(std::string text) {
   PromoWrite cache = WritePromoFile("Nimbrel_GifData.json", std::move(text));
-  while (!Written(cache)) co_await NextFrame();
+  while (!Done(cache)) co_await NextFrame();
   if (!cache.get().empty()) Debug::LogError("NativeAds: cannot write the cache: " + cache.get());
 }
 
@@ -186,10 +186,12 @@ Routine GifCrossPromotionHandler_Vek::DownloadPicture(size_t i) {
   if (!r.ok()) {
     Debug::LogError("NativeAds: picture " + std::to_string(i) + ": " + web::Describe(r.failure, r.status));
   } else {
-    std::string jpeg, why;
-    if (Engine::Current().Service<web::PictureCodec>().EncodeJpeg(r.picture, 90, jpeg, why)) {
-      PromoWrite written = WritePromoFile("StaticAds_" + std::to_string(i) + ".jpg", std::move(jpeg));
-      while (!Written(written)) co_await NextFrame();
+    std::shared_future<PromoPicture> encoded = EncodePromoJpeg(r.picture);
+    while (!Done(encoded)) co_await NextFrame();
+    std::string why = encoded.get().detail;
+    if (encoded.get().verdict == web::PictureVerdict::Ok) {
+      PromoWrite written = WritePromoFile("StaticAds_" + std::to_string(i) + ".jpg", encoded.get().jpeg);
+      while (!Done(written)) co_await NextFrame();
       why = written.get();
     }
     if (!why.empty()) Debug::LogError("NativeAds: picture " + std::to_string(i) + " not cached: " + why);

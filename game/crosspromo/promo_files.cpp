@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "game/crosspromo/descriptor.h"
 #include "platform/device/folders.h"
@@ -50,7 +51,32 @@ PromoWrite WritePromoFile(const std::string& file, std::string bytes) {
          }).share();
 }
 
-bool Written(const PromoWrite& w) { return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+namespace {
+// Runs `job` with the run's codec on a thread of its own, which then frees what the
+// decoder keeps per thread.
+std::shared_future<PromoPicture> WithCodec(std::function<void(const web::PictureCodec&, PromoPicture&)> job) {
+  web::PictureCodec codec = Engine::Current().Service<web::PictureCodec>();
+  return std::async(std::launch::async, [codec, job = std::move(job)] {
+           PromoPicture out;
+           job(codec, out);
+           if (codec.decoder) codec.decoder->ThreadEnding();
+           return out;
+         }).share();
+}
+}  // namespace
+
+std::shared_future<PromoPicture> CheckPromoPicture(std::string bytes) {
+  return WithCodec([bytes = std::move(bytes)](const web::PictureCodec& codec, PromoPicture& out) {
+    out.verdict = codec.Decode(bytes, out.picture, out.detail, kMaxPromoPixels);
+  });
+}
+
+std::shared_future<PromoPicture> EncodePromoJpeg(web::Picture picture) {
+  return WithCodec([picture = std::move(picture)](const web::PictureCodec& codec, PromoPicture& out) {
+    out.verdict = codec.EncodeJpeg(picture, 90, out.jpeg, out.detail) ? web::PictureVerdict::Ok
+                                                                     : web::PictureVerdict::Undecodable;
+  });
+}
 
 void DeletePromoFile(const std::string& path) {
   std::error_code ec;
