@@ -116,7 +116,13 @@ double StatusMiB(const char* field) {
     if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
   return 0;
 }
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// False where the kernel does not let a process reset its own peak.
+bool ResetPeak() {
+  std::ofstream reset("/proc/self/clear_refs");
+  reset << "5";
+  reset.flush();
+  return reset.good();
+}
 
 class HostileDownloads : public PromotionFixture,
                          public ::testing::WithParamInterface<std::tuple<Download, Hostile>> {
@@ -172,7 +178,7 @@ TEST_P(HostileDownloads, EndsInTimeWithItsReasonKeepingTheLastGoodCopyWhileFrame
   const std::string loggable = web::LoggableUrl(url);
   const std::string goodPicture = Jpeg(200, 40, 90);
   std::map<std::string, std::string> before;
-  ResetPeak();
+  const bool peakReset = ResetPeak();
   const double rssBefore = StatusMiB("VmRSS:");
   auto begun = std::chrono::steady_clock::now();
   switch (download) {
@@ -279,7 +285,9 @@ TEST_P(HostileDownloads, EndsInTimeWithItsReasonKeepingTheLastGoodCopyWhileFrame
   EXPECT_EQ(LogCount("secret"), 0) << "queries are never logged";
   stillGood();
   EXPECT_EQ(Snapshot(data), before) << "nothing half-written, nothing lost";
-  EXPECT_LT(growth, 64.0) << "memory does not follow the body";
+  if (peakReset) {
+    EXPECT_LT(growth, 64.0) << "memory does not follow the body";
+  }
   if (behaviour == Hostile::RedirectLoop) {
     EXPECT_EQ(hostile.requests(), limits.maxRedirects + 1);
   }
