@@ -232,7 +232,9 @@ int main(int argc, char** argv) {
   // Before the game's set-up: the hub reports retention as it wakes.
   vel::analytics::InstallAnalytics(engine, dataDir, settings.analytics_url, web,
                                    [&engine] { return engine.Service<vel::device::WallClock>().Now(); });
-  auto remote = std::make_shared<vel::remote::CachedRemoteSettings>(dataDir, settings.remote_settings_url.value_or(""), web);
+  auto remote = std::make_shared<vel::remote::CachedRemoteSettings>(
+      dataDir, settings.remote_settings_url.value_or(""), web, vel::remote::DocumentLimits{},
+      vel::web::WithTimeout({}, settings.download_timeout_s));
   vel::remote::ProvideRemoteSettings(engine, remote);
   remote->Fetch();
   if (const char* c = std::getenv("VELMIRA_CONTENT")) engine.resources.roots.push_back(c);

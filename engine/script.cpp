@@ -398,21 +398,39 @@ std::string ExpectScene(const ScriptLine& l) {
 }
 
 // Background work (web answers, pings) comes in real time, not in frames: this runs
-// frames a millisecond of real time apart until the object shows or time is up.
-std::string AwaitActive(const ScriptLine& l) {
+// frames a millisecond of real time apart until `reached()` or the line's SECONDS
+// (its last word) are up. `missing` and `awaited` name what did not come.
+std::string AwaitRealTime(const ScriptLine& l, const std::function<bool()>& reached, const std::string& missing,
+                          const std::string& awaited) {
   double limit;
-  if (auto bad = ParseArgument("await active", l.words[3], 0.0, 600.0, limit); !bad.empty()) return bad;
+  if (auto bad = ParseArgument(l.words[0] + " " + l.words[1], l.words.back(), 0.0, 600.0, limit); !bad.empty())
+    return bad;
   Engine& e = l.engine;
   auto start = std::chrono::steady_clock::now();
   while (true) {
-    GameObject* g = FindPreferActive(e, l.words[2]);
-    if (g && g->activeInHierarchy()) return {};
+    if (reached()) return {};
     if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limit)
-      return "no active " + Quoted(l.words[2]) + " within " + l.words[3] + " s";
-    if (e.quitRequested()) return "the game quit before " + Quoted(l.words[2]) + " was active";
+      return missing + " within " + l.words.back() + " s";
+    if (e.quitRequested()) return "the game quit before " + awaited;
     if (auto spent = StepFrames(l, 1); !spent.empty()) return spent;
     if (l.runner.realTimeAwaits) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+std::string AwaitActive(const ScriptLine& l) {
+  return AwaitRealTime(
+      l,
+      [&] {
+        GameObject* g = FindPreferActive(l.engine, l.words[2]);
+        return g && g->activeInHierarchy();
+      },
+      "no active " + Quoted(l.words[2]), Quoted(l.words[2]) + " was active");
+}
+
+std::string AwaitLog(const ScriptLine& l) {
+  return AwaitRealTime(
+      l, [&] { return l.engine.log.Contains(l.words[2]); }, "no log line contains " + Quoted(l.words[2]),
+      "a log line contained " + Quoted(l.words[2]));
 }
 
 std::string ExpectOpened(const ScriptLine& l) {
@@ -490,6 +508,9 @@ const std::vector<ScriptCommand>& ScriptCommands() {
        "Runs frames, a millisecond of real time apart, until the object is active\n"
        "in the hierarchy: at most SECONDS of real time (0 to 600), then fails.\n"
        "For what background work (web answers) brings."},
+      {"await log", "await log \"TEXT\" SECONDS", 4, AwaitLog,
+       "Runs frames as `await active` does until a line of the game's log contains\n"
+       "TEXT: at most SECONDS of real time (0 to 600), then fails."},
       {"tap", "tap NAME-OR-PATH", 2, Tap, "Clicks the object's enabled, interactable button."},
       {"key", "key NAME", 2, KeyPress,
        "Presses and releases a key as the window would: Escape (the back key; it\n"

@@ -112,7 +112,6 @@ Routine GifCrossPromotionHandler_Vek::UpdateWith(std::string text) {
     co_return;
   }
   Debug::Log("At UpdateNativeAds");
-  std::string why;
   if (Utils::ConfigFileExists(persistancePath)) {
     if (_currentDesc && _currentDesc->Version >= fresh->Version) {
       if (logOn) Debug::Log("NativeAds: Downloaded version is not new.");
@@ -122,15 +121,21 @@ Routine GifCrossPromotionHandler_Vek::UpdateWith(std::string text) {
     // Pictures past the capped list were never written.
     size_t count = std::min(static_cast<size_t>(std::max(fresh->AppsCount, 0)), kMaxPromotedApps + 1);
     for (size_t i = 0; i < count; ++i) DeletePromoFile(Utils::GetImagePath(i, persistancePath));
-    if (!WritePromoFile("Nimbrel_GifData.json", text, why)) Debug::LogError("NativeAds: cannot write the cache: " + why);
+    co_await WriteCache(text);
     _currentDesc = std::move(fresh);
     co_await PicturePass(true);
     co_return;
   }
   if (logOn) Debug::Log("NativeAds: First time file load");
-  if (!WritePromoFile("Nimbrel_GifData.json", text, why)) Debug::LogError("NativeAds: cannot write the cache: " + why);
+  co_await WriteCache(text);
   _currentDesc = std::move(fresh);
   co_await PicturePass(false);
+}
+
+Routine GifCrossPromotionHandler_Vek::WriteCache(std::string text) {
+  PromoWrite cache = WritePromoFile("Nimbrel_GifData.json", std::move(text));
+  while (!Done(cache)) co_await NextFrame();
+  if (!cache.get().empty()) Debug::LogError("NativeAds: cannot write the cache: " + cache.get());
 }
 
 Routine GifCrossPromotionHandler_Vek::PicturePass(bool forceReplace) {
@@ -181,10 +186,15 @@ Routine GifCrossPromotionHandler_Vek::DownloadPicture(size_t i) {
   if (!r.ok()) {
     Debug::LogError("NativeAds: picture " + std::to_string(i) + ": " + web::Describe(r.failure, r.status));
   } else {
-    std::string jpeg, why;
-    if (!Engine::Current().Service<web::PictureCodec>().EncodeJpeg(r.picture, 90, jpeg, why) ||
-        !WritePromoFile("StaticAds_" + std::to_string(i) + ".jpg", jpeg, why))
-      Debug::LogError("NativeAds: picture " + std::to_string(i) + " not cached: " + why);
+    std::shared_future<PromoPicture> encoded = EncodePromoJpeg(r.picture);
+    while (!Done(encoded)) co_await NextFrame();
+    std::string why = encoded.get().detail;
+    if (encoded.get().verdict == web::PictureVerdict::Ok) {
+      PromoWrite written = WritePromoFile("StaticAds_" + std::to_string(i) + ".jpg", encoded.get().jpeg);
+      while (!Done(written)) co_await NextFrame();
+      why = written.get();
+    }
+    if (!why.empty()) Debug::LogError("NativeAds: picture " + std::to_string(i) + " not cached: " + why);
   }
   GifPromotionState& shared = Shared();
   if (!shared.videoLinks) shared.videoLinks.emplace();

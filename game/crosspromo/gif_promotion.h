@@ -69,6 +69,7 @@ class GifCrossPromotionHandler_Vek : public Behaviour {
   void LoadWithoutDescriptor();
   Routine FetchDescriptor();
   Routine UpdateWith(std::string text);
+  Routine WriteCache(std::string text);
   Routine PicturePass(bool forceReplace);
   Routine DownloadPicture(size_t i);
   Routine DisplayLoop();

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "game/crosspromo/descriptor.h"
 #include "platform/device/folders.h"
 #include "platform/net/reachability.h"
+#include "platform/settings/settings.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/web/picture.h"
 
@@ -35,10 +37,45 @@ std::optional<std::string> ReadPromoFile(const std::string& path, size_t maxByte
   return bytes;
 }
 
-bool WritePromoFile(const std::string& file, std::string_view bytes, std::string& why) {
+PromoWrite WritePromoFile(const std::string& file, std::string bytes) {
+  std::string why;
   fs::path target = Engine::Current().Service<device::Folders>().FileIn(device::Folder::Data, "", file, why);
-  if (target.empty()) return false;
-  return WriteFileAtomically(target.string(), bytes, why);
+  if (target.empty()) {
+    std::promise<std::string> refused;
+    refused.set_value(why.empty() ? "no data folder" : why);
+    return refused.get_future().share();
+  }
+  return std::async(std::launch::async, [target = target.string(), bytes = std::move(bytes)] {
+           std::string failed;
+           return WriteFileAtomically(target, bytes, failed) ? std::string() : failed.empty() ? "not written" : failed;
+         }).share();
+}
+
+namespace {
+// Runs `job` with the run's codec on a thread of its own, which then frees what the
+// decoder keeps per thread.
+std::shared_future<PromoPicture> WithCodec(std::function<void(const web::PictureCodec&, PromoPicture&)> job) {
+  web::PictureCodec codec = Engine::Current().Service<web::PictureCodec>();
+  return std::async(std::launch::async, [codec, job = std::move(job)] {
+           PromoPicture out;
+           job(codec, out);
+           if (codec.decoder) codec.decoder->ThreadEnding();
+           return out;
+         }).share();
+}
+}  // namespace
+
+std::shared_future<PromoPicture> CheckPromoPicture(std::string bytes) {
+  return WithCodec([bytes = std::move(bytes)](const web::PictureCodec& codec, PromoPicture& out) {
+    out.verdict = codec.Decode(bytes, out.picture, out.detail, kMaxPromoPixels);
+  });
+}
+
+std::shared_future<PromoPicture> EncodePromoJpeg(web::Picture picture) {
+  return WithCodec([picture = std::move(picture)](const web::PictureCodec& codec, PromoPicture& out) {
+    out.verdict = codec.EncodeJpeg(picture, 90, out.jpeg, out.detail) ? web::PictureVerdict::Ok
+                                                                     : web::PictureVerdict::Undecodable;
+  });
 }
 
 void DeletePromoFile(const std::string& path) {
@@ -82,7 +119,7 @@ web::Limits PromoLimits() {
   web::Limits l;
   l.totalTimeoutMs = 20'000;
   l.maxPixels = kMaxPromoPixels;
-  return l;
+  return web::WithTimeout(l, Engine::Current().Service<RunSettings>().download_timeout_s);
 }
 
 }  // namespace vel::game

@@ -92,9 +92,9 @@ Routine PromoListHandler::UpdateWith(std::string text) {
   } else if (logOn) {
     Debug::Log(std::string(files_.logPrefix) + "First time file load");
   }
-  std::string why;
-  if (!WritePromoFile(files_.cacheFile, text, why))
-    Debug::LogError(std::string(files_.logPrefix) + "cannot write the cache: " + why);
+  PromoWrite cache = WritePromoFile(files_.cacheFile, text);
+  while (!Done(cache)) co_await NextFrame();
+  if (!cache.get().empty()) Debug::LogError(std::string(files_.logPrefix) + "cannot write the cache: " + cache.get());
   _currentDesc = std::move(fresh);
   co_await PicturePass(forced);
 }
@@ -130,18 +130,20 @@ Routine PromoListHandler::DownloadPicture(size_t i, bool& ok) {
   }
   // Stored as downloaded, but only a picture the game can show (PNG or JPEG within
   // the pixel cap) is stored at all.
-  web::Picture picture;
-  std::string detail;
-  if (Engine::Current().Service<web::PictureCodec>().Decode(r.body, picture, detail, kMaxPromoPixels) != web::PictureVerdict::Ok) {
-    Debug::LogError(std::string(files_.logPrefix) + "picture " + std::to_string(i) + " dropped: " + detail);
+  std::shared_future<PromoPicture> check = CheckPromoPicture(r.body);
+  while (!Done(check)) co_await NextFrame();
+  const PromoPicture& picture = check.get();
+  if (picture.verdict != web::PictureVerdict::Ok) {
+    Debug::LogError(std::string(files_.logPrefix) + "picture " + std::to_string(i) + " dropped: " + picture.detail);
     co_return;
   }
   Debug::Log(std::string(files_.logPrefix) + "picture " + std::to_string(i) + ": " + std::to_string(r.body.size()) +
-             " bytes, " + std::to_string(picture.width) + "x" + std::to_string(picture.height));
-  std::string why;
+             " bytes, " + std::to_string(picture.picture.width) + "x" + std::to_string(picture.picture.height));
   std::string file = files_.picturePrefix + std::to_string(i) + ".png";
-  if (!WritePromoFile(file, r.body, why)) {
-    Debug::LogError(std::string(files_.logPrefix) + "cannot write " + file + ": " + why);
+  PromoWrite written = WritePromoFile(file, r.body);
+  while (!Done(written)) co_await NextFrame();
+  if (!written.get().empty()) {
+    Debug::LogError(std::string(files_.logPrefix) + "cannot write " + file + ": " + written.get());
     co_return;
   }
   ok = true;

@@ -55,12 +55,9 @@ void OtlpExporter::Pump() {
   oldestAt_ = now;
   soon_ = false;
   std::weak_ptr<bool> alive = alive_;
-  web::Limits limits;
-  limits.totalTimeoutMs = 15'000;
-  limits.maxBytes = 64 * 1024;  // a collector answers with a small status object
   request_ = web_->PostJson(config_.url, OtlpLogsBody(inFlight_, config_.serviceName), [this, alive](const web::Response& r) {
     if (auto a = alive.lock(); a && *a) Answered(r);
-  }, limits);
+  }, config_.limits);
 }
 
 void OtlpExporter::Answered(const web::Response& r) {

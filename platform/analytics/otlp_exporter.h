@@ -28,6 +28,13 @@ struct ExportConfig {
   size_t maxQueued = 5000;
   double firstRetrySeconds = 1;
   double maxRetrySeconds = 60;
+  // Each post's: a collector answers with a small status object.
+  web::Limits limits = [] {
+    web::Limits l;
+    l.totalTimeoutMs = 15'000;
+    l.maxBytes = 64 * 1024;
+    return l;
+  }();
 };
 
 // Seconds on a clock that only moves forward (steady), for batching and back-off.

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "platform/analytics/event_json.h"
+#include "platform/settings/settings.h"
 
 namespace vel::analytics {
 
@@ -89,6 +90,7 @@ std::shared_ptr<Recorder> InstallAnalytics(Engine& engine, const std::filesystem
   if (url && !url->empty() && web) {
     ExportConfig c;
     c.url = *url;
+    c.limits = web::WithTimeout(c.limits, engine.Service<RunSettings>().download_timeout_s);
     exporter = std::make_unique<OtlpExporter>(c, std::move(web), engine.log);
   }
   auto recorder = std::make_shared<Recorder>(dataDir / "analytics", std::move(now), engine.log, std::move(exporter));

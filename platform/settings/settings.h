@@ -34,6 +34,9 @@ struct RunSettings {
   std::optional<std::string> pictures_dir;  // empty: the user's pictures folder
   GalleryPolicy gallery_permission = GalleryPolicy::Grant;
   double clock_offset_s = 0;  // added to the wall clock the game reads
+  // Every download's whole-request timeout (connect and low-speed wait within it);
+  // empty: each download's own (remote settings 30 s, promotions 20 s, analytics 15 s).
+  std::optional<double> download_timeout_s;
 };
 
 }  // namespace vel

@@ -100,6 +100,14 @@ std::string ClockOffset(std::string_view key, const json& v, RunSettings& s) {
   return {};
 }
 
+// Short enough to test hostile servers quickly, long enough for any real download.
+std::string DownloadTimeout(std::string_view key, const json& v, RunSettings& s) {
+  if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.1 || v.get<double>() > 600)
+    return Wrong(key, "a number of seconds from 0.1 to 600", v);
+  s.download_timeout_s = v.get<double>();
+  return {};
+}
+
 // A text key names its field and its check; the others have their own reader.
 struct SettingKey {
   std::string_view name;
@@ -137,6 +145,7 @@ constexpr SettingKey kKeys[] = {
     {"pictures_dir", &RunSettings::pictures_dir, IsAbsoluteFolder, "an absolute folder"},
     {"gallery_permission", nullptr, nullptr, nullptr, Gallery},
     {"clock_offset_s", nullptr, nullptr, nullptr, ClockOffset},
+    {"download_timeout_s", nullptr, nullptr, nullptr, DownloadTimeout},
 };
 
 std::string ApplyKey(const SettingKey& k, const json& v, RunSettings& s) {

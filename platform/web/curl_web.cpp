@@ -23,6 +23,8 @@ struct Transfer {
   std::string body;
   uint64_t cap = 0;
   bool tooLarge = false;
+  uint64_t headBytes = 0;    // of the current answer
+  bool headTooLarge = false;
   bool started = false;      // the first piece of the final body has come
   bool encoded = false;      // the current answer names a Content-Encoding
   int64_t declared = -1;     // its Content-Length
@@ -41,13 +43,19 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// A real answer's head is a few KiB; one that goes on is refused as too large
+// (curl's own, larger bound would end it as a network failure).
+constexpr uint64_t kMaxHeadBytes = 64 * 1024;
+
 // Headers of every answer on the way (redirects too): the last one's decide.
+// Returning short of the whole line makes curl abort.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   std::string_view line(data, size * count);
   if (StartsWithNoCase(line, "http/")) {
     t->encoded = false;
     t->declared = -1;
+    t->headBytes = 0;
   } else if (StartsWithNoCase(line, "content-encoding:")) {
     std::string_view v = Trim(line.substr(17));
     t->encoded = !v.empty() && !StartsWithNoCase(v, "identity");
@@ -56,6 +64,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     int64_t n = -1;
     auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
     t->declared = ec == std::errc() && end == v.data() + v.size() ? n : -1;
+  }
+  t->headBytes += line.size();
+  if (t->headBytes > kMaxHeadBytes) {
+    t->tooLarge = t->headTooLarge = true;
+    return 0;
   }
   return size * count;
 }
@@ -261,7 +274,8 @@ Response CurlWeb::Worker::Complete(Transfer& t, CURLcode rc) {
   r.status = static_cast<int>(status);
   if (t.tooLarge) {
     r.failure = Failure::TooLarge;
-    r.detail = "more than " + std::to_string(t.cap) + " bytes";
+    r.detail = t.headTooLarge ? "headers past " + std::to_string(kMaxHeadBytes) + " bytes"
+                              : "more than " + std::to_string(t.cap) + " bytes";
     return r;
   }
   if (rc != CURLE_OK) {

@@ -1,5 +1,7 @@
 #include "platform/web/web.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/parse.h"
 #include "platform/web/request_book.h"
@@ -30,6 +32,13 @@ uint64_t BodyCap(Kind kind, const Limits& limits) {
     case Kind::Picture: return kDefaultMaxPictureBytes;
   }
   return kDefaultMaxTextBytes;
+}
+
+Limits WithTimeout(Limits limits, std::optional<double> seconds) {
+  if (!seconds) return limits;
+  limits.totalTimeoutMs = std::max(1, static_cast<int>(*seconds * 1000));
+  limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, limits.totalTimeoutMs);
+  return limits;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,7 @@ enum class Method { Get, Post };
 enum class Failure {
   None,
   Timeout,           // connect or overall timeout, or slower than the low-speed limit
-  TooLarge,          // body past its cap (counted decoded), or a picture past the pixel cap
+  TooLarge,          // body past its cap (counted decoded), a head past 64 KiB, or a picture past the pixel cap
   RefusedScheme,     // not http/https, also where a redirect points
   HttpStatus,        // final answer not 2xx: Response::status holds the code
   TooManyRedirects,  // more than Limits::maxRedirects
@@ -67,6 +68,10 @@ constexpr uint64_t kDefaultMaxTextBytes = 1ull << 20;     // 1 MiB
 constexpr uint64_t kDefaultMaxBytes = 8ull << 20;         // 8 MiB
 constexpr uint64_t kDefaultMaxPictureBytes = 8ull << 20;  // 8 MiB
 uint64_t BodyCap(Kind kind, const Limits& limits);
+
+// `limits` with the whole request held to `seconds` (the connect timeout within it);
+// unchanged when empty. What the settings' download timeout does to each download.
+Limits WithTimeout(Limits limits, std::optional<double> seconds);
 
 struct Request {
   Method method = Method::Get;

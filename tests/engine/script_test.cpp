@@ -71,6 +71,20 @@ TEST_F(ScriptTest, AwaitActiveRunsFramesUntilTheObjectShowsOrTimeIsUp) {
   EXPECT_GT(engine.time.frameCount(), before + 3);
 }
 
+TEST_F(ScriptTest, AwaitLogRunsFramesUntilALineSaysItOrTimeIsUp) {
+  ASSERT_EQ(Script("load S\nframes 1"), "");
+  long long before = engine.time.frameCount();
+  engine.AddFrameHook([&] {
+    if (engine.time.frameCount() == before + 3) engine.log.Write("the answer came");
+  });
+  EXPECT_EQ(Script("await log \"answer came\" 5"), "");
+  EXPECT_GE(engine.time.frameCount(), before + 3);
+  EXPECT_EQ(Script("await log \"answer came\" 0"), "") << "already there: holds at once";
+  EXPECT_NE(Script("await log \"never said\" 0.05").find("no log line contains \"never said\" within 0.05 s"),
+            std::string::npos);
+  EXPECT_NE(Script("await log \"x\" 601").find("601"), std::string::npos);
+}
+
 TEST_F(ScriptTest, ExpectOpenedReadsTheLastAddressOpened) {
   engine.device->OpenURL("https://a.example/one");
   engine.device->OpenURL("https://a.example/two");
@@ -146,6 +160,7 @@ TEST_F(ScriptTest, EveryCommandAnswersALineOfTheWrongShapeWithItsUsage) {
       {"expect sprite Go", "usage: expect sprite NAME-OR-PATH PATH"},
       {"expect opened", "usage: expect opened \"URL\""},
       {"await active Go", "usage: await active NAME-OR-PATH SECONDS"},
+      {"await log \"x\"", "usage: await log \"TEXT\" SECONDS"},
       {"dump", "usage: dump prefs|tree"},
       {"dump scenes", "usage: dump prefs|tree"},
       {"screenshot shot.png", "unknown command \"screenshot\""},  // the window's, not headless

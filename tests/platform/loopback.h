@@ -78,17 +78,19 @@ class RawPeer {
     for (int i = 0; i < ms / 10 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return !stop;
   }
-  // Reads the request's head (up to the blank line) or gives up after a second.
-  static void ReadHead(int fd) {
+  // Reads the request's head (up to the blank line) or gives up after a second;
+  // answers what came.
+  static std::string ReadHead(int fd) {
     std::string got;
     char buf[1024];
     for (int i = 0; i < 100 && got.find("\r\n\r\n") == std::string::npos; ++i) {
       pollfd p{fd, POLLIN, 0};
       if (::poll(&p, 1, 10) <= 0) continue;
       ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-      if (n <= 0) return;
+      if (n <= 0) break;
       got.append(buf, static_cast<size_t>(n));
     }
+    return got;
   }
   static bool Send(int fd, const std::string& s) {
     return ::send(fd, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());

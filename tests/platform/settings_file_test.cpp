@@ -27,7 +27,7 @@ TEST(SettingsFile, EveryKeyOverridesItsSetting) {
     "gif_promo_url": "https://example.com/gif", "self_promo_url": "https://example.com/self",
     "native_ads_url": "https://example.com/native", "more_apps_url": "https://example.com/apps",
     "analytics_url": "https://example.com/a", "pictures_dir": "/tmp/pics",
-    "gallery_permission": "ask", "clock_offset_s": -43200.5
+    "gallery_permission": "ask", "clock_offset_s": -43200.5, "download_timeout_s": 2.5
   })json";
   ASSERT_EQ(ApplySettingsText(file, s), "");
   EXPECT_EQ(s.package_id, "com.example.look");
@@ -41,6 +41,7 @@ TEST(SettingsFile, EveryKeyOverridesItsSetting) {
   EXPECT_EQ(s.pictures_dir, "/tmp/pics");
   EXPECT_EQ(s.gallery_permission, GalleryPolicy::Ask);
   EXPECT_EQ(s.clock_offset_s, -43200.5);
+  EXPECT_EQ(s.download_timeout_s, 2.5);
 
   // The table's own entries follow the overrides, derived links included.
   content::AppSettings t = content::TableWith(s);
@@ -82,6 +83,8 @@ TEST(SettingsFile, BadContentIsRefusedNamingTheKeyOrLine) {
       {R"({"clock_offset_s": "12"})", "\"clock_offset_s\" takes a number of seconds"},
       {"{\n\"clock_offset_s\": 1e400}", "line 2: not JSON (number overflow parsing '1e400')"},
       {R"({"clock_offset_s": 2e10})", "\"clock_offset_s\" takes a number of seconds"},
+      {R"({"download_timeout_s": 0})", "\"download_timeout_s\" takes a number of seconds from 0.1 to 600"},
+      {R"({"download_timeout_s": "5"})", "\"download_timeout_s\" takes a number of seconds from 0.1 to 600"},
       {R"({"remote_settings_url": "file:///etc/passwd"})", "\"remote_settings_url\" takes an http:// or https:// address"},
       {R"({"analytics_url": "https://a b"})", "\"analytics_url\" takes an http:// or https:// address"},
       {R"({"pictures_dir": "Pictures"})", "\"pictures_dir\" takes an absolute folder, not \"Pictures\""},

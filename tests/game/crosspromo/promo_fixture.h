@@ -125,7 +125,8 @@ class PromotionFixture : public vel::testing::EngineTest {
     data = root / "data";
     engine.Provide<device::Folders>(std::make_shared<device::Folders>(data, root / "pictures"));
     auto decoder = std::make_shared<web::SdlPictureDecoder>();
-    web::ProvideWeb(engine, std::make_shared<web::CurlWeb>(decoder));
+    web = std::make_shared<web::CurlWeb>(decoder);
+    web::ProvideWeb(engine, web);
     engine.Provide<web::PictureCodec>(std::make_shared<web::PictureCodec>(
         web::PictureCodec{decoder, std::make_shared<web::SdlJpegEncoder>()}));
     engine.device->packageId = kOwn;
@@ -151,6 +152,7 @@ class PromotionFixture : public vel::testing::EngineTest {
   }
 
   PromoServer server;
+  std::shared_ptr<web::CurlWeb> web;
   fs::path root, data;
 };
 
