@@ -86,9 +86,13 @@ class RemoteSettingsTest : public ::testing::Test {
     web::ProvideWeb(engine, web);
   }
   fs::path cacheFile() const { return dir.path / "cache" / "remote_settings.json"; }
+  // A refused connection fails at once; the whole request may take long, as the
+  // loopback server compresses the long document on a loaded machine (seconds
+  // under the sanitizers with the whole suite running).
   static web::Limits Short() {
     web::Limits l;
-    l.connectTimeoutMs = l.totalTimeoutMs = 2000;
+    l.connectTimeoutMs = 2000;
+    l.totalTimeoutMs = 20000;
     return l;
   }
   std::shared_ptr<CachedRemoteSettings> Make(const std::string& url) {
