@@ -420,6 +420,48 @@ class Checker {
     if (!store->movedAside().empty()) ++f.setAside;
     return store;
   }
+  // Every fourth round the check runs in a forked copy of this process that ends
+  // without closing the store: no checkpoint, so the next writer opens the WAL as a
+  // killed run left it, and may be killed while it takes it over. `inFlightLanded`
+  // brings this process's copy of the store up to what the check saw.
+  void Checked(int round, Figures& f, const std::function<void(Figures&)>& check,
+               const std::function<void()>& inFlightLanded) {
+    if (round % 4 != 3) return check(f);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) Die("pipe: " + std::string(std::strerror(errno)));
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid < 0) Die("fork: " + std::string(std::strerror(errno)));
+    if (pid == 0) {
+      Figures d;
+      check(d);
+      std::string line = std::to_string(d.lost) + " " + std::to_string(d.setAside) + " " + std::to_string(d.complaints) +
+                         " " + std::to_string(d.inFlightLanded) + " " + std::to_string(d.checked) + "\n";
+      bool sent = ::write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+      std::_Exit(sent ? 0 : 1);  // no destructors: the store stays as a killed run leaves it
+    }
+    ::close(fds[1]);
+    std::string line;
+    char b[256];
+    for (ssize_t n; (n = ::read(fds[0], b, sizeof b)) != 0;)
+      if (n > 0) line.append(b, static_cast<size_t>(n));
+      else if (errno != EINTR) break;
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Figures d;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(line.c_str(), "%ld %ld %ld %ld %ld", &d.lost, &d.setAside, &d.complaints, &d.inFlightLanded,
+                    &d.checked) != 5)
+      Die("round " + std::to_string(round) + ": the check's copy failed (status " + std::to_string(status) + ")");
+    if (d.lost) Die("round " + std::to_string(round) + ": " + std::to_string(d.lost) + " values lost");
+    f.setAside += d.setAside;
+    f.complaints += d.complaints;
+    f.inFlightLanded += d.inFlightLanded;
+    f.checked += d.checked;
+    if (d.inFlightLanded) inFlightLanded();
+  }
   const Options& o_;
 };
 
@@ -434,9 +476,13 @@ class PrefsChecker : public Checker {
       PrefOp op = PrefOpAt(rng);
       inFlight.emplace(op.key, op.value);
     }
-    auto store = OpenStore(round, f);
-    vel::PrefStore prefs(std::move(store));  // as the game's next start reads it
-    CompareKeyed<std::string, vel::PrefValue>(round, model_, prefs.all(), inFlight, Shown, ShownPref, f);
+    Checked(
+        round, f,
+        [&](Figures& into) {
+          vel::PrefStore prefs(OpenStore(round, into));  // as the game's next start reads it
+          CompareKeyed<std::string, vel::PrefValue>(round, model_, prefs.all(), inFlight, Shown, ShownPref, into);
+        },
+        [&] { Apply({inFlight->first, inFlight->second}); });
   }
 
  private:
@@ -466,15 +512,26 @@ class LooksChecker : public Checker {
       LookOp op = LookOpAt(rng);
       inFlight.emplace(op.key, op.code);
     }
-    auto store = OpenStore(round, f);
-    std::map<LookKey, std::string> seen;
-    {
-      vel::SqliteSavedLooks looks(*store);
-      for (const vel::SavedLook& l : looks.All()) seen[{l.scene, l.slot}] = l.code;
-    }
-    CompareKeyed<LookKey, std::string>(
-        round, model_, seen, inFlight, [](const LookKey& k) { return Shown(k.first) + " slot " + std::to_string(k.second); },
-        [](const std::optional<std::string>& v) { return v ? Shown(*v) : std::string("(empty)"); }, f);
+    Checked(
+        round, f,
+        [&](Figures& into) {
+          auto store = OpenStore(round, into);
+          std::map<LookKey, std::string> seen;
+          {
+            vel::SqliteSavedLooks looks(*store);
+            for (const vel::SavedLook& l : looks.All()) seen[{l.scene, l.slot}] = l.code;
+          }
+          CompareKeyed<LookKey, std::string>(
+              round, model_, seen, inFlight,
+              [](const LookKey& k) { return Shown(k.first) + " slot " + std::to_string(k.second); },
+              [](const std::optional<std::string>& v) { return v ? Shown(*v) : std::string("(empty)"); }, into);
+        },
+        [&] {
+          if (inFlight->second)
+            model_[inFlight->first] = *inFlight->second;
+          else
+            model_.erase(inFlight->first);
+        });
   }
 
  private:
