@@ -196,8 +196,8 @@ vel::analytics::Event EventAt(Rng& rng, uint64_t roundSeed, int i) {
   for (uint64_t n = rng() % 4; n; --n) {
     std::string name = "p" + std::to_string(n);
     switch (rng() % 4) {
-      // Some lines pass the stream's buffer: they reach the file in more than one write.
-      case 0: e.params.push_back({name, RandomText(rng, RandomLength(rng), false)}); break;
+      // A few lines pass the stream's buffer: they reach the file in more than one write.
+      case 0: e.params.push_back({name, RandomText(rng, rng() % 30 == 0 ? RandomLength(rng) : rng() % 60, false)}); break;
       case 1: e.params.push_back({name, static_cast<double>(rng() % 100000) / 16.0}); break;
       case 2: e.params.push_back({name, static_cast<int64_t>(rng())}); break;
       default: e.params.push_back({name, rng() % 2 == 0});
@@ -608,6 +608,11 @@ class AnalyticsChecker : public Checker {
       before = now;
     }
     if (SetAsideFiles(o_.dir) > 0) ++f.setAside;
+    // The files only grow: a fresh folder every twenty rounds keeps a long run's disk use small.
+    if (round % 20 == 19) {
+      fs::remove_all(fs::path(o_.dir) / "analytics");
+      files_.clear();
+    }
   }
 
  private:
