@@ -276,7 +276,7 @@ void Acknowledge(int n) {
 // ---- The parent. ----
 
 struct Figures {
-  int kills = 0, killedWriting = 0, killedIdle = 0;
+  int kills = 0, killedWriting = 0, killedIdle = 0, killedStarting = 0;
   long acks = 0, checked = 0, lost = 0, setAside = 0, complaints = 0, tornLines = 0, inFlightLanded = 0;
 };
 
@@ -409,6 +409,8 @@ class Checker {
   virtual ~Checker() = default;
   // Reopens the store after a round whose first `acks` writes were acknowledged.
   virtual void Check(int round, uint64_t roundSeed, long acks, Figures& f) = 0;
+  // The folder's store was removed: the next round starts on nothing.
+  virtual void Forget() = 0;
 
  protected:
   // Opens the store as the game does; counts any complaint or file set aside.
@@ -484,6 +486,7 @@ class PrefsChecker : public Checker {
         },
         [&] { Apply({inFlight->first, inFlight->second}); });
   }
+  void Forget() override { model_.clear(); }
 
  private:
   void Apply(const PrefOp& op) {
@@ -533,6 +536,7 @@ class LooksChecker : public Checker {
             model_.erase(inFlight->first);
         });
   }
+  void Forget() override { model_.clear(); }
 
  private:
   std::map<LookKey, std::string> model_;
@@ -608,12 +612,8 @@ class AnalyticsChecker : public Checker {
       before = now;
     }
     if (SetAsideFiles(o_.dir) > 0) ++f.setAside;
-    // The files only grow: a fresh folder every twenty rounds keeps a long run's disk use small.
-    if (round % 20 == 19) {
-      fs::remove_all(fs::path(o_.dir) / "analytics");
-      files_.clear();
-    }
   }
+  void Forget() override { files_.clear(); }
 
  private:
   std::map<vel::analytics::Service, std::string> files_;  // each file as the last check left it
@@ -642,10 +642,19 @@ int RunParent(const Options& o) {
   auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < o.kills; ++round) {
     uint64_t roundSeed = RoundSeed(o.seed, round);
-    // One round in twenty is killed while the store opens, the others after a
+    // Every twentieth round starts on an empty folder (the game's first start; it
+    // also bounds the analytics files of a long run) and is killed within 20 ms of
+    // its start: while it starts, makes the store or makes its first writes. Of the
+    // others one in twenty is killed while it opens the store, the rest after a
     // random acknowledgement; each after a random delay.
-    long killAfter = plan() % 20 == 0 ? 0 : static_cast<long>(plan() % static_cast<uint64_t>(o.writes + 1));
-    int delayUs = static_cast<int>(plan() % static_cast<uint64_t>(o.maxDelayUs + 1));
+    const bool fresh = round % 20 == 0;
+    if (fresh) {
+      for (const char* made : {"prefs.db", "prefs.db-wal", "prefs.db-shm", "analytics"})
+        fs::remove_all(fs::path(run.dir) / made);
+      checker->Forget();
+    }
+    long killAfter = fresh || plan() % 20 == 0 ? 0 : static_cast<long>(plan() % static_cast<uint64_t>(o.writes + 1));
+    int delayUs = static_cast<int>(plan() % static_cast<uint64_t>((fresh ? 20000 : o.maxDelayUs) + 1));
     std::vector<std::string> args = {"velmira_killed_while_saving", "--writer",       "--store", o.store,
                                      "--dir",                       run.dir,          "--writes", std::to_string(o.writes),
                                      "--round-seed",                std::to_string(roundSeed)};
@@ -660,15 +669,16 @@ int RunParent(const Options& o) {
           ") after " + std::to_string(w.acks) + " writes");
     ++f.kills;
     ++(w.done ? f.killedIdle : f.killedWriting);
+    if (w.acks == 0) ++f.killedStarting;
     f.acks += w.acks;
     checker->Check(round, roundSeed, w.acks, f);
     f.setAside = std::max(f.setAside, SetAsideFiles(run.dir));
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
-      "store=%s seed=%llu kills=%d killed_writing=%d killed_after_last_write=%d acks=%ld values_checked=%ld lost=%ld "
+      "store=%s seed=%llu kills=%d killed_writing=%d killed_before_first_ack=%d killed_after_last_write=%d acks=%ld values_checked=%ld lost=%ld "
       "set_aside=%ld complaints=%ld in_flight_landed=%ld torn_lines=%ld seconds=%.1f\n",
-      o.store.c_str(), static_cast<unsigned long long>(o.seed), f.kills, f.killedWriting, f.killedIdle, f.acks, f.checked,
+      o.store.c_str(), static_cast<unsigned long long>(o.seed), f.kills, f.killedWriting, f.killedStarting, f.killedIdle, f.acks, f.checked,
       f.lost, f.setAside, f.complaints, f.inFlightLanded, f.tornLines, seconds);
   bool ok = f.lost == 0 && f.setAside == 0 && f.complaints == 0;
   if (ok && ownDir) fs::remove_all(run.dir);
