@@ -12,6 +12,16 @@ namespace vel::analytics {
 
 namespace {
 std::string FileName(Service s) { return std::string(ServiceName(s)) + ".jsonl"; }
+
+// Whether the file's last line was cut short (a run killed while writing it):
+// appending then starts with a line feed, so the cut line stays alone and is
+// skipped by the readers, and the new one is whole.
+bool EndsMidLine(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary | std::ios::ate);
+  if (!in || in.tellg() <= 0) return false;
+  in.seekg(-1, std::ios::end);
+  return in.get() != '\n';
+}
 }  // namespace
 
 Recorder::Recorder(std::filesystem::path folder, WallSeconds now, LogBook& log, std::unique_ptr<OtlpExporter> exporter)
@@ -30,7 +40,9 @@ Recorder::~Recorder() {
   std::filesystem::path outbox = folder_ / kOutbox;
   if (unsent.empty()) return;
   // Appended: an outbox a run without an address left is kept too.
+  const bool cut = EndsMidLine(outbox);
   std::ofstream out(outbox, std::ios::app);
+  if (cut) out << '\n';
   for (const Event& e : unsent) out << EventLine(e, true) << '\n';
   out.flush();
   if (!out) log_.Write("Analytics: " + std::to_string(unsent.size()) + " unsent events could not be kept in " + outbox.string(),
@@ -64,7 +76,9 @@ void Recorder::Send(Service service, std::string name, Params params) {
   Event e{service, std::move(name), std::move(params), now_()};
   auto i = static_cast<size_t>(service);
   if (!files_[i] && !failed_[i]) {
+    const bool cut = EndsMidLine(folder_ / FileName(service));
     files_[i] = std::fopen((folder_ / FileName(service)).c_str(), "a");
+    if (files_[i] && cut) std::fputc('\n', files_[i]);
     if (!files_[i]) {
       failed_[i] = true;
       log_.Write("Analytics: cannot open " + (folder_ / FileName(service)).string() + ": " + std::strerror(errno),

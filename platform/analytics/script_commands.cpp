@@ -25,15 +25,23 @@ std::string Expect(Engine& e, const std::vector<std::string>& w) {
   std::ifstream in(recorder->folder() / (std::string(ServiceName(*service)) + ".jsonl"));
   size_t next = 3;  // the next word to find
   std::string last = "(none)";
+  int unreadable = 0;  // lines cut short by a killed run
   for (std::string line; next < w.size() && std::getline(in, line);) {
     nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (!j.is_object() || !j.contains("event") || !j["event"].is_string()) continue;
+    if (!j.is_object() || !j.contains("event") || !j["event"].is_string()) {
+      ++unreadable;
+      continue;
+    }
     last = j["event"].get<std::string>();
     if (last == w[next]) ++next;
   }
   if (next == w.size()) return "";
   return "no " + Quoted(w[next]) + (next > 3 ? " after " + Quoted(w[next - 1]) : std::string()) + " in " +
-         ServiceName(*service) + ".jsonl (last event: " + Printable(last) + ")";
+         ServiceName(*service) + ".jsonl (last event: " + Printable(last) +
+         (unreadable ? "; " + std::to_string(unreadable) + (unreadable == 1 ? " unreadable line" : " unreadable lines") +
+                           " skipped"
+                     : std::string()) +
+         ")";
 }
 
 }  // namespace

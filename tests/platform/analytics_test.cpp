@@ -150,6 +150,42 @@ TEST(AnalyticsRecorder, AKilledRunKeepsEveryLineItHandedOver) {
   }
 }
 
+// A line a killed run cut short stays alone: the next run's first line is whole,
+// and the readers skip the cut one and say so. Both the event files and the outbox.
+TEST(AnalyticsRecorder, ALineCutByAKillDoesNotSwallowTheNextRunsFirstLine) {
+  testing::TempFolder dir;
+  const std::string whole = EventLine(Event{Service::Engine, "Before", {}, 5}), cut = "{\"time\":\"2026-12-23T21:3";
+  dir.Write("analytics/engine.jsonl", whole + "\n" + cut);
+  dir.Write("analytics/outbox.jsonl", EventLine(Event{Service::Design, "Kept", {}, 5}, true) + "\n" + cut);
+  std::string url = "http://127.0.0.1:" + std::to_string(testing::ClosedPort()) + "/v1/logs";
+  {
+    Engine engine;
+    auto fake = std::make_shared<web::FakeWeb>();
+    web::ProvideWeb(engine, fake);
+    InstallAnalytics(engine, dir.path, url, fake, [] { return 6.0; });
+    EXPECT_TRUE(engine.log.Contains("1 events left unsent last time are queued again (1 unreadable lines skipped)"));
+    engine.Service<Analytics>().Send(Service::Engine, "After");
+    std::ostringstream out;
+    ScriptRunner runner(engine, out);
+    for (auto& row : AnalyticsCommands()) runner.Add(row);
+    EXPECT_EQ(runner.RunCommand({"analytics", "expect", "engine", "Before", "After"}), "");
+    EXPECT_EQ(runner.RunCommand({"analytics", "expect", "engine", "Missing"}),
+              "no \"Missing\" in engine.jsonl (last event: After; 1 unreadable line skipped)");
+    dir.Write("analytics/outbox.jsonl", cut);  // a kill while an earlier clean end was writing it
+  }  // never answered: both events go to the outbox
+  std::ifstream in(dir.path / "analytics" / "engine.jsonl");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{whole, cut, EventLine(Event{Service::Engine, "After", {}, 6})}));
+  std::ifstream outbox(dir.path / "analytics" / Recorder::kOutbox);
+  std::vector<std::string> kept;
+  for (std::string line; std::getline(outbox, line);) kept.push_back(line);
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0], cut);
+  EXPECT_EQ(ParseEventLine(kept[1])->name, "Kept");
+  EXPECT_EQ(ParseEventLine(kept[2])->name, "After");
+}
+
 TEST(AnalyticsRecorder, AFolderThatCannotBeWrittenIsLoggedOnceAndTheGameGoesOn) {
   testing::TempFolder dir;
   dir.Write("analytics", "a plain file where the folder should be");
