@@ -465,6 +465,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   FrameStats stats;
   {
     desktop::Renderer renderer(engine, sdl.renderer);
+    // $VELMIRA_DRAW_WHOLE=1: every frame drawn whole, changed or not: a reference to
+    // compare pictures and frame costs with.
+    renderer.alwaysWhole = EnvIs("VELMIRA_DRAW_WHOLE", "1");
     // A screenshot needs no sound; a device is opened only when one was named.
     std::unique_ptr<desktop::MixerAudio> audio;
     if (!screenshot || std::getenv("SDL_AUDIODRIVER")) {

@@ -340,7 +340,9 @@ void Renderer::DrawFrame() {
   for (const Box& d : damage_) counts_.areas += static_cast<double>(d.area()) / static_cast<double>(area.area());
   done();
   framePending_ = true;
-  presentWhole_ = whole || !direct_;
+  // Frames drawn before one present (a picture read in the middle of a step) all show.
+  if (whole || !direct_) unshownWhole_ = true;
+  else unshown_.insert(unshown_.end(), damage_.begin(), damage_.end());
 }
 
 void Renderer::RedrawWhole() {
@@ -359,7 +361,7 @@ void Renderer::RedrawWhole() {
   frame_ = nullptr;
   damage_.assign(1, area);
   framePending_ = true;
-  presentWhole_ = true;
+  unshownWhole_ = true;
 }
 
 void Renderer::DrawBars() {
@@ -431,18 +433,21 @@ void Renderer::Present() {
   if (!framePending_) return;
   framePending_ = false;
   ++counts_.presents;
-  if (presentWhole_) {
+  if (unshownWhole_) {
+    unshownWhole_ = false;
+    unshown_.clear();
     SDL_RenderPresent(renderer_);
     return;
   }
   // Only the redrawn rectangles go to the screen.
   SDL_RenderFlush(renderer_);
   presentRects_.clear();
-  for (const Box& d : damage_) {
+  for (const Box& d : unshown_) {
     SDL_Rect r = ToRect(d);
     r.x += view_.vp.x, r.y += view_.vp.y;
     presentRects_.push_back(r);
   }
+  unshown_.clear();
   SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), presentRects_.data(), static_cast<int>(presentRects_.size()));
 }
 

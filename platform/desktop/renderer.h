@@ -45,7 +45,7 @@ class Renderer {
   // nothing stepped), where pixels last between frames: what a frame drawn in
   // part is checked against.
   void RedrawWhole();
-  // Every frame drawn whole (the reference partial frames are checked against).
+  // Every frame drawn whole, changed or not (a reference to compare with).
   bool alwaysWhole = false;
   // What the frames cost, counted since the renderer was made.
   struct Counts {
@@ -194,7 +194,9 @@ class Renderer {
   bool whole_ = true;  // the next frame is drawn whole
   bool overlayShown_ = false;
   bool direct_ = false;  // the last frame drew into the window's pixels, which last between frames
-  bool presentWhole_ = true;
+  // Drawn since the last present: all of it, or these rectangles.
+  bool unshownWhole_ = false;
+  std::vector<Box> unshown_;
   std::vector<SDL_Rect> presentRects_;
   Counts counts_;
   std::vector<Affine2> stack_;  // world matrices by depth of the walk
