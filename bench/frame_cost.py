@@ -12,8 +12,9 @@ threads) per frame after a warm-up (VELMIRA_FRAME_STATS).
              the heart; against the bare window copying one window-sized
              texture each frame (bare_window --copy)
 
-Prints one ROW line per measure (bench/suite.py) and the game's own count of
-what it redrew.
+Prints one ROW line per measure (bench/suite.py), the game's own count of what
+it redrew, and the same two figures with every frame drawn whole
+(VELMIRA_DRAW_WHOLE=1), as the game drew before frames cost what changed.
 
 usage: bench/frame_cost.py [--build DIR] [--runs N] [--frames N] [--cpu N] [--size WxH]
 """
@@ -65,7 +66,8 @@ def main():
     env = dict(driver_env("offscreen", None), SDL_AUDIODRIVER="dummy")
     if a.size:
         env["VELMIRA_WINDOW_SIZE"] = a.size
-    idle, empty, anim, copy, redrawn = [], [], [], [], []
+    idle, empty, anim, copy, redrawn, wholeIdle, wholeAnim = [], [], [], [], [], [], []
+    whole = dict(env, VELMIRA_DRAW_WHOLE="1")
     for i in range(a.runs):
         # Alternate who goes first, so drift favours neither.
         for who in (("game", "bare") if i % 2 == 0 else ("bare", "game")):
@@ -77,6 +79,8 @@ def main():
                     redrawn.append((float(m.group(1)), int(d.group(1)), int(d.group(2))))
                 ms, _ = game(binary, env, 60, 300, pin)
                 anim.append(ms)
+                wholeIdle.append(game(binary, whole, 300, 300 + a.frames, pin)[0])
+                wholeAnim.append(game(binary, whole, 60, 300, pin)[0])
             else:
                 empty.append(bare(floor, env, "--frames", a.frames, pin))
                 copy.append(bare(floor, env, "--copy", 240, pin))
@@ -106,6 +110,9 @@ def main():
     print(f"idle {gi:.3f} ms (runs {', '.join(f'{x:.3f}' for x in idle)}), empty frame {ge:.3f} ms; "
           f"animations {ga:.3f} ms (runs {', '.join(f'{x:.3f}' for x in anim)}), "
           f"texture copy {gc:.3f} ms; load {load:.2f}")
+    wi, wa = statistics.median(wholeIdle), statistics.median(wholeAnim)
+    print(f"every frame drawn whole: idle {wi:.3f} ms ({wi / ge:.1f}x the empty frame), "
+          f"animations {wa:.3f} ms ({wa / gc:.2f}x the texture copy)")
     return 0
 
 

@@ -296,6 +296,7 @@ int RunLive(WindowRun& w) {
   long presented = 0;
   // The size setting as last applied: a change in the settings panel resizes at once.
   std::string sizeApplied = w.windowSizeKey.empty() ? "" : engine.prefs.GetString(w.windowSizeKey, "fit");
+  const bool followSize = !w.windowSizeKey.empty() && !std::getenv("VELMIRA_WINDOW_SIZE");
   while (running && !engine.quitRequested()) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     if (stats.on) stats.cpuAtFrameStart.push_back(ProcessCpuMs());
@@ -308,7 +309,7 @@ int RunLive(WindowRun& w) {
     engine.Step(dt);
     Uint64 stepEnd = SDL_GetPerformanceCounter();
     w.renderer.Present();
-    if (!w.windowSizeKey.empty() && !std::getenv("VELMIRA_WINDOW_SIZE")) {
+    if (followSize) {
       if (std::string now = engine.prefs.GetString(w.windowSizeKey, "fit"); now != sizeApplied) {
         sizeApplied = now;
         SDL_Rect usable;
@@ -493,8 +494,16 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
       if (toasts) toastView.Draw(toasts->queue(), v.vp);
       if (stage) adView.Draw(*stage, v);
     };
-    renderer.overlayShows = [&] {
-      return (toasts && toasts->queue().Current().toast) || (stage && (stage->showing() || stage->banner.visible));
+    renderer.overlayState = [&](desktop::DrawList& key) {
+      bool over = toasts && toasts->queue().Current().toast;
+      if (stage) {
+        const adsim::AdStage::Banner& b = stage->banner;
+        key.Key(b.visible ? 1 : 0);
+        if (b.visible) key.Key(b.title), key.Key(b.position), key.Key(b.fullWidth ? 1 : 0);
+        // Without a strip of its own the banner lies over the game.
+        over = over || stage->showing() || (b.visible && renderer.reservedTop + renderer.reservedBottom == 0);
+      }
+      return over;
     };
     if (const char* t = std::getenv("VELMIRA_TOAST"); toasts && t && *t) toasts->ShowToast(t, true);
     engine.Dispatch([&] { engine.scenes.LoadScene(options.firstScene); });
@@ -506,7 +515,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     stats.drawing = renderer.counts();
     engine.onDraw = nullptr;
     renderer.overlay = nullptr;
-    renderer.overlayShows = nullptr;
+    renderer.overlayState = nullptr;
     engine.resources.releaseSprite = nullptr;
     engine.resources.releaseClip = nullptr;
     engine.audio = nullptr;

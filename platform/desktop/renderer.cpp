@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/desktop/blend.h"
 
@@ -55,13 +56,26 @@ Camera* MainCamera(Engine& e) {
 }
 }  // namespace
 
-View Renderer::CurrentView() const {
+View Renderer::CurrentView() const { return ViewOf(MainCamera(engine_)); }
+
+const Camera* Renderer::FrameCamera() {
+  if (!Engine::HasCurrent() || &Engine::Current() != &engine_) return nullptr;
+  std::vector<Scene*> scenes = engine_.scenes.AllScenes();
+  if (const Camera* c = camera_.get(); c && scenes == cameraScenes_ && c->gameObject()->activeInHierarchy() &&
+                                       c->gameObject()->tag == "MainCamera")
+    return c;
+  camera_ = Camera::main();
+  cameraScenes_ = std::move(scenes);
+  return camera_.get();
+}
+
+View Renderer::ViewOf(const Camera* cam) const {
   View v;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   v.vp = Letterbox(std::max(w, 1), std::max(h - reservedTop - reservedBottom, 1));
   v.vp.y += reservedTop;
-  if (Camera* cam = MainCamera(engine_); cam && cam->orthographicSize > 0) {
+  if (cam && cam->orthographicSize > 0) {
     Vec3 p = cam->gameObject()->transform.position();
     v.camX = p.x;
     v.camY = p.y;
@@ -108,7 +122,18 @@ void Renderer::Collect(const Affine2& toScreen) {
     int clip = depth > 0 ? clipAtDepth_[depth - 1] : -1;
     // A mask clips its children (not itself) to its rectangle on screen.
     int childClip = clip;
-    if (const auto* m = g->GetComponent<RectMask>(); m && m->enabled()) {
+    // The components drawn, in one pass (GetComponent casts each one per type asked).
+    Item item{g, {}, {}, nullptr, nullptr, nullptr, nullptr, clip};
+    const RectMask* mask = nullptr;
+    const Button* button = nullptr;
+    for (const auto& c : g->components()) {
+      const std::type_info& t = typeid(*c);
+      auto take = [&]<class T>(const T*& slot) {
+        if (t == typeid(T) && !slot) slot = static_cast<const T*>(c.get());
+      };
+      take(item.image), take(item.text), take(item.raw), take(item.particles), take(mask), take(button);
+    }
+    if (const RectMask* m = mask; m && m->enabled()) {
       Affine2 q = toScreen * stack_[depth];
       Vec2 hs = g->transform.size * 0.5f;
       float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -127,10 +152,8 @@ void Renderer::Collect(const Affine2& toScreen) {
       childClip = static_cast<int>(clips_.size()) - 1;
     }
     clipAtDepth_[depth] = childClip;
-    Item item{g, {}, {}, g->GetComponent<Image>(), g->GetComponent<RawImage>(), g->GetComponent<Text>(),
-              g->GetComponent<ParticleSystem>(), clip};
     if (pressed_ && pressDepth < 0)
-      if (const Button* btn = g->GetComponent<Button>(); btn && btn == pressed_ && btn->IsTappable()) {
+      if (const Button* btn = button; btn && btn == pressed_ && btn->IsTappable()) {
         pressDepth = depth;
         Vec2 c = stack_[depth].Apply({0, 0});  // shrink towards the button's centre
         press = {kPressedScale, 0, 0, kPressedScale, c.x * (1 - kPressedScale), c.y * (1 - kPressedScale)};
@@ -154,7 +177,8 @@ void Renderer::ListItems(const Affine2& toScreen) {
     l.Key(static_cast<const void*>(st));
     if (st) l.Key(st->serial);
   };
-  for (const Item& it : items_) {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
     l.Begin({}, reinterpret_cast<uintptr_t>(it.object));
     l.Key(static_cast<const void*>(it.object));
     for (float f : {it.q.a, it.q.b, it.q.c, it.q.d, it.q.tx, it.q.ty}) l.Key(f);
@@ -189,7 +213,7 @@ void Renderer::ListItems(const Affine2& toScreen) {
       }
     }
     if (const Text* t = it.text) {
-      const PlacedText placed = TextShows(*t, it.tint) ? PlaceText(*t, it.q) : PlacedText{};
+      const PlacedText& placed = placed_[i];  // placed while the rasters were made
       l.Key(placed.rendered ? 3 : 0);
       if (placed.rendered) {
         // What the string is rendered from, and where and how it is copied.
@@ -234,7 +258,8 @@ void Renderer::ListItems(const Affine2& toScreen) {
 
 void Renderer::DrawFrame() {
   ++counts_.frames;
-  view_ = CurrentView();
+  const Camera* cam = FrameCamera();
+  view_ = ViewOf(cam);
   frame_ = nullptr;
   if (software_)
     if (SDL_Surface* s = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
@@ -243,7 +268,6 @@ void Renderer::DrawFrame() {
       frame_ = s;
   sdlQueued_ = false;
   clipOn_ = false;
-  Camera* cam = MainCamera(engine_);
   SDL_Color b = ToSdl(cam ? cam->background : Camera{}.background);
   SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
 
@@ -265,9 +289,10 @@ void Renderer::DrawFrame() {
     }
   }
   // The frame's new strings are rendered here while worker threads rasterise.
+  placed_.assign(items_.size(), PlacedText{});
   sprites_.Prefetch(wants_, [&] {
-    for (const Item& it : items_)
-      if (it.text && TextShows(*it.text, it.tint)) PlaceText(*it.text, it.q);
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (const Item& it = items_[i]; it.text && TextShows(*it.text, it.tint)) placed_[i] = PlaceText(*it.text, it.q);
   });
   ListItems(toScreen);
   // What every pixel depends on: the letterbox, camera, background and the window's pixels.
@@ -281,8 +306,8 @@ void Renderer::DrawFrame() {
     nextFrame_.Key(static_cast<const void*>(frame_->pixels));
   }
 
+  const bool overlayNow = overlayState && overlayState(nextFrame_);
   const Box area{0, 0, vp.w, vp.h};
-  const bool overlayNow = overlayShows && overlayShows();
   bool whole = whole_ || alwaysWhole || overlayNow || overlayShown_ || drawnFrame_.size() == 0 ||
                !nextFrame_.Same(0, drawnFrame_, 0);
   if (!whole) {

@@ -62,6 +62,7 @@ class Renderer {
   const std::vector<Box>& damage() const { return damage_; }
   // Letterbox and camera of the current window size.
   View CurrentView() const;
+  View ViewOf(const Camera* camera) const;
   // What the last drawn frame showed: pointer positions are read against it.
   const View& drawnView() const { return view_; }
   // The game area of the frame as RGB rows, top first: the frame drawn and not yet
@@ -84,11 +85,13 @@ class Renderer {
   SpriteCache& sprites() { return sprites_; }
   TextCache& texts() { return texts_; }
   SDL_Renderer* sdl() const { return renderer_; }
-  // Drawn above the scenes in the game area (the toasts, the ads), with
-  // CopyToGameArea. `overlayShows` says whether it draws anything: while it does,
-  // and in the frame after, frames are drawn whole.
+  // Drawn above the scenes (the toasts, the ads; in the game area with
+  // CopyToGameArea) in frames drawn whole. `overlayState` adds to `key` what
+  // decides its pixels outside the game area (the banner in its strip) and says
+  // whether it draws over the game area: while it does, and in the frame after,
+  // frames are drawn whole.
   std::function<void(const View&)> overlay;
-  std::function<bool()> overlayShows;
+  std::function<bool(DrawList& key)> overlayState;
   // Output pixels kept free of the game at the window's top and bottom (the test
   // banner's strip); the game area is letterboxed in what is left.
   int reservedTop = 0, reservedBottom = 0;
@@ -108,6 +111,11 @@ class Renderer {
     const ParticleSystem* particles;
     int clip;  // index into clips_, -1 when nothing clips it
   };
+  // The main camera, looked up again (a walk of every scene) only when the one
+  // found last is gone, inactive or untagged or the scenes loaded changed.
+  const Camera* FrameCamera();
+  Ref<Camera> camera_;
+  std::vector<Scene*> cameraScenes_;
   // The rectangle an image fills in its object's units (preserveAspect applied).
   static bool ImageRect(const Image& img, float& w, float& h);
   // The objects to draw, placed, in drawing order (items_, clips_).
@@ -201,6 +209,7 @@ class Renderer {
   Counts counts_;
   std::vector<Affine2> stack_;  // world matrices by depth of the walk
   std::vector<Item> items_;
+  std::vector<PlacedText> placed_;  // the texts of items_, where they are drawn
   std::vector<SpriteCache::Want> wants_;
   std::vector<SDL_Vertex> fanVerts_;  // kept between frames: no allocation per fill
   std::vector<int> fanIndices_;
