@@ -31,6 +31,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from desktop_start import CPU, driver_env, machine, run  # noqa: E402
 
+MEDIAN = re.compile(r"CPU time per frame over \d+ frames: mean [0-9.]+ ms, median ([0-9.]+) ms")
 REDRAWN = re.compile(r"([0-9.]+) game areas redrawn per frame")
 DREW = re.compile(r"(\d+) frames, (\d+) drew something")
 
@@ -40,6 +41,10 @@ def game(binary, env, first, last, pin):
         e = dict(env, VELMIRA_EXIT_AFTER_FRAMES=str(last), VELMIRA_STATS_WARMUP=str(first))
         _, err = run(pin + [binary, "--scene", "Velmira", "--data-dir", os.path.join(data, "d")], e)
     return float(CPU.search(err).group(1)), err
+
+
+def median_frame(err):
+    return float(MEDIAN.search(err).group(1))
 
 
 def bare(binary, env, mode, frames, pin):
@@ -66,7 +71,7 @@ def main():
     env = dict(driver_env("offscreen", None), SDL_AUDIODRIVER="dummy")
     if a.size:
         env["VELMIRA_WINDOW_SIZE"] = a.size
-    idle, empty, anim, copy, redrawn, wholeIdle, wholeAnim = [], [], [], [], [], [], []
+    idle, empty, anim, copy, redrawn, wholeIdle, wholeAnim, animMedian = [], [], [], [], [], [], [], []
     whole = dict(env, VELMIRA_DRAW_WHOLE="1")
     for i in range(a.runs):
         # Alternate who goes first, so drift favours neither.
@@ -77,8 +82,9 @@ def main():
                 m, d = REDRAWN.search(err), DREW.search(err)
                 if m and d:
                     redrawn.append((float(m.group(1)), int(d.group(1)), int(d.group(2))))
-                ms, _ = game(binary, env, 60, 300, pin)
+                ms, err = game(binary, env, 60, 300, pin)
                 anim.append(ms)
+                animMedian.append(median_frame(err))
                 wholeIdle.append(game(binary, whole, 300, 300 + a.frames, pin)[0])
                 wholeAnim.append(game(binary, whole, 60, 300, pin)[0])
             else:
@@ -90,6 +96,8 @@ def main():
     command = f"python3 bench/frame_cost.py --build {a.build} --runs {a.runs}{size}"
     gi, ge, ga, gc = (statistics.median(x) for x in (idle, empty, anim, copy))
     ratio = statistics.median([x / y for x, y in zip(anim, copy)])
+    steady = statistics.median([x / y for x, y in zip(idle, copy)])
+    am = statistics.median(animMedian)
     rows = [
         {"measure": "idle dress-up frame, CPU", "value": round(gi, 4), "unit": "ms",
          "floor_name": "bare window, empty frame", "floor": round(ge, 4), "ratio": round(gi / ge, 3),
@@ -98,7 +106,12 @@ def main():
         {"measure": "dress-up with its animations, CPU per frame", "value": round(ga, 4), "unit": "ms",
          "floor_name": "bare window, one window-sized texture copied", "floor": round(gc, 4),
          "ratio": round(ratio, 3), "target": 1.5, "target_of": "ratio", "better": "lower", "command": command,
-         "note": f"frames 60..300, median of {a.runs} pair ratios; load {load:.1f}"},
+         "note": f"frames 60..300 (mean; their median frame {am:.3f} ms), median of {a.runs} pair ratios; "
+                 f"load {load:.1f}"},
+        {"measure": "dress-up steady state (its looped animations), CPU per frame", "value": round(gi, 4), "unit": "ms",
+         "floor_name": "bare window, one window-sized texture copied", "floor": round(gc, 4),
+         "ratio": round(steady, 3), "target": 1.5, "target_of": "ratio", "better": "lower", "command": command,
+         "note": f"frames 300..{300 + a.frames}, median of {a.runs} pair ratios; load {load:.1f}"},
     ]
     for r in rows:
         print("ROW " + json.dumps(r, ensure_ascii=False))
@@ -109,7 +122,7 @@ def main():
               f"first run: {drew} of {frames} frames drew anything")
     print(f"idle {gi:.3f} ms (runs {', '.join(f'{x:.3f}' for x in idle)}), empty frame {ge:.3f} ms; "
           f"animations {ga:.3f} ms (runs {', '.join(f'{x:.3f}' for x in anim)}), "
-          f"texture copy {gc:.3f} ms; load {load:.2f}")
+          f"texture copy {gc:.3f} ms; opening's median frame {am:.3f} ms; load {load:.2f}")
     wi, wa = statistics.median(wholeIdle), statistics.median(wholeAnim)
     print(f"every frame drawn whole: idle {wi:.3f} ms ({wi / ge:.1f}x the empty frame), "
           f"animations {wa:.3f} ms ({wa / gc:.2f}x the texture copy)")

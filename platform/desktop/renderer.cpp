@@ -127,9 +127,10 @@ void Renderer::Collect(const Affine2& toScreen) {
     const RectMask* mask = nullptr;
     const Button* button = nullptr;
     for (const auto& c : g->components()) {
-      const std::type_info& t = typeid(*c);
+      const Component& component = *c;
+      const std::type_info& t = typeid(component);
       auto take = [&]<class T>(const T*& slot) {
-        if (t == typeid(T) && !slot) slot = static_cast<const T*>(c.get());
+        if (t == typeid(T) && !slot) slot = static_cast<const T*>(&component);
       };
       take(item.image), take(item.text), take(item.raw), take(item.particles), take(mask), take(button);
     }
