@@ -58,7 +58,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--frames", type=int, default=600, help="idle frames measured")
     ap.add_argument("--cpu", type=int, default=-1, help="pin every run to this CPU (default: the last one)")
-    ap.add_argument("--size", default="", help="window size (default: the game's)")
+    ap.add_argument("--size", default="", help="window size (default: the game's on the offscreen display, small)")
     a = ap.parse_args()
     binary = os.path.join(a.build, "app", "velmira")
     floor = os.path.join(a.build, "bench", "bare_window")
@@ -91,7 +91,8 @@ def main():
                 empty.append(bare(floor, env, "--frames", a.frames, pin))
                 copy.append(bare(floor, env, "--copy", 240, pin))
     load = os.getloadavg()[0]
-    print(f"machine: {machine()}; every run on CPU {cpu}")
+    info = sys.stderr  # beside the rows, shown by bench/suite.py
+    print(f"machine: {machine()}; every run on CPU {cpu}", file=info)
     size = f" --size {a.size}" if a.size else ""
     command = f"python3 bench/frame_cost.py --build {a.build} --runs {a.runs}{size}"
     gi, ge, ga, gc = (statistics.median(x) for x in (idle, empty, anim, copy))
@@ -119,13 +120,13 @@ def main():
         share = statistics.median(r[0] for r in redrawn)
         frames, drew = redrawn[0][1], redrawn[0][2]
         print(f"idle dress-up runs: {share:.4f} game areas redrawn per frame (median); "
-              f"first run: {drew} of {frames} frames drew anything")
+              f"first run: {drew} of {frames} frames drew anything", file=info)
     print(f"idle {gi:.3f} ms (runs {', '.join(f'{x:.3f}' for x in idle)}), empty frame {ge:.3f} ms; "
           f"animations {ga:.3f} ms (runs {', '.join(f'{x:.3f}' for x in anim)}), "
-          f"texture copy {gc:.3f} ms; opening's median frame {am:.3f} ms; load {load:.2f}")
+          f"texture copy {gc:.3f} ms; opening's median frame {am:.3f} ms; load {load:.2f}", file=info)
     wi, wa = statistics.median(wholeIdle), statistics.median(wholeAnim)
     print(f"every frame drawn whole: idle {wi:.3f} ms ({wi / ge:.1f}x the empty frame), "
-          f"animations {wa:.3f} ms ({wa / gc:.2f}x the texture copy)")
+          f"animations {wa:.3f} ms ({wa / gc:.2f}x the texture copy)", file=info)
     return 0
 
 
