@@ -175,6 +175,7 @@ void Renderer::ListItems(const Affine2& toScreen) {
   // The raster a picture is drawn from (the same Get the drawing makes).
   auto texture = [&](Sprite* s, float pxW, float pxH) {
     SpriteTexture* st = s && pxW >= 0.5f && pxH >= 0.5f ? sprites_.Get(*s, pxW, pxH) : nullptr;
+    l.Key(static_cast<const void*>(s));  // a picture without a raster draws nothing, none a plain fill
     l.Key(static_cast<const void*>(st));
     if (st) l.Key(st->serial);
   };
