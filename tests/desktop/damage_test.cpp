@@ -10,19 +10,19 @@
 namespace vel::desktop {
 namespace {
 
-struct Spec {
+struct Drawn {
   Box box;
   int key;
   uint64_t tag;  // the object drawn
   bool wholeOnly = false;
 };
 
-DrawList ListOf(const std::vector<Spec>& specs) {
+DrawList ListOf(const std::vector<Drawn>& drawn) {
   DrawList l;
-  for (size_t i = 0; i < specs.size(); ++i) {
-    l.Begin(specs[i].box, specs[i].tag);
-    l.Key(specs[i].key);
-    l.SetWholeOnly(i, specs[i].wholeOnly);
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    l.Begin(drawn[i].box, drawn[i].tag);
+    l.Key(drawn[i].key);
+    l.SetWholeOnly(i, drawn[i].wholeOnly);
   }
   return l;
 }
@@ -50,7 +50,7 @@ TEST(Damage, OnlyWhatDiffersIsRedrawnOldAndNewPlaces) {
   const Box a{10, 10, 30, 30}, b{100, 100, 120, 130}, moved{40, 10, 60, 30}, over{20, 20, 40, 40};
   const struct {
     const char* what;
-    std::vector<Spec> before, after;
+    std::vector<Drawn> before, after;
     std::vector<Box> mustCover;
     long long atMost;  // pixels redrawn
   } cases[] = {
@@ -121,7 +121,7 @@ TEST(Damage, AnItemDrawnWholeOnlyIsNeverCutByARectangle) {
 }
 
 TEST(Damage, ManyChangesMergeIntoAFewRectanglesThatStillCoverThem) {
-  std::vector<Spec> before, after;
+  std::vector<Drawn> before, after;
   for (int i = 0; i < 40; ++i) {
     Box b{(i * 37) % 180, (i * 53) % 280, (i * 37) % 180 + 8, (i * 53) % 280 + 8};
     before.push_back({b, i, static_cast<uint64_t>(i)});
@@ -130,7 +130,7 @@ TEST(Damage, ManyChangesMergeIntoAFewRectanglesThatStillCoverThem) {
   DrawList b = ListOf(before), a = ListOf(after);
   std::vector<Box> rects = Damage(b, a, kArea, 6);
   EXPECT_LE(rects.size(), 6u);
-  for (const Spec& s : after) EXPECT_TRUE(Covers(rects, s.box));
+  for (const Drawn& s : after) EXPECT_TRUE(Covers(rects, s.box));
   for (size_t i = 0; i < rects.size(); ++i)
     for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(rects[i].Intersects(rects[j]));
 }
