@@ -7,6 +7,9 @@
 //   bare_window --frames N    present N empty frames unpaced, then print the CPU
 //                             time per frame after the first 60 (as the game's
 //                             VELMIRA_FRAME_STATS does)
+//   bare_window --copy N      the same, each frame one window-sized texture
+//                             copied into the window before its present: a frame
+//                             that draws its whole window once, and nothing else
 //
 // Honours VELMIRA_RENDERER=software and VELMIRA_WINDOW_SIZE like the game.
 #include <SDL.h>
@@ -40,9 +43,13 @@ long long UnixNs() {
 
 int main(int argc, char** argv) {
   long frames = 1;
-  if (argc == 3 && std::strcmp(argv[1], "--frames") == 0) frames = std::atol(argv[2]);
+  bool copy = false;
+  if (argc == 3 && (std::strcmp(argv[1], "--frames") == 0 || std::strcmp(argv[1], "--copy") == 0)) {
+    frames = std::atol(argv[2]);
+    copy = std::strcmp(argv[1], "--copy") == 0;
+  }
   if (frames < 1 || (argc != 1 && argc != 3)) {
-    std::fprintf(stderr, "usage: bare_window [--frames N]\n");
+    std::fprintf(stderr, "usage: bare_window [--frames N | --copy N]\n");
     return 2;
   }
   const char* renderer = std::getenv("VELMIRA_RENDERER");
@@ -64,6 +71,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_SetWindowMinimumSize(win, 90, 160);
+  // The picture copied each frame: opaque, as big as the window's pixels.
+  SDL_Texture* picture = nullptr;
+  if (copy) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    picture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ow, oh);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!picture || SDL_LockTexture(picture, nullptr, &pixels, &pitch) != 0) {
+      std::fprintf(stderr, "bare_window: cannot make the picture: %s\n", SDL_GetError());
+      return 1;
+    }
+    for (int y = 0; y < oh; ++y)
+      for (int x = 0; x < ow; ++x)
+        static_cast<Uint32*>(pixels)[y * (pitch / 4) + x] = 0xff000000u | (x & 0xff) << 16 | (y & 0xff) << 8 | 0x80;
+    SDL_UnlockTexture(picture);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+  }
   double cpuAfterWarmup = 0;
   long long shownNs = 0;
   for (long i = 0; i < frames; ++i) {
@@ -71,8 +96,12 @@ int main(int argc, char** argv) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
     }
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    if (picture) {
+      SDL_RenderCopy(r, picture, nullptr, nullptr);
+    } else {
+      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+      SDL_RenderClear(r);
+    }
     SDL_RenderPresent(r);
     if (i == 0) shownNs = UnixNs();
   }
@@ -84,6 +113,7 @@ int main(int argc, char** argv) {
   if (frames > kWarmup)
     std::fprintf(stderr, "bare_window: CPU time per frame after the first %ld frames: %.3f ms (%ld frames)\n", kWarmup,
                  (cpuEnd - cpuAfterWarmup) / (frames - kWarmup), frames - kWarmup);
+  if (picture) SDL_DestroyTexture(picture);
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(win);
   SDL_Quit();

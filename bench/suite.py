@@ -29,6 +29,7 @@ ROOT = os.path.dirname(HERE)
 
 # (name, command); "{build}" is the optimised build folder, "{root}" the checkout.
 SUITE = [
+    ("frame cost", ["python3", "{root}/bench/frame_cost.py", "--build", "{build}", "--size", "1012x1800"]),
 ]
 
 

@@ -187,15 +187,23 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   return Engine::Current().FindAny(nameOrPath, false);
 }
 
+namespace {
+// The first active object tagged `tag` from `g` down, in walk order. Below an
+// inactive object nothing is active, so its subtree is not walked (games look
+// their camera up every frame, past whole wardrobes of hidden items).
+GameObject* FirstActiveWithTag(GameObject* g, std::string_view tag) {
+  if (!g->activeInHierarchy()) return nullptr;
+  if (g->tag == tag) return g;
+  for (size_t i = 0; i < g->children().size(); ++i)
+    if (GameObject* found = FirstActiveWithTag(g->children()[i].get(), tag)) return found;
+  return nullptr;
+}
+}  // namespace
+
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-  for (Scene* s : Engine::Current().scenes.AllScenes()) {
-    GameObject* found = nullptr;
-    s->Walk([&](GameObject* g) {
-      if (g->activeInHierarchy_ && g->tag == tag) found = g;
-      return !found;
-    });
-    if (found) return found;
-  }
+  for (Scene* s : Engine::Current().scenes.AllScenes())
+    for (const auto& root : s->roots())
+      if (GameObject* found = FirstActiveWithTag(root.get(), tag)) return found;
   return nullptr;
 }
 

@@ -84,7 +84,15 @@ class InputFeed {
           case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.SetApplicationFocus(true); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: engine_.SetApplicationFocus(false); break;
           case SDL_WINDOWEVENT_MINIMIZED: engine_.SetApplicationPause(true); break;
-          case SDL_WINDOWEVENT_RESTORED: engine_.SetApplicationPause(false); break;
+          case SDL_WINDOWEVENT_RESTORED:
+            engine_.SetApplicationPause(false);
+            renderer_.Invalidate();
+            break;
+          // What the window showed may be gone, or its pixels made again.
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_MAXIMIZED: renderer_.Invalidate(); break;
           default: break;
         }
         break;
@@ -186,6 +194,7 @@ struct FrameStats {
   size_t cpuWarmup = std::getenv("VELMIRA_STATS_WARMUP") ? std::strtoul(std::getenv("VELMIRA_STATS_WARMUP"), nullptr, 10) : 60;
   std::vector<double> stepMs, frameMs;
   std::vector<double> cpuAtFrameStart;  // process CPU (all threads), so a frame's cost is the difference
+  desktop::Renderer::Counts drawing;     // the renderer's, when the loop ended
   double firstFrameMs = -1;
   int64_t firstFrameUnixNs = 0;
   void FirstFrame(Uint64 startTicks) {
@@ -207,6 +216,13 @@ struct FrameStats {
     // The wall-clock stamp lets a launcher measure from its own exec.
     std::fprintf(stderr, "velmira: first frame shown %.1f ms after the backend started (unix time %lld ns)\n",
                  firstFrameMs, static_cast<long long>(firstFrameUnixNs));
+    if (drawing.frames > 0)
+      std::fprintf(stderr,
+                   "velmira: %llu frames, %llu drew something (%llu whole, %llu drawn again whole), %llu presents, "
+                   "%.3f game areas redrawn per frame\n",
+                   static_cast<unsigned long long>(drawing.frames), static_cast<unsigned long long>(drawing.drawn),
+                   static_cast<unsigned long long>(drawing.whole), static_cast<unsigned long long>(drawing.redone),
+                   static_cast<unsigned long long>(drawing.presents), drawing.areas / drawing.frames);
     Line("Step (game + draw calls)", stepMs);
     Line("Step + Present", frameMs);
     if (cpuAtFrameStart.size() > cpuWarmup + 1) {
@@ -274,11 +290,13 @@ int RunLive(WindowRun& w) {
   Uint64 last = SDL_GetPerformanceCounter();
   double dt = target;
   bool running = true, shown = false;
-  // For benchmarks: quit after this many presented frames (1: the first picture).
+  // For benchmarks: quit after this many frames (1: the first picture; frames
+  // where nothing changed are counted, though they present nothing).
   const long exitAfter = std::getenv("VELMIRA_EXIT_AFTER_FRAMES") ? std::atol(std::getenv("VELMIRA_EXIT_AFTER_FRAMES")) : 0;
   long presented = 0;
   // The size setting as last applied: a change in the settings panel resizes at once.
   std::string sizeApplied = w.windowSizeKey.empty() ? "" : engine.prefs.GetString(w.windowSizeKey, "fit");
+  const bool followSize = !w.windowSizeKey.empty() && !std::getenv("VELMIRA_WINDOW_SIZE");
   while (running && !engine.quitRequested()) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     if (stats.on) stats.cpuAtFrameStart.push_back(ProcessCpuMs());
@@ -291,7 +309,7 @@ int RunLive(WindowRun& w) {
     engine.Step(dt);
     Uint64 stepEnd = SDL_GetPerformanceCounter();
     w.renderer.Present();
-    if (!w.windowSizeKey.empty() && !std::getenv("VELMIRA_WINDOW_SIZE")) {
+    if (followSize) {
       if (std::string now = engine.prefs.GetString(w.windowSizeKey, "fit"); now != sizeApplied) {
         sizeApplied = now;
         SDL_Rect usable;
@@ -448,6 +466,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   FrameStats stats;
   {
     desktop::Renderer renderer(engine, sdl.renderer);
+    // $VELMIRA_DRAW_WHOLE=1: every frame drawn whole, changed or not: a reference to
+    // compare pictures and frame costs with.
+    renderer.alwaysWhole = EnvIs("VELMIRA_DRAW_WHOLE", "1");
     // A screenshot needs no sound; a device is opened only when one was named.
     std::unique_ptr<desktop::MixerAudio> audio;
     if (!screenshot || std::getenv("SDL_AUDIODRIVER")) {
@@ -473,6 +494,17 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
       if (toasts) toastView.Draw(toasts->queue(), v.vp);
       if (stage) adView.Draw(*stage, v);
     };
+    renderer.overlayState = [&](desktop::DrawList& key) {
+      bool over = toasts && toasts->queue().Current().toast;
+      if (stage) {
+        const adsim::AdStage::Banner& b = stage->banner;
+        key.Key(b.visible ? 1 : 0);
+        if (b.visible) key.Key(b.title), key.Key(b.position), key.Key(b.fullWidth ? 1 : 0);
+        // Without a strip of its own the banner lies over the game.
+        over = over || stage->showing() || (b.visible && renderer.reservedTop + renderer.reservedBottom == 0);
+      }
+      return over;
+    };
     if (const char* t = std::getenv("VELMIRA_TOAST"); toasts && t && *t) toasts->ShowToast(t, true);
     engine.Dispatch([&] { engine.scenes.LoadScene(options.firstScene); });
 
@@ -480,8 +512,10 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     else if (screenshot) exitCode = RunScreenshot(run, options.screenshotFile, options.screenshotAfter);
     else exitCode = RunLive(run);
 
+    stats.drawing = renderer.counts();
     engine.onDraw = nullptr;
     renderer.overlay = nullptr;
+    renderer.overlayState = nullptr;
     engine.resources.releaseSprite = nullptr;
     engine.resources.releaseClip = nullptr;
     engine.audio = nullptr;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/desktop/blend.h"
 
@@ -55,13 +56,26 @@ Camera* MainCamera(Engine& e) {
 }
 }  // namespace
 
-View Renderer::CurrentView() const {
+View Renderer::CurrentView() const { return ViewOf(MainCamera(engine_)); }
+
+const Camera* Renderer::FrameCamera() {
+  if (!Engine::HasCurrent() || &Engine::Current() != &engine_) return nullptr;
+  std::vector<Scene*> scenes = engine_.scenes.AllScenes();
+  if (const Camera* c = camera_.get(); c && scenes == cameraScenes_ && c->gameObject()->activeInHierarchy() &&
+                                       c->gameObject()->tag == "MainCamera")
+    return c;
+  camera_ = Camera::main();
+  cameraScenes_ = std::move(scenes);
+  return camera_.get();
+}
+
+View Renderer::ViewOf(const Camera* cam) const {
   View v;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   v.vp = Letterbox(std::max(w, 1), std::max(h - reservedTop - reservedBottom, 1));
   v.vp.y += reservedTop;
-  if (Camera* cam = MainCamera(engine_); cam && cam->orthographicSize > 0) {
+  if (cam && cam->orthographicSize > 0) {
     Vec3 p = cam->gameObject()->transform.position();
     v.camX = p.x;
     v.camY = p.y;
@@ -70,33 +84,30 @@ View Renderer::CurrentView() const {
   return v;
 }
 
-void Renderer::DrawFrame() {
-  view_ = CurrentView();
-  frame_ = nullptr;
-  if (software_)
-    if (SDL_Surface* s = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
-        s && (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888) &&
-        s->w >= view_.vp.x + view_.vp.w && s->h >= view_.vp.y + view_.vp.h)
-      frame_ = s;
-  sdlQueued_ = false;
-  clipOn_ = false;
-  SDL_RenderSetViewport(renderer_, nullptr);
-  Camera* cam = MainCamera(engine_);
-  SDL_Color b = ToSdl(cam ? cam->background : Camera{}.background);
-  SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
-  if (frame_) {
-    SDL_RenderSetViewport(renderer_, &vp);  // filled once the items are known (below)
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderSetViewport(renderer_, &vp);
-    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
-    SDL_RenderFillRect(renderer_, nullptr);
-  }
+namespace {
+constexpr size_t kMaxDamageRects = 8;
+// What is drawn may land a pixel outside an object's rectangle (whole-pixel
+// rounding, filtering): boxes are widened by this much.
+constexpr int kBoxMargin = 2;
+constexpr float kFar = 1 << 28;  // beyond any window, within an int
 
-  // Walk once to place everything, rasterise what is missing (in parallel), then draw.
-  const Affine2 toScreen = view_.WorldToScreen();
+// The pixels a rectangle of an object's units may touch on screen (`q` maps them).
+Box ScreenBox(const Affine2& q, float x0, float y0, float x1, float y1) {
+  float l = kFar, t = kFar, r = -kFar, b = -kFar;
+  for (Vec2 c : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
+    Vec2 p = q.Apply(c);
+    l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
+  }
+  if (!(l <= r && t <= b)) return {};  // not a number
+  auto in = [](float v) { return std::clamp(v, -kFar, kFar); };
+  return {static_cast<int>(std::floor(in(l))) - kBoxMargin, static_cast<int>(std::floor(in(t))) - kBoxMargin,
+          static_cast<int>(std::ceil(in(r))) + kBoxMargin, static_cast<int>(std::ceil(in(b))) + kBoxMargin};
+}
+Box ToBox(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+SDL_Rect ToRect(const Box& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
+}  // namespace
+
+void Renderer::Collect(const Affine2& toScreen) {
   int pressDepth = -1;  // depth of the pressed button while walking its subtree
   Affine2 press;
   stack_.clear();
@@ -111,7 +122,19 @@ void Renderer::DrawFrame() {
     int clip = depth > 0 ? clipAtDepth_[depth - 1] : -1;
     // A mask clips its children (not itself) to its rectangle on screen.
     int childClip = clip;
-    if (const auto* m = g->GetComponent<RectMask>(); m && m->enabled()) {
+    // The components drawn, in one pass (GetComponent casts each one per type asked).
+    Item item{g, {}, {}, nullptr, nullptr, nullptr, nullptr, clip};
+    const RectMask* mask = nullptr;
+    const Button* button = nullptr;
+    for (const auto& c : g->components()) {
+      const Component& component = *c;
+      const std::type_info& t = typeid(component);
+      auto take = [&]<class T>(const T*& slot) {
+        if (t == typeid(T) && !slot) slot = static_cast<const T*>(&component);
+      };
+      take(item.image), take(item.text), take(item.raw), take(item.particles), take(mask), take(button);
+    }
+    if (const RectMask* m = mask; m && m->enabled()) {
       Affine2 q = toScreen * stack_[depth];
       Vec2 hs = g->transform.size * 0.5f;
       float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -130,10 +153,8 @@ void Renderer::DrawFrame() {
       childClip = static_cast<int>(clips_.size()) - 1;
     }
     clipAtDepth_[depth] = childClip;
-    Item item{g, {}, {}, g->GetComponent<Image>(), g->GetComponent<RawImage>(), g->GetComponent<Text>(),
-              g->GetComponent<ParticleSystem>(), clip};
     if (pressed_ && pressDepth < 0)
-      if (const Button* btn = g->GetComponent<Button>(); btn && btn == pressed_ && btn->IsTappable()) {
+      if (const Button* btn = button; btn && btn == pressed_ && btn->IsTappable()) {
         pressDepth = depth;
         Vec2 c = stack_[depth].Apply({0, 0});  // shrink towards the button's centre
         press = {kPressedScale, 0, 0, kPressedScale, c.x * (1 - kPressedScale), c.y * (1 - kPressedScale)};
@@ -143,6 +164,118 @@ void Renderer::DrawFrame() {
     item.tint = pressDepth >= 0 ? kPressedTint : Color{1, 1, 1, 1};
     items_.push_back(item);
   });
+}
+
+void Renderer::ListItems(const Affine2& toScreen) {
+  DrawList& l = next_;
+  l.Clear();
+  auto colour = [&](Color c) {
+    for (float f : {c.r, c.g, c.b, c.a}) l.Key(f);
+  };
+  // The raster a picture is drawn from (the same Get the drawing makes).
+  auto texture = [&](Sprite* s, float pxW, float pxH) {
+    SpriteTexture* st = s && pxW >= 0.5f && pxH >= 0.5f ? sprites_.Get(*s, pxW, pxH) : nullptr;
+    l.Key(static_cast<const void*>(s));  // a picture without a raster draws nothing, none a plain fill
+    l.Key(static_cast<const void*>(st));
+    if (st) l.Key(st->serial);
+  };
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    l.Begin({}, reinterpret_cast<uintptr_t>(it.object));
+    l.Key(static_cast<const void*>(it.object));
+    for (float f : {it.q.a, it.q.b, it.q.c, it.q.d, it.q.tx, it.q.ty}) l.Key(f);
+    colour(it.tint);
+    l.Key(it.clip);
+    if (it.clip >= 0) {
+      const SDL_Rect& c = clips_[static_cast<size_t>(it.clip)];
+      for (int v : {c.x, c.y, c.w, c.h}) l.Key(v);
+    }
+    const float sx = ScaleX(it.q), sy = ScaleY(it.q);
+    if (const Image* img = it.image) {
+      float w = 0, h = 0;
+      const bool shows = img->enabled() && ImageRect(*img, w, h);
+      l.Key(shows ? 1 : 0);
+      if (shows) {
+        colour(img->color);
+        l.Key(static_cast<int>(img->fillMethod));
+        l.Key(img->fillAmount);
+        l.Key(w), l.Key(h);
+        texture(img->sprite, w * sx, h * sy);
+        l.Grow(ScreenBox(it.q, -w / 2, -h / 2, w / 2, h / 2));
+      }
+    }
+    if (const RawImage* raw = it.raw) {
+      const Vec2 size = it.object->transform.size;
+      l.Key(raw->enabled() ? 2 : 0);
+      if (raw->enabled()) {
+        colour(raw->color);
+        l.Key(size.x), l.Key(size.y);
+        texture(raw->texture, size.x * sx, size.y * sy);
+        l.Grow(ScreenBox(it.q, -size.x / 2, -size.y / 2, size.x / 2, size.y / 2));
+      }
+    }
+    if (const Text* t = it.text) {
+      const PlacedText& placed = placed_[i];  // placed while the rasters were made
+      l.Key(placed.rendered ? 3 : 0);
+      if (placed.rendered) {
+        // What the string is rendered from, and where and how it is copied.
+        l.Key(t->Shown());
+        for (int v : {t->fontSize, static_cast<int>(t->alignment), t->bold ? 1 : 0, t->wrap ? 1 : 0,
+                      placed.rendered->width, placed.rendered->height, placed.rendered->px})
+          l.Key(v);
+        colour(t->color);
+        for (float f : {placed.quad.x0, placed.quad.y0, placed.quad.x1, placed.quad.y1}) l.Key(f);
+        l.Grow(ScreenBox(it.q, placed.quad.x0, placed.quad.y0, placed.quad.x1, placed.quad.y1));
+      }
+    }
+    if (const ParticleSystem* p = it.particles) {
+      l.Key(p->enabled() ? 4 : 0);
+      // Each live particle as it is drawn: a system at rest changes nothing.
+      if (p->enabled())
+        ForEachParticle(*p, [&](const Particle& pt) {
+          Color c = p->colors.empty() ? Color{} : p->colors[pt.color];
+          c.a *= pt.alpha;
+          float w = pt.size, h = pt.size;
+          Sprite* s = p->sprites.empty() ? nullptr : p->sprites[pt.sprite];
+          if (s && s->width > 0) h = pt.size * s->height / s->width;
+          colour(c);
+          for (float f : {pt.position.x, pt.position.y, w, h}) l.Key(f);
+          texture(s, w * sx, h * sy);
+          Affine2 at = it.q * Affine2{1, 0, 0, 1, pt.position.x, pt.position.y};
+          l.Grow(ScreenBox(at, -w / 2, -h / 2, w / 2, h / 2));
+        });
+    }
+    if (it.clip >= 0) l.Clip(ToBox(clips_[static_cast<size_t>(it.clip)]));
+  }
+  // The focus ring last, over everything.
+  if (GameObject* f = engine_.input.focused()) {
+    SDL_Rect edges[4];
+    FocusRing(*f, toScreen, edges);
+    l.Begin(ToBox(edges[0]).Union(ToBox(edges[1])).Union(ToBox(edges[2])).Union(ToBox(edges[3])));
+    l.Key(static_cast<const void*>(f));
+    for (const SDL_Rect& e : edges)
+      for (int v : {e.x, e.y, e.w, e.h}) l.Key(v);
+  }
+}
+
+void Renderer::DrawFrame() {
+  ++counts_.frames;
+  const Camera* cam = FrameCamera();
+  view_ = ViewOf(cam);
+  frame_ = nullptr;
+  if (software_)
+    if (SDL_Surface* s = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+        s && (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888) &&
+        s->w >= view_.vp.x + view_.vp.w && s->h >= view_.vp.y + view_.vp.h)
+      frame_ = s;
+  sdlQueued_ = false;
+  clipOn_ = false;
+  SDL_Color b = ToSdl(cam ? cam->background : Camera{}.background);
+  SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
+
+  // Walk once to place everything, rasterise what is missing (in parallel), then list it.
+  const Affine2 toScreen = view_.WorldToScreen();
+  Collect(toScreen);
   // Transparent images are included, so a fade-in does not stall on its first frame.
   wants_.clear();
   auto want = [&](Sprite* s, float pxW, float pxH) {
@@ -158,63 +291,206 @@ void Renderer::DrawFrame() {
     }
   }
   // The frame's new strings are rendered here while worker threads rasterise.
+  placed_.assign(items_.size(), PlacedText{});
   sprites_.Prefetch(wants_, [&] {
-    for (const Item& it : items_)
-      if (it.text && TextShows(*it.text, it.tint)) PlaceText(*it.text, it.q);
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (const Item& it = items_[i]; it.text && TextShows(*it.text, it.tint)) placed_[i] = PlaceText(*it.text, it.q);
   });
+  ListItems(toScreen);
+  // What every pixel depends on: the letterbox, camera, background and the window's pixels.
+  nextFrame_.Clear();
+  nextFrame_.Begin({});
+  for (int v : {vp.x, vp.y, vp.w, vp.h, reservedTop, reservedBottom, int{b.r}, int{b.g}, int{b.b}}) nextFrame_.Key(v);
+  for (float f : {view_.camX, view_.camY, view_.halfHeight}) nextFrame_.Key(f);
+  nextFrame_.Key(static_cast<const void*>(frame_));
   if (frame_) {
-    // The bars black, the game area in the camera's colour but where an opaque
-    // first picture covers it: each pixel written once.
-    auto fill = [&](SDL_Rect r, uint32_t argb) {
-      if (r.w > 0 && r.h > 0) blend::Fill(FramePixel(r.x, r.y), FrameStride(), r.w, r.h, argb, false);
-    };
-    const uint32_t black = 0xff000000u, back = black | static_cast<uint32_t>(b.r) << 16 | static_cast<uint32_t>(b.g) << 8 | b.b;
-    fill({0, 0, frame_->w, vp.y}, black);
-    fill({0, vp.y + vp.h, frame_->w, frame_->h - vp.y - vp.h}, black);
-    fill({0, vp.y, vp.x, vp.h}, black);
-    fill({vp.x + vp.w, vp.y, frame_->w - vp.x - vp.w, vp.h}, black);
-    SDL_Rect cover{0, 0, 0, 0}, area{0, 0, vp.w, vp.h};
-    if (!OpaqueCover(cover) || !SDL_IntersectRect(&cover, &area, &cover)) cover = {0, 0, 0, 0};
-    fill({vp.x, vp.y, vp.w, cover.y}, back);
-    fill({vp.x, vp.y + cover.y + cover.h, vp.w, vp.h - cover.y - cover.h}, back);
-    fill({vp.x, vp.y + cover.y, cover.x, cover.h}, back);
-    fill({vp.x + cover.x + cover.w, vp.y + cover.y, vp.w - cover.x - cover.w, cover.h}, back);
+    nextFrame_.Key(frame_->w), nextFrame_.Key(frame_->h), nextFrame_.Key(frame_->pitch);
+    nextFrame_.Key(static_cast<const void*>(frame_->pixels));
   }
-  int clipNow = -1;
-  for (const Item& it : items_) {
+
+  const bool overlayNow = overlayState && overlayState(nextFrame_);
+  const Box area{0, 0, vp.w, vp.h};
+  bool whole = whole_ || alwaysWhole || overlayNow || overlayShown_ || drawnFrame_.size() == 0 ||
+               !nextFrame_.Same(0, drawnFrame_, 0);
+  if (!whole) {
+    damage_ = Damage(drawn_, next_, area, kMaxDamageRects);
+    // Without pixels kept between frames, a changed frame is drawn whole.
+    if (!frame_ && !damage_.empty()) whole = true;
+  }
+  if (whole) damage_.assign(1, area);
+  whole_ = false;
+  overlayShown_ = overlayNow;
+  direct_ = frame_ != nullptr;
+  auto done = [&] {
+    frame_ = nullptr;
+    texts_.EndFrame();
+    std::swap(drawn_, next_);
+    std::swap(drawnFrame_, nextFrame_);
+  };
+  if (damage_.empty()) {
+    done();
+    return;
+  }
+  ++counts_.drawn;
+  if (whole) ++counts_.whole;
+
+  SDL_RenderSetViewport(renderer_, nullptr);
+  if (!frame_) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    Drew(true);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetViewport(renderer_, &vp);
+    SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, 255);
+    Drew(true);
+    SDL_RenderFillRect(renderer_, nullptr);
+  } else {
+    SDL_RenderSetViewport(renderer_, &vp);
+  }
+  back_ = 0xff000000u | static_cast<uint32_t>(b.r) << 16 | static_cast<uint32_t>(b.g) << 8 | b.b;
+  cover_ = {};
+  toScreen_ = toScreen;
+  if (frame_) {
+    if (whole) DrawBars();
+    if (SDL_Rect c{0, 0, 0, 0}; OpaqueCover(c)) cover_ = ToBox(c).Intersect(area);
+  }
+  bool redo = false;
+  for (const Box& d : damage_) redo = DrawArea(d, whole, next_) || redo;
+  if (redo) {
+    ++counts_.redone;
+    damage_.assign(1, area);
+    DrawArea(area, true, next_);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipOn_ = false;
+  if (whole && overlay) overlay(view_);
+  for (const Box& d : damage_) counts_.areas += static_cast<double>(d.area()) / static_cast<double>(area.area());
+  done();
+  framePending_ = true;
+  // Frames drawn before one present (a picture read in the middle of a step) all show.
+  if (whole || !direct_) unshownWhole_ = true;
+  else unshown_.insert(unshown_.end(), damage_.begin(), damage_.end());
+}
+
+void Renderer::RedrawWhole() {
+  if (!direct_ || items_.size() + 1 < drawn_.size()) return;
+  frame_ = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer_));
+  if (!frame_) return;
+  sdlQueued_ = false;
+  SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
+  SDL_RenderSetViewport(renderer_, &vp);
+  DrawBars();
+  const Box area{0, 0, vp.w, vp.h};
+  DrawArea(area, true, drawn_);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipOn_ = false;
+  if (overlay) overlay(view_);
+  frame_ = nullptr;
+  damage_.assign(1, area);
+  framePending_ = true;
+  unshownWhole_ = true;
+}
+
+void Renderer::DrawBars() {
+  const SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
+  auto black = [&](SDL_Rect r) {
+    if (r.w > 0 && r.h > 0) Drew(false), blend::Fill(FramePixel(r.x, r.y), FrameStride(), r.w, r.h, 0xff000000u, false);
+  };
+  black({0, 0, frame_->w, vp.y});
+  black({0, vp.y + vp.h, frame_->w, frame_->h - vp.y - vp.h});
+  black({0, vp.y, vp.x, vp.h});
+  black({vp.x + vp.w, vp.y, frame_->w - vp.x - vp.w, vp.h});
+}
+
+bool Renderer::DrawArea(const Box& d, bool whole, DrawList& list) {
+  area_ = ToRect(d);
+  const Box area{0, 0, view_.vp.w, view_.vp.h};
+  if (frame_) {
+    // The game area in the camera's colour but where an opaque first picture
+    // covers it: each pixel written once.
+    auto fill = [&](Box r) {
+      if (r.empty()) return;
+      Drew(false);
+      blend::Fill(FramePixel(view_.vp.x + r.x0, view_.vp.y + r.y0), FrameStride(), r.x1 - r.x0, r.y1 - r.y0, back_, false);
+    };
+    Box c = cover_.Intersect(d);
+    if (c.empty()) {
+      fill(d);
+    } else {
+      fill({d.x0, d.y0, d.x1, c.y0});
+      fill({d.x0, c.y1, d.x1, d.y1});
+      fill({d.x0, c.y0, c.x0, c.y1});
+      fill({c.x1, c.y0, d.x1, c.y1});
+    }
+  }
+  bool redo = false;
+  int clipNow = -2;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    const Box box = list.box(i).Intersect(area);
+    if (!whole && !box.Intersects(d)) continue;
     if (it.clip != clipNow) {
       clipNow = it.clip;
-      SDL_RenderSetClipRect(renderer_, clipNow >= 0 ? &clips_[static_cast<size_t>(clipNow)] : nullptr);
       clipOn_ = clipNow >= 0;
       if (clipOn_) clip_ = clips_[static_cast<size_t>(clipNow)];
+      SDL_Rect c = clipOn_ ? clip_ : area_;
+      if (clipOn_ && !whole && !SDL_IntersectRect(&c, &area_, &c)) c = {0, 0, 0, 0};
+      // Drawn whole, what no mask clips is not clipped at all, as it always was.
+      SDL_RenderSetClipRect(renderer_, whole && !clipOn_ ? nullptr : &c);
     }
     if (it.clip >= 0 && (clips_[static_cast<size_t>(it.clip)].w <= 0 || clips_[static_cast<size_t>(it.clip)].h <= 0))
       continue;
+    sdlDrawn_ = false;
     if (it.image) DrawImage(*it.image, it.q, it.tint);
     if (it.raw) DrawRawImage(*it.raw, it.q, it.tint);
     if (it.text) DrawText(*it.text, it.q, it.tint);
     if (it.particles) DrawParticles(*it.particles, it.q, it.tint);
+    list.SetWholeOnly(i, sdlDrawn_);
+    // SDL's drawing cut short by a clip may differ from it drawn whole.
+    if (!whole && sdlDrawn_ && !d.Contains(box)) redo = true;
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, whole ? nullptr : &area_);
   clipOn_ = false;
-  if (GameObject* f = engine_.input.focused()) DrawFocusRing(*f, toScreen);
-  if (overlay) overlay(view_);
-  frame_ = nullptr;
-  texts_.EndFrame();
-  framePending_ = true;
+  if (GameObject* f = engine_.input.focused(); f && (whole || list.box(items_.size()).Intersects(d)))
+    DrawFocusRing(*f, toScreen_);
+  return redo;
 }
 
 void Renderer::Present() {
-  SDL_RenderPresent(renderer_);
+  if (!framePending_) return;
   framePending_ = false;
+  ++counts_.presents;
+  if (unshownWhole_) {
+    unshownWhole_ = false;
+    unshown_.clear();
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // Only the redrawn rectangles go to the screen.
+  SDL_RenderFlush(renderer_);
+  presentRects_.clear();
+  for (const Box& d : unshown_) {
+    SDL_Rect r = ToRect(d);
+    r.x += view_.vp.x, r.y += view_.vp.y;
+    presentRects_.push_back(r);
+  }
+  unshown_.clear();
+  SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), presentRects_.data(), static_cast<int>(presentRects_.size()));
 }
 
 bool Renderer::ReadFrame(std::vector<uint8_t>& rgb, int& w, int& h) {
-  if (!framePending_) DrawFrame();
+  if (!framePending_) {
+    // Without a frame drawn since the last present, the window's own pixels hold the
+    // picture when they last between frames; otherwise it is drawn whole now.
+    if (!direct_) whole_ = true;
+    DrawFrame();
+  }
   w = view_.vp.w;
   h = view_.vp.h;
   rgb.assign(static_cast<size_t>(w) * h * 3, 0);
   // With the viewport set, a null rectangle reads the game area only.
+  SDL_Rect vp{view_.vp.x, view_.vp.y, view_.vp.w, view_.vp.h};
+  SDL_RenderSetViewport(renderer_, &vp);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) {
     engine_.log.Write(std::string("Desktop: cannot read the frame: ") + SDL_GetError(), LogLevel::Error);
     return false;
@@ -230,7 +506,7 @@ void Renderer::CopyToGameArea(SDL_Texture* texture, int x, int y, float alpha) {
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, c.a);
-  sdlQueued_ = true;
+  Drew(true);
   SDL_RenderCopy(renderer_, texture, nullptr, &dst);
 }
 
@@ -407,7 +683,7 @@ void Renderer::DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool
       }
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
-      sdlQueued_ = true;
+      Drew(true);
       SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
       return;
     }
@@ -445,11 +721,12 @@ void Renderer::DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool
       }
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+      Drew(true);
       SDL_RenderFillRectF(renderer_, &dst);
       return;
     }
     if (tex) {
-      sdlQueued_ = true;
+      Drew(true);
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
       // The software renderer's RenderCopyEx copies, rotates and blits even at 0 degrees.
@@ -465,7 +742,7 @@ void Renderer::DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, col, uv[i]};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
-  sdlQueued_ = true;
+  Drew(true);
   if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
 }
@@ -525,7 +802,7 @@ void Renderer::DrawFan(const Tex& t, const Affine2& q, float w, float h, float a
     for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) fanIndices_.insert(fanIndices_.end(), {base, base + k, base + k + 1});
   }
   if (fanIndices_.empty()) return;
-  sdlQueued_ = true;
+  Drew(true);
   if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, tex, fanVerts_.data(), static_cast<int>(fanVerts_.size()), fanIndices_.data(),
                      static_cast<int>(fanIndices_.size()));
@@ -560,12 +837,12 @@ uint32_t* Renderer::FramePixel(int x, int y) const {
 int Renderer::FrameStride() const { return frame_->pitch / 4; }
 
 bool Renderer::ClipToFrame(SDL_Rect& r) const {
-  SDL_Rect area{0, 0, view_.vp.w, view_.vp.h};
+  SDL_Rect area = area_;
   if (clipOn_ && !SDL_IntersectRect(&area, &clip_, &area)) return false;
   return SDL_IntersectRect(&r, &area, &r);
 }
 
-void Renderer::DrawFocusRing(const GameObject& g, const Affine2& toScreen) {
+void Renderer::FocusRing(const GameObject& g, const Affine2& toScreen, SDL_Rect edges[4]) const {
   // A gold frame a little outside the button's rectangle, 4 design pixels thick.
   Affine2 q = toScreen * g.transform.WorldMatrix();
   Vec2 hs = g.transform.size * 0.5f;
@@ -578,8 +855,16 @@ void Renderer::DrawFocusRing(const GameObject& g, const Affine2& toScreen) {
   const int l = static_cast<int>(std::floor(x0)) - pad - t, top = static_cast<int>(std::floor(y0)) - pad - t;
   const int w = static_cast<int>(std::ceil(x1) - std::floor(x0)) + 2 * (pad + t);
   const int h = static_cast<int>(std::ceil(y1) - std::floor(y0)) + 2 * (pad + t);
+  edges[0] = {l, top, w, t};
+  edges[1] = {l, top + h - t, w, t};
+  edges[2] = {l, top, t, h};
+  edges[3] = {l + w - t, top, t, h};
+}
+
+void Renderer::DrawFocusRing(const GameObject& g, const Affine2& toScreen) {
+  SDL_Rect edges[4];
+  FocusRing(g, toScreen, edges);
   const SDL_Color gold{255, 196, 40, 255};
-  const SDL_Rect edges[] = {{l, top, w, t}, {l, top + h - t, w, t}, {l, top, t, h}, {l + w - t, top, t, h}};
   for (SDL_Rect r : edges) {
     if (frame_) {
       DirectFill(r, gold);
@@ -587,6 +872,7 @@ void Renderer::DrawFocusRing(const GameObject& g, const Affine2& toScreen) {
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, gold.r, gold.g, gold.b, gold.a);
+    Drew(true);
     SDL_RenderFillRect(renderer_, &r);
   }
 }
@@ -594,6 +880,7 @@ void Renderer::DrawFocusRing(const GameObject& g, const Affine2& toScreen) {
 void Renderer::DirectFill(SDL_Rect r, SDL_Color c) {
   if (c.a == 0 || !ClipToFrame(r)) return;
   if (sdlQueued_) SDL_RenderFlush(renderer_), sdlQueued_ = false;
+  Drew(false);
   uint32_t argb = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
   blend::Fill(FramePixel(view_.vp.x + r.x, view_.vp.y + r.y), FrameStride(), r.w, r.h, argb, true);
 }
@@ -610,6 +897,7 @@ bool Renderer::DirectCopy(const Tex& t, int x, int y, SDL_Color c) {
   int pitch = 0;
   if (SDL_LockTexture(t.texture, nullptr, &pixels, &pitch) != 0) return false;
   if (sdlQueued_) SDL_RenderFlush(renderer_), sdlQueued_ = false;
+  Drew(false);
   const uint32_t* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + (r.y - y) * pitch) + (r.x - x);
   uint32_t tint = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
   uint32_t* dst = FramePixel(view_.vp.x + r.x, view_.vp.y + r.y);

@@ -3,6 +3,12 @@
 // pressed look of the button under a held pointer. Everything is drawn in window
 // pixels (sprites rasterised at that size, text rendered at that size), never
 // drawn at design size and scaled.
+//
+// A frame costs what changed: each frame's draw list is compared with the last
+// drawn one (damage.h) and only the rectangles that differ are drawn again, into
+// the window's own pixels, which the software renderer keeps between frames; a
+// frame where nothing changed draws and presents nothing. Other renderers (whose
+// back buffer is undefined after a present) draw a changed frame whole.
 #pragma once
 #include <SDL_render.h>
 
@@ -10,6 +16,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "platform/desktop/damage.h"
 #include "platform/desktop/geometry.h"
 #include "platform/desktop/sprites.h"
 #include "platform/desktop/text.h"
@@ -27,11 +34,35 @@ class Renderer {
   // The renderer of the running window (capture and sprite loading reach it here).
   static Renderer* Active();
 
-  // Draws the whole frame into the back buffer (not shown until Present).
+  // Draws what changed since the last drawn frame into the back buffer (not shown
+  // until Present); nothing at all when nothing changed.
   void DrawFrame();
+  // Shows the frame drawn since the last Present, if any.
   void Present();
+  // The next frame is drawn whole: the window was resized, exposed or restored.
+  void Invalidate() { whole_ = true; }
+  // The frame just drawn drawn again whole from the same pieces (the same rasters,
+  // nothing stepped), where pixels last between frames: what a frame drawn in
+  // part is checked against.
+  void RedrawWhole();
+  // Every frame drawn whole, changed or not (a reference to compare with).
+  bool alwaysWhole = false;
+  // What the frames cost, counted since the renderer was made.
+  struct Counts {
+    uint64_t frames = 0;    // DrawFrame calls
+    uint64_t drawn = 0;     // of them, frames that drew anything
+    uint64_t whole = 0;     // of those, drawn whole
+    uint64_t presents = 0;
+    uint64_t draws = 0;     // drawing operations: SDL draw calls, fills and copies into the window's pixels
+    uint64_t redone = 0;    // partial frames drawn again whole (a clip would have cut a drawing short)
+    double areas = 0;       // the game area's share redrawn, summed over frames
+  };
+  const Counts& counts() const { return counts_; }
+  // What the last DrawFrame redrew, in game-area pixels (empty: nothing).
+  const std::vector<Box>& damage() const { return damage_; }
   // Letterbox and camera of the current window size.
   View CurrentView() const;
+  View ViewOf(const Camera* camera) const;
   // What the last drawn frame showed: pointer positions are read against it.
   const View& drawnView() const { return view_; }
   // The game area of the frame as RGB rows, top first: the frame drawn and not yet
@@ -54,8 +85,13 @@ class Renderer {
   SpriteCache& sprites() { return sprites_; }
   TextCache& texts() { return texts_; }
   SDL_Renderer* sdl() const { return renderer_; }
-  // Drawn above the scenes each frame, in the game area (the toasts), with CopyToGameArea.
+  // Drawn above the scenes (the toasts, the ads; in the game area with
+  // CopyToGameArea) in frames drawn whole. `overlayState` adds to `key` what
+  // decides its pixels outside the game area (the banner in its strip) and says
+  // whether it draws over the game area: while it does, and in the frame after,
+  // frames are drawn whole.
   std::function<void(const View&)> overlay;
+  std::function<bool(DrawList& key)> overlayState;
   // Output pixels kept free of the game at the window's top and bottom (the test
   // banner's strip); the game area is letterboxed in what is left.
   int reservedTop = 0, reservedBottom = 0;
@@ -75,8 +111,27 @@ class Renderer {
     const ParticleSystem* particles;
     int clip;  // index into clips_, -1 when nothing clips it
   };
+  // The main camera, looked up again (a walk of every scene) only when the one
+  // found last is gone, inactive or untagged or the scenes loaded changed.
+  const Camera* FrameCamera();
+  Ref<Camera> camera_;
+  std::vector<Scene*> cameraScenes_;
   // The rectangle an image fills in its object's units (preserveAspect applied).
   static bool ImageRect(const Image& img, float& w, float& h);
+  // The objects to draw, placed, in drawing order (items_, clips_).
+  void Collect(const Affine2& toScreen);
+  // This frame's draw list (next_) from items_: boxes and keys.
+  void ListItems(const Affine2& toScreen);
+  // Draws the part `d` of the game area (all of it when `whole`) from items_ and
+  // their `list`. True when an item that must be drawn whole was cut by `d`.
+  bool DrawArea(const Box& d, bool whole, DrawList& list);
+  // The black bars around the game area, into the window's pixels.
+  void DrawBars();
+  // A drawing operation: counted; one SDL draws marks the item as drawn whole only.
+  void Drew(bool sdl) {
+    ++counts_.draws;
+    if (sdl) sdlQueued_ = sdlDrawn_ = true;
+  }
   std::vector<SDL_Rect> clips_;      // screen rectangles of the masks met this frame
   std::vector<int> clipAtDepth_;     // the clip in force at each depth of the walk
   // A texture and the part of its picture it holds: sprite rasters keep only their
@@ -112,10 +167,12 @@ class Renderer {
   bool OpaqueCover(SDL_Rect& r);
   uint32_t* FramePixel(int x, int y) const;
   int FrameStride() const;
-  // Cuts a rectangle of the game area to the clip in force; false when nothing is left.
+  // Cuts a rectangle of the game area to the part being drawn and the clip in
+  // force; false when nothing is left.
   bool ClipToFrame(SDL_Rect& r) const;
   void DirectFill(SDL_Rect r, SDL_Color c);
-  // The keyboard focus ring around a button.
+  // The keyboard focus ring around a button: its four edges.
+  void FocusRing(const GameObject& g, const Affine2& toScreen, SDL_Rect edges[4]) const;
   void DrawFocusRing(const GameObject& g, const Affine2& toScreen);
   // A texture copied 1:1 with its top-left corner at (x, y) of the game area; false
   // when it cannot be done here (SDL draws it).
@@ -133,8 +190,26 @@ class Renderer {
   bool sdlQueued_ = false;        // SDL draws queued since the last flush
   bool clipOn_ = false;
   SDL_Rect clip_{0, 0, 0, 0};
+  SDL_Rect area_{0, 0, 0, 0};  // the part of the game area being drawn
+  uint32_t back_ = 0;          // the camera's colour, 0xAARRGGBB
+  Box cover_;                  // the opaque first picture's pixels: no background under them
+  Affine2 toScreen_;
+  bool sdlDrawn_ = false;      // the item being drawn went through SDL
+  // The last drawn frame's list and this one's; their frame-wide keys (view,
+  // background, window pixels).
+  DrawList drawn_, next_, drawnFrame_, nextFrame_;
+  std::vector<Box> damage_;
+  bool whole_ = true;  // the next frame is drawn whole
+  bool overlayShown_ = false;
+  bool direct_ = false;  // the last frame drew into the window's pixels, which last between frames
+  // Drawn since the last present: all of it, or these rectangles.
+  bool unshownWhole_ = false;
+  std::vector<Box> unshown_;
+  std::vector<SDL_Rect> presentRects_;
+  Counts counts_;
   std::vector<Affine2> stack_;  // world matrices by depth of the walk
   std::vector<Item> items_;
+  std::vector<PlacedText> placed_;  // the texts of items_, where they are drawn
   std::vector<SpriteCache::Want> wants_;
   std::vector<SDL_Vertex> fanVerts_;  // kept between frames: no allocation per fill
   std::vector<int> fanIndices_;

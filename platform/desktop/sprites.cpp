@@ -183,6 +183,7 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float 
   }
   if (t.texture) SDL_DestroyTexture(t.texture);
   t.texture = tex;
+  t.serial = NewTextureSerial();
   t.opaque = opaque;
   t.opaqueInside = inside && raster.w == raster.fullW && raster.h == raster.fullH;
   SDL_QueryTexture(tex, nullptr, nullptr, &t.width, &t.height);

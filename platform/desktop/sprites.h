@@ -22,10 +22,18 @@ struct SDL_Texture;
 
 namespace vel::desktop {
 
+// A number no other texture of the run had: what is drawn can tell a texture made
+// again from the one it replaced, even at the same address.
+inline uint64_t NewTextureSerial() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
 struct SpriteTexture {
   enum class Kind { Vector, Raster, Placeholder };
   Kind kind = Kind::Vector;
   SDL_Texture* texture = nullptr;
+  uint64_t serial = NewTextureSerial();  // a new one whenever `texture` is made again
   int width = 0, height = 0;  // of the texture, in pixels
   bool opaque = false;        // no pixel lets anything through: drawn without blending
   bool opaqueInside = false;  // all opaque but maybe the last column and row (sizes round up)

@@ -127,10 +127,20 @@ TEST_F(LifecycleTest, FindByNamePathAndTag) {
     s.CreateObject("C", b)->tag = "Player";
     GameObject* hidden = s.CreateObject("Hidden", a);
     hidden->SetActive(false);
+    // Tagged first in walk order but under an inactive parent, then a later one.
+    GameObject* off = s.CreateObject("Off");
+    s.CreateObject("UnderOff", off)->tag = "MainCamera";
+    off->SetActive(false);
+    s.CreateObject("Camera")->tag = "MainCamera";
   });
   Load("S");
   EXPECT_EQ(GameObject::Find("A/B/C"), GameObject::Find("C"));
   EXPECT_EQ(GameObject::FindWithTag("Player")->name, "C");
+  EXPECT_EQ(GameObject::FindWithTag("MainCamera")->name, "Camera") << "nothing under an inactive object is found";
+  Find("Camera")->SetActive(false);
+  EXPECT_EQ(GameObject::FindWithTag("MainCamera"), nullptr);
+  engine.FindAny("Off", true)->SetActive(true);
+  EXPECT_EQ(GameObject::FindWithTag("MainCamera")->name, "UnderOff");
   EXPECT_EQ(GameObject::Find("Hidden"), nullptr) << "Find sees only active objects";
   EXPECT_NE(engine.FindAny("Hidden", true), nullptr);
   EXPECT_EQ(Find("A")->transform.Find("B/C")->gameObject()->name, "C");
