@@ -111,6 +111,9 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
   };
   std::error_code ec;
   if (fs::is_directory(file, ec)) return damaged("a folder stands in its place");
+  // SQLite would take an empty file for a new store and write over the log's saves.
+  if (fs::exists(file, ec) && fs::file_size(file, ec) == 0 && fs::file_size(file + "-wal", ec) > 32 && !ec)
+    return damaged("it is empty, though its write-ahead log holds saves");
   int rc = sqlite3_open_v2(file.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, o.vfs);
   if (rc != SQLITE_OK) return failed(rc);
   // Before the first lock: another process may be making this very file.
@@ -352,6 +355,7 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::Open(const std::string& fi
     if (!SetAside(file, b->movedAside_, why)) {
       say("is damaged (" + a.why + ") and could not be moved aside (" + why +
           "); left as it is, playing on from defaults, but progress cannot be saved");
+      b->saving_ = false;
       return b;
     }
     say("is damaged (" + a.why + "); moved aside to " + b->movedAside_ + "; starting from defaults");

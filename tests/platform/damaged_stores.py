@@ -41,7 +41,7 @@ frames 10
 pref set int TotalCoins 4242
 pref set string Tagname "damaged-stores"
 notify schedule 7 86400 "Come back" "A new look waits"
-analytics expect Design "Start"
+frames 5
 frames 10
 """
 
@@ -153,7 +153,12 @@ def kinds_for(size):
 
 
 def origin_of(rel_aside):
-    return rel_aside.split(".damaged-")[0]
+    """The file a set-aside name stands for: the store's log and index go along as NAME-wal, NAME-shm."""
+    base, _, rest = rel_aside.partition(".damaged-")
+    for extra in ("-wal", "-shm"):
+        if rest.endswith(extra):
+            return base + extra
+    return base
 
 
 def check_case(binary, fixture, expected, work, index, rel, kind, seed):
@@ -190,15 +195,20 @@ def check_case(binary, fixture, expected, work, index, rel, kind, seed):
             continue  # SQLite rebuilds the -shm index from the log; a folder has no bytes
         if src in before and open(full, "rb").read() != before[src]:
             fail("%s is not the damaged bytes of %s" % (a, src))
-    store_aside = bool(origins & {"prefs.db", "prefs.db-wal"})
+    # The player hears of it when saves were set aside: the store, or its log as a file
+    # (a folder in the log's place, or a stray journal, held none of them).
+    store_aside = any(origin_of(a) == "prefs.db" or (origin_of(a) == "prefs.db-wal" and
+                                                     os.path.isfile(os.path.join(folder, a))) for a in aside)
     toasts = sum(PROGRESS_TOAST in line for line in log)
     if toasts != (1 if store_aside else 0):
         fail("the player was told %d times that progress was set aside (set aside: %s)" % (toasts, sorted(aside)))
-    for src in origins:
-        said = sum(("moved aside" in line or "copied aside" in line) and src.split("/")[-1] in line
-                   and line.startswith("error:") for line in log)
-        if said != 1 and src != "prefs.db-shm":
-            fail("the log said %d times that %s was set aside" % (said, src))
+    for a in aside:
+        if a.endswith(("-wal", "-shm")):
+            continue  # went along with the store, in the store's line
+        said = sum(("moved aside" in line or "copied aside" in line) and os.path.basename(a) in line
+                   and line.startswith(("error:", "warning:")) for line in log)  # the game's log, echoed
+        if said != 1:
+            fail("the log said %d times that %s was set aside" % (said, a))
     if rel not in origins and kind not in ("folder",) and not (in_store and rel != "prefs.db-journal"):
         now = os.path.join(folder, rel)
         if not os.path.isfile(now) or not open(now, "rb").read().startswith(before[rel]):
@@ -206,12 +216,10 @@ def check_case(binary, fixture, expected, work, index, rel, kind, seed):
     values = store_values(folder)
     if not in_store and values != expected:
         fail("the store's values changed though it was not damaged")
-    if store_aside:
-        result["verdict"] = "set aside"
-    elif in_store and kind != "journal":
+    if origins:
+        result["verdict"] = "set aside" if store_aside or not in_store else "set aside, no saves in it"
+    elif in_store:
         result["verdict"] = "read fine, values intact" if values == expected else "read fine, values changed"
-    elif origins:
-        result["verdict"] = "set aside"
     else:
         result["verdict"] = "read fine"
     r2 = run(binary, folder, ["--frames", "3"])

@@ -470,3 +470,110 @@ TEST_F(SqlitePrefsTest, ThePlayerIsToldOnceWhenProgressWasSetAsideOrCannotBeSave
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+// A store as a killed run leaves it: recent saves only in its write-ahead log.
+class SqliteLogDamageTest : public SqlitePrefsTest {
+ public:
+  static constexpr int kSaves = 12;
+  // Each save a frame of its own; the log is copied while the writer still has it.
+  void LeaveLog() {
+    fs::path live = dir / "live";
+    fs::create_directories(live);
+    auto writer = SqlitePrefBackend::Open((live / "prefs.db").string(), nullptr);
+    for (int i = 0; i < kSaves; ++i) writer->Write("Level" + std::to_string(i), i);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::copy_file(live / ("prefs.db" + std::string(suffix)), file + suffix);
+  }
+  int LevelsRead() {
+    PrefStore store(Open());
+    int n = 0;
+    while (store.HasKey("Level" + std::to_string(n))) ++n;
+    return n;
+  }
+  // The log's frames: after its 32-byte header, 24 bytes of frame header and a page each.
+  size_t FrameAt(int frame) const { return 32 + static_cast<size_t>(frame) * (24 + 4096); }
+};
+
+TEST_F(SqliteLogDamageTest, ALogWithSavesLostInTheMiddleIsCopiedAsideAndTheSavesBeforeItKept) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;  // on the log's bytes
+    bool setAside;
+    int levelsAtLeast;  // read after the start
+  };
+  const Case cases[] = {
+      {"untouched", [](std::string&) {}, false, kSaves},
+      {"a byte of a middle frame's page flipped",
+       [this](std::string& b) { b[FrameAt(5) + 24 + 100] ^= 0x5a; }, true, 1},
+      {"a middle frame's stored sum flipped", [this](std::string& b) { b[FrameAt(5) + 17] ^= 1; }, true, 1},
+      {"the header's sum flipped", [](std::string& b) { b[26] ^= 1; }, true, 0},
+      // What a kill in the middle of a save leaves: SQLite keeps every whole save.
+      {"cut inside the last frame", [](std::string& b) { b.resize(b.size() - 1000); }, false, kSaves - 1},
+      {"the last frame's page flipped", [this](std::string& b) { b[b.size() - 10] ^= 1; }, false, kSaves - 1},
+      {"not a log at all", [](std::string& b) { b.assign(b.size(), 'x'); }, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    LeaveLog();
+    std::string log = Bytes(file + "-wal");
+    ASSERT_GT(log.size(), FrameAt(kSaves - 1));
+    c.damage(log);
+    WriteBytes(file + "-wal", log);
+    logs.clear();
+    EXPECT_GE(LevelsRead(), c.levelsAtLeast);
+    std::vector<std::string> aside = SetAside();
+    ASSERT_EQ(aside.size(), c.setAside ? 1u : 0u);
+    if (!c.setAside) continue;
+    EXPECT_EQ(Bytes(aside[0]), log) << "every byte of the damaged log is kept";
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NE(logs[0].find("copied aside"), std::string::npos) << logs[0];
+    logs.clear();
+    PrefStore again(Open());
+    EXPECT_TRUE(logs.empty()) << "told once: the next start is clean";
+  }
+}
+
+// What SQLite would delete or trip over beside the store goes aside before it opens.
+TEST_F(SqliteLogDamageTest, StraysBesideTheStoreAreSetAsideAndTheSavesRead) {
+  struct Case {
+    const char* name;
+    std::function<void(SqliteLogDamageTest&)> make;
+    const char* setAside;  // the name's start
+    bool progressSetAside;
+  } cases[] = {
+      {"a stray journal", [](SqliteLogDamageTest& t) { WriteBytes(t.file + "-journal", Garbage(3000)); },
+       "prefs.db-journal.damaged-", false},
+      {"a folder for the log", [](SqliteLogDamageTest& t) { fs::remove(t.file + "-wal"), fs::create_directory(t.file + "-wal"); },
+       "prefs.db-wal.damaged-", false},
+      {"a folder for the store", [](SqliteLogDamageTest& t) {
+         for (const char* s : {"", "-wal", "-shm"}) fs::remove(t.file + s);
+         fs::create_directories(t.file + "/inside");
+       },
+       "prefs.db.damaged-", true},
+      {"an empty store whose log holds saves", [](SqliteLogDamageTest& t) { fs::resize_file(t.file, 0); },
+       "prefs.db.damaged-", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    LeaveLog();
+    c.make(*this);
+    logs.clear();
+    auto backend = Open();
+    EXPECT_FALSE(backend->readOnly());
+    EXPECT_EQ(!backend->movedAside().empty(), c.progressSetAside);
+    std::vector<std::string> aside = SetAside();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(fs::path(aside[0]).filename().string().rfind(c.setAside, 0), 0u) << aside[0];
+    EXPECT_EQ(logs.size(), 1u);
+    EXPECT_TRUE(backend->Write("TotalCoins", 3)) << "the store saves again";
+  }
+}
+
+}  // namespace
+}  // namespace vel
