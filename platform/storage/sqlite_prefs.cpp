@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/parse.h"
+
 namespace vel {
 
 namespace {
@@ -315,8 +317,9 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::Open(const std::string& fi
   std::unique_ptr<SqlitePrefBackend> b(new SqlitePrefBackend());
   b->file_ = file;
   b->log_ = std::move(log);
+  // SQLite's messages about a damaged file may quote its bytes.
   auto say = [&](const std::string& line) {
-    if (b->log_) b->log_("Preferences: " + file + " " + line);
+    if (b->log_) b->log_("Preferences: " + Printable(file + " " + line));
   };
   b->options_ = options;
   std::error_code ec;
@@ -392,7 +395,7 @@ void SqlitePrefBackend::Fail(const std::string& what) {
   lastError_.clear();
   // Once per reason: a full disk fails every write that follows.
   if (reasonsLogged_.insert(why).second && log_)
-    log_("Preferences: " + what + " failed (" + why + "); more failures like it are counted, not logged");
+    log_("Preferences: " + Printable(what + " failed (" + why + ")") + "; more failures like it are counted, not logged");
   Saving(false);
 }
 

@@ -176,7 +176,7 @@ def check_case(binary, fixture, expected, work, index, rel, kind, seed):
     r = run(binary, folder, ["--frames", "5"])
     if r.returncode != 0:
         fail("the game did not run (exit %d): %s" % (r.returncode, r.stderr[-800:]))
-    log = r.stderr.splitlines()
+    log = r.stderr.split("\n")  # the game's lines; a damaged file's bytes must not make more of them
     aside = []
     for root, dirs, names in os.walk(folder):
         for n in dirs + names:
@@ -225,7 +225,7 @@ def check_case(binary, fixture, expected, work, index, rel, kind, seed):
     r2 = run(binary, folder, ["--frames", "3"])
     if r2.returncode != 0:
         fail("the second start failed (exit %d)" % r2.returncode)
-    again = [line for line in r2.stderr.splitlines() if "aside" in line or PROGRESS_TOAST in line]
+    again = [line for line in r2.stderr.split("\n") if "aside" in line or PROGRESS_TOAST in line]
     if again:
         fail("the second start set aside or told again: %s" % again[:3])
     if not problems:

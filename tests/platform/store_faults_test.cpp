@@ -97,6 +97,7 @@ TEST_F(StoreFaultsTest, EveryFailingStepOfASaveIsReportedAndThePreviousValueStay
       steps = Faults().steps;
     }
     ASSERT_GT(steps, 0) << phase.name;
+    RecordProperty(std::string("steps of ") + phase.name, steps);
     for (int k = 1; k <= steps; ++k, ++cases) {
       SCOPED_TRACE(std::string(phase.name) + ", step " + std::to_string(k) + " of " + std::to_string(steps));
       std::string file = (dir / phase.name / std::to_string(k) / "prefs.db").string();
