@@ -384,8 +384,12 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::Open(const std::string& fi
 
 SqlitePrefBackend::~SqlitePrefBackend() {
   // A last try for what is kept in memory; the log may be gone by now, so stderr.
-  if (unsaved() && (db_ || (canReopen_ && (retryAtMs_ = 0, Reopen()))) && !Flush().empty())
-    std::fprintf(stderr, "velmira: Preferences: %zu changes could not be saved to %s\n", unsaved(), file_.c_str());
+  if (unsaved()) {
+    retryAtMs_ = 0;
+    if (!(db_ || (canReopen_ && Reopen())) || !Flush().empty())
+      std::fprintf(stderr, "velmira: Preferences: %zu changes could not be saved to %s\n", unsaved(),
+                   Printable(file_).c_str());
+  }
   sqlite3_close(db_);
 }
 

@@ -511,7 +511,7 @@ TEST_F(SqliteLogDamageTest, ALogWithSavesLostInTheMiddleIsCopiedAsideAndTheSaves
       {"the header's sum flipped", [](std::string& b) { b[26] ^= 1; }, true, 0},
       // What a kill in the middle of a save leaves: SQLite keeps every whole save.
       {"cut inside the last frame", [](std::string& b) { b.resize(b.size() - 1000); }, false, kSaves - 1},
-      {"the last frame's page flipped", [this](std::string& b) { b[b.size() - 10] ^= 1; }, false, kSaves - 1},
+      {"the last frame's page flipped", [](std::string& b) { b[b.size() - 10] ^= 1; }, false, kSaves - 1},
       {"not a log at all", [](std::string& b) { b.assign(b.size(), 'x'); }, false, 0},
   };
   for (const Case& c : cases) {

@@ -300,3 +300,39 @@ TEST_F(FullDiskGameTest, TheGamePlaysOnAndKeepsWhatWasPlayed) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+// The program started on a full disk: it plays on, tells the player once however
+// many writes fail, and says at the end what it could not keep as the disk never
+// emptied (the last start finds the value from before).
+TEST_F(StoreFaultsTest, TheProgramOnAFullDiskSaysOnceThatProgressCannotBeSaved) {
+  if (!MountTmpfs("size=256k")) GTEST_SKIP() << "needs root and a tmpfs mount";
+  fs::path data = mnt() / "data";
+  auto run = [&](const std::string& script) {
+    test::WriteBytes(dir / "play.script", script);
+    std::string command = std::string(VELMIRA_BINARY) + " --headless --verbose --data-dir '" + data.string() +
+                          "' --script '" + (dir / "play.script").string() + "' > '" + (dir / "out.txt").string() +
+                          "' 2>&1";
+    return std::system(command.c_str());
+  };
+  ASSERT_EQ(run("frames 2\npref set int TotalCoins 1\n"), 0) << Bytes(dir / "out.txt");
+  FillDisk(mnt());
+  ASSERT_EQ(run("load MainSelection\nframes 5\npref set int TotalCoins 2\nframes 5\npref set int TotalCoins 3\n"
+                "pref set string Tagname \"full\"\nframes 5\nexpect pref TotalCoins 3\n"),
+            0)
+      << Bytes(dir / "out.txt");
+  std::string out = Bytes(dir / "out.txt");
+  size_t told = 0;
+  for (size_t at = 0; (at = out.find("Toast: Progress cannot be saved on this device right now", at)) != std::string::npos; ++at)
+    ++told;
+  EXPECT_EQ(told, 1u) << out;
+  EXPECT_NE(out.find("changes could not be saved"), std::string::npos) << "the loss is not silent";
+  fs::remove(mnt() / "filler");
+  ASSERT_EQ(run("frames 2\nexpect pref TotalCoins 1\npref set int TotalCoins 4\n"), 0) << Bytes(dir / "out.txt");
+  EXPECT_EQ(Bytes(dir / "out.txt").find("Progress cannot be saved"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vel
