@@ -284,6 +284,8 @@ std::string LogDamage(const std::string& wal) {
 
 // Whether another process has the store open: it holds SQLite's locks on the file's
 // lock bytes, or on the -shm's, and may be writing the log or a journal right now.
+// Asked only when something looks wrong: closing the probe's descriptors drops any
+// POSIX locks this process itself holds on those files.
 bool InUse(const std::string& file) {
   auto locked = [](const std::string& name, off_t start, off_t length) {
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -336,7 +338,9 @@ std::unique_ptr<SqlitePrefBackend> SqlitePrefBackend::Open(const std::string& fi
     if (ec) say("has a stray " + side + " that could not be moved aside (" + ec.message() + ")");
     else say("has a stray " + side + "; moved aside to " + aside);
   }
-  if (std::string damage = InUse(file) ? "" : LogDamage(file + "-wal"); !damage.empty()) {
+  // The probe for another process comes last: closing any descriptor of the file
+  // drops the locks this process holds on it.
+  if (std::string damage = LogDamage(file + "-wal"); !damage.empty() && !InUse(file)) {
     // SQLite keeps the saves in front of the damage and writes over the rest: a copy keeps every byte.
     std::string copy = FreeName(file + "-wal");
     fs::copy_file(file + "-wal", copy, ec);
