@@ -259,6 +259,12 @@ int main(int argc, char** argv) {
   // Once, on screen: the log line is for testers, the player must see it too.
   if (progressSetAside) engine.Service<vel::Toasts>().ShowToast("Your saved progress could not be read and was set aside", true);
   else if (progressUnsaved) engine.Service<vel::Toasts>().ShowToast("Progress cannot be saved on this device right now", true);
+  // Saving that starts failing mid-game is said once, until it works again; what
+  // was played meanwhile is kept and written as soon as the store takes it.
+  store.SetSavingListener([&engine](bool saving) {
+    if (!saving) engine.Service<vel::Toasts>().ShowToast("Progress cannot be saved on this device right now", true);
+  });
+  engine.AddFrameHook([&store] { store.RetryIfDue(); });
   std::shared_ptr<vel::NotificationSink> notificationSink = std::make_shared<vel::LogNotificationSink>(engine.log);
 #ifdef VELMIRA_HAVE_DESKTOP
   if (!o.headless) notificationSink = vel::InstallDesktopNotificationSink(engine);

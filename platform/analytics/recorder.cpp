@@ -1,6 +1,7 @@
 #include "platform/analytics/recorder.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -67,7 +68,20 @@ void Recorder::ReadOutbox() {
   in.close();
   if (kept) exporter_->SendSoon();
   std::error_code ec;
-  std::filesystem::remove(outbox, ec);
+  if (bad) {
+    // Lines that do not read are kept for a look, never thrown away with the rest.
+    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    std::filesystem::path aside = outbox;
+    aside += ".damaged-" + std::to_string(stamp.count());
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+      aside = outbox.string() + ".damaged-" + std::to_string(stamp.count()) + "-" + std::to_string(n);
+    std::filesystem::rename(outbox, aside, ec);
+    log_.Write("Analytics: " + outbox.string() + " holds unreadable lines; " +
+                   (ec ? "left in place (" + ec.message() + ")" : "moved aside to " + aside.string()),
+               LogLevel::Error);
+  } else {
+    std::filesystem::remove(outbox, ec);
+  }
   log_.Write("Analytics: " + std::to_string(kept) + " events left unsent last time are queued again" +
              (bad ? " (" + std::to_string(bad) + " unreadable lines skipped)" : std::string()));
 }

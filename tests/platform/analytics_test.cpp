@@ -411,6 +411,43 @@ TEST(AnalyticsOtlp, WhatIsUnsentAtACleanEndIsSentOnTheNextStart) {
   EXPECT_EQ(scopes[1]["logRecords"][0]["body"]["stringValue"], "d");
 }
 
+// An outbox with lines that do not read (a kill cut one, or the disk damaged it):
+// the whole lines are queued, and the file is kept aside, never deleted.
+TEST(AnalyticsOtlp, AnOutboxWithUnreadableLinesIsQueuedAndKeptAside) {
+  testing::TempFolder dir;
+  fs::create_directories(dir.path / "analytics");
+  std::string bytes;
+  {
+    Engine engine;
+    auto fake = std::make_shared<web::FakeWeb>();
+    web::ProvideWeb(engine, fake);
+    InstallAnalytics(engine, dir.path, "http://127.0.0.1:9/v1/logs", fake, [] { return 5.0; });
+    engine.Service<Analytics>().Send(Service::Engine, "kept");
+  }
+  {
+    std::ifstream in(dir.path / "analytics" / Recorder::kOutbox, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_FALSE(bytes.empty());
+  bytes += "{\"service\":\"eng";  // cut
+  std::ofstream(dir.path / "analytics" / Recorder::kOutbox, std::ios::binary) << bytes;
+  Engine engine;
+  auto fake = std::make_shared<web::FakeWeb>();
+  web::ProvideWeb(engine, fake);
+  std::shared_ptr<Recorder> r = InstallAnalytics(engine, dir.path, "http://127.0.0.1:9/v1/logs", fake, [] { return 9.0; });
+  EXPECT_EQ(r->exporter()->queued(), 1u);
+  EXPECT_TRUE(engine.log.Contains("1 unreadable lines skipped"));
+  EXPECT_FALSE(fs::exists(dir.path / "analytics" / Recorder::kOutbox));
+  int aside = 0;
+  for (auto& e : fs::directory_iterator(dir.path / "analytics")) {
+    if (e.path().filename().string().rfind(std::string(Recorder::kOutbox) + ".damaged-", 0) != 0) continue;
+    ++aside;
+    std::ifstream in(e.path(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "every byte kept";
+  }
+  EXPECT_EQ(aside, 1);
+}
+
 TEST(AnalyticsScript, ExpectFindsEventsInOrderAndSaysWhichIsMissing) {
   testing::TempFolder dir;
   Engine engine;

@@ -18,81 +18,20 @@
 
 #include "engine/prefs.h"
 #include "platform/storage/sqlite_prefs.h"
+#include "tests/platform/fault_vfs.h"
+#include "tests/platform/store_files.h"
 
 namespace vel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A VFS over the default one that can act as a full disk: writes fail with
-// SQLITE_FULL and the -shm cannot grow, which SQLite's unix layer reports as
-// SQLITE_IOERR_SHMSIZE.
-std::atomic<bool> gDiskFull{false};
-sqlite3_vfs* gRealVfs = nullptr;
+using test::Faults;
+using test::FaultVfs;
 
-struct ShimFile {
-  sqlite3_file base;
-  sqlite3_file* real;
-};
-sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
-const sqlite3_io_methods* M(sqlite3_file* f) { return Real(f)->pMethods; }
-
-const sqlite3_io_methods kFullDiskIo = {
-    3,
-    [](sqlite3_file* f) { return M(f)->xClose(Real(f)); },
-    [](sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return M(f)->xRead(Real(f), p, n, off); },
-    [](sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
-      return gDiskFull ? SQLITE_FULL : M(f)->xWrite(Real(f), p, n, off);
-    },
-    [](sqlite3_file* f, sqlite3_int64 size) { return M(f)->xTruncate(Real(f), size); },
-    [](sqlite3_file* f, int flags) { return M(f)->xSync(Real(f), flags); },
-    [](sqlite3_file* f, sqlite3_int64* size) { return M(f)->xFileSize(Real(f), size); },
-    [](sqlite3_file* f, int lock) { return M(f)->xLock(Real(f), lock); },
-    [](sqlite3_file* f, int lock) { return M(f)->xUnlock(Real(f), lock); },
-    [](sqlite3_file* f, int* out) { return M(f)->xCheckReservedLock(Real(f), out); },
-    [](sqlite3_file* f, int op, void* arg) { return M(f)->xFileControl(Real(f), op, arg); },
-    [](sqlite3_file* f) { return M(f)->xSectorSize(Real(f)); },
-    [](sqlite3_file* f) { return M(f)->xDeviceCharacteristics(Real(f)); },
-    [](sqlite3_file* f, int region, int size, int extend, void volatile** pp) {
-      // Mapping what the file already holds needs no space; growing it does.
-      int rc = M(f)->xShmMap(Real(f), region, size, 0, pp);
-      if (rc != SQLITE_OK || *pp || !extend) return rc;
-      return gDiskFull ? SQLITE_IOERR_SHMSIZE : M(f)->xShmMap(Real(f), region, size, 1, pp);
-    },
-    [](sqlite3_file* f, int offset, int n, int flags) { return M(f)->xShmLock(Real(f), offset, n, flags); },
-    [](sqlite3_file* f) { M(f)->xShmBarrier(Real(f)); },
-    [](sqlite3_file* f, int del) { return M(f)->xShmUnmap(Real(f), del); },
-    [](sqlite3_file* f, sqlite3_int64 off, int n, void** pp) { return M(f)->xFetch(Real(f), off, n, pp); },
-    [](sqlite3_file* f, sqlite3_int64 off, void* p) { return M(f)->xUnfetch(Real(f), off, p); },
-};
-
-const char* FullDiskVfs() {
-  static sqlite3_vfs vfs = [] {
-    gRealVfs = sqlite3_vfs_find(nullptr);
-    sqlite3_vfs v = *gRealVfs;
-    v.pNext = nullptr;
-    v.zName = "velmira-full-disk";
-    v.szOsFile = static_cast<int>(sizeof(ShimFile)) + gRealVfs->szOsFile;
-    v.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-      auto* shim = reinterpret_cast<ShimFile*>(f);
-      shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
-      std::memset(shim->real, 0, static_cast<size_t>(gRealVfs->szOsFile));
-      int rc = gRealVfs->xOpen(gRealVfs, name, shim->real, flags, outFlags);
-      shim->base.pMethods = shim->real->pMethods ? &kFullDiskIo : nullptr;
-      return rc;
-    };
-    return v;
-  }();
-  static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
-  return registered ? vfs.zName : nullptr;
-}
-
-std::string Bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+using test::Bytes;
+using test::FillDisk;
+using test::WriteBytes;
 
 std::string Garbage(size_t n) {
   std::string g = "this is not a database, just garbage that happens to sit where one should be";
@@ -112,16 +51,9 @@ void Sql(const std::string& file, const char* sql) {
 
 class SqlitePrefsTest : public ::testing::Test {
  public:  // the case tables below reach in too
-  SqlitePrefsTest() {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    dir = fs::temp_directory_path() / ("velmira-prefs-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    file = (dir / "prefs.db").string();
-  }
+  SqlitePrefsTest() : dir(test::FreshFolder("velmira-prefs-")), file((dir / "prefs.db").string()) {}
   ~SqlitePrefsTest() override {
-    gDiskFull = false;
+    Faults().Reset();
     if (mounted) ::umount2((dir / "mnt").c_str(), MNT_DETACH);
     fs::remove_all(dir);
   }
@@ -130,8 +62,7 @@ class SqlitePrefsTest : public ::testing::Test {
   }
   // The store moves into a small tmpfs of its own (root only; false when it cannot).
   bool MountTmpfs(const char* options) {
-    fs::create_directories(dir / "mnt");
-    if (::geteuid() != 0 || ::mount("tmpfs", (dir / "mnt").c_str(), "tmpfs", 0, options) != 0) return false;
+    if (!test::MountTmpfs(dir / "mnt", options)) return false;
     mounted = true;
     file = (dir / "mnt" / "prefs.db").string();
     return true;
@@ -240,13 +171,6 @@ void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
 
 class SqlitePrefsUnwritableTest : public SqlitePrefsTest, public ::testing::WithParamInterface<Unwritable> {};
 
-void FillDisk(const fs::path& folder) {
-  std::ofstream filler(folder / "filler", std::ios::binary);
-  std::string block(4096, 'x');
-  while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-  }
-}
-
 TEST_P(SqlitePrefsUnwritableTest, TheSavedValuesAreReadAndNothingIsSetAside) {
   const Unwritable& c = GetParam();
   if (c.tmpfs && !MountTmpfs(c.tmpfs)) GTEST_SKIP() << "needs root and a tmpfs mount";
@@ -273,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     SqlitePrefs, SqlitePrefsUnwritableTest,
     ::testing::Values(Unwritable{"FullDiskInjected", nullptr,
                                  [](SqlitePrefsTest&, SqlitePrefOptions& o) {
-                                   o.vfs = FullDiskVfs();
-                                   gDiskFull = true;
+                                   o.vfs = FaultVfs();
+                                   Faults().diskFull = true;
                                  }},
                       Unwritable{"FullTmpfs", "size=256k",
                                  [](SqlitePrefsTest& t, SqlitePrefOptions&) { FillDisk(t.dir / "mnt"); }},
@@ -284,17 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SqlitePrefsTest, AWriteFailingMidGameIsLoggedOnceAndLaterWritesLand) {
   SqlitePrefOptions options;
-  options.vfs = FullDiskVfs();
+  options.vfs = FaultVfs();
   auto backend = Open(options);
   SqlitePrefBackend* raw = backend.get();
   PrefStore store(std::move(backend));
   store.SetInt("TotalCoins", 1);
-  gDiskFull = true;
+  Faults().diskFull = true;
   for (int i = 0; i < 5; ++i) store.SetInt("TotalCoins", 100 + i);
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_NE(logs[0].find("writing TotalCoins failed (database or disk is full)"), std::string::npos) << logs[0];
   EXPECT_EQ(raw->failures(), 5);
-  gDiskFull = false;
+  Faults().Reset();
   store.SetInt("TotalCoins", 7);
   EXPECT_FALSE(raw->readOnly());
   PrefStore again(Open());
@@ -541,6 +465,113 @@ TEST_F(SqlitePrefsTest, ThePlayerIsToldOnceWhenProgressWasSetAsideOrCannotBeSave
     std::string command = std::string(VELMIRA_BINARY) + " --headless --data-dir '" + data.string() +
                           "' --script '" + (dir / "check.script").string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+}
+
+}  // namespace
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+// A store as a killed run leaves it: recent saves only in its write-ahead log.
+class SqliteLogDamageTest : public SqlitePrefsTest {
+ public:
+  static constexpr int kSaves = 12;
+  // Each save a frame of its own; the log is copied while the writer still has it.
+  void LeaveLog() {
+    fs::path live = dir / "live";
+    fs::create_directories(live);
+    auto writer = SqlitePrefBackend::Open((live / "prefs.db").string(), nullptr);
+    for (int i = 0; i < kSaves; ++i) writer->Write("Level" + std::to_string(i), i);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::copy_file(live / ("prefs.db" + std::string(suffix)), file + suffix);
+  }
+  int LevelsRead() {
+    PrefStore store(Open());
+    int n = 0;
+    while (store.HasKey("Level" + std::to_string(n))) ++n;
+    return n;
+  }
+  // The log's frames: after its 32-byte header, 24 bytes of frame header and a page each.
+  size_t FrameAt(int frame) const { return 32 + static_cast<size_t>(frame) * (24 + 4096); }
+};
+
+TEST_F(SqliteLogDamageTest, ALogWithSavesLostInTheMiddleIsCopiedAsideAndTheSavesBeforeItKept) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;  // on the log's bytes
+    bool setAside;
+    int levelsAtLeast;  // read after the start
+  };
+  const Case cases[] = {
+      {"untouched", [](std::string&) {}, false, kSaves},
+      {"a byte of a middle frame's page flipped",
+       [this](std::string& b) { b[FrameAt(5) + 24 + 100] ^= 0x5a; }, true, 1},
+      {"a middle frame's stored sum flipped", [this](std::string& b) { b[FrameAt(5) + 17] ^= 1; }, true, 1},
+      {"the header's sum flipped", [](std::string& b) { b[26] ^= 1; }, true, 0},
+      // What a kill in the middle of a save leaves: SQLite keeps every whole save.
+      {"cut inside the last frame", [](std::string& b) { b.resize(b.size() - 1000); }, false, kSaves - 1},
+      {"the last frame's page flipped", [](std::string& b) { b[b.size() - 10] ^= 1; }, false, kSaves - 1},
+      {"not a log at all", [](std::string& b) { b.assign(b.size(), 'x'); }, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    LeaveLog();
+    std::string log = Bytes(file + "-wal");
+    ASSERT_GT(log.size(), FrameAt(kSaves - 1));
+    c.damage(log);
+    WriteBytes(file + "-wal", log);
+    logs.clear();
+    EXPECT_GE(LevelsRead(), c.levelsAtLeast);
+    std::vector<std::string> aside = SetAside();
+    ASSERT_EQ(aside.size(), c.setAside ? 1u : 0u);
+    if (!c.setAside) continue;
+    EXPECT_EQ(Bytes(aside[0]), log) << "every byte of the damaged log is kept";
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NE(logs[0].find("copied aside"), std::string::npos) << logs[0];
+    logs.clear();
+    PrefStore again(Open());
+    EXPECT_TRUE(logs.empty()) << "told once: the next start is clean";
+  }
+}
+
+// What SQLite would delete or trip over beside the store goes aside before it opens.
+TEST_F(SqliteLogDamageTest, StraysBesideTheStoreAreSetAsideAndTheSavesRead) {
+  struct Case {
+    const char* name;
+    std::function<void(SqliteLogDamageTest&)> make;
+    const char* setAside;  // the name's start
+    bool progressSetAside;
+  } cases[] = {
+      {"a stray journal", [](SqliteLogDamageTest& t) { WriteBytes(t.file + "-journal", Garbage(3000)); },
+       "prefs.db-journal.damaged-", false},
+      {"a folder for the log", [](SqliteLogDamageTest& t) { fs::remove(t.file + "-wal"), fs::create_directory(t.file + "-wal"); },
+       "prefs.db-wal.damaged-", false},
+      {"a folder for the store", [](SqliteLogDamageTest& t) {
+         for (const char* s : {"", "-wal", "-shm"}) fs::remove(t.file + s);
+         fs::create_directories(t.file + "/inside");
+       },
+       "prefs.db.damaged-", true},
+      {"an empty store whose log holds saves", [](SqliteLogDamageTest& t) { fs::resize_file(t.file, 0); },
+       "prefs.db.damaged-", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    LeaveLog();
+    c.make(*this);
+    logs.clear();
+    auto backend = Open();
+    EXPECT_FALSE(backend->readOnly());
+    EXPECT_EQ(!backend->movedAside().empty(), c.progressSetAside);
+    std::vector<std::string> aside = SetAside();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(fs::path(aside[0]).filename().string().rfind(c.setAside, 0), 0u) << aside[0];
+    EXPECT_EQ(logs.size(), 1u);
+    EXPECT_TRUE(backend->Write("TotalCoins", 3)) << "the store saves again";
   }
 }
 
