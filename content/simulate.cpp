@@ -167,6 +167,7 @@ std::vector<SimulatedGame> SimulateChallenges(const SimulationConfig& cfg) {
     Outfit o = cfg.only ? *cfg.only : kMix[i % mix];
     out.push_back(p.Play(o, cfg.untilDecision));
     e.log.Clear();  // ten thousand games of log lines are of no use
+    if (cfg.afterGame) cfg.afterGame(i + 1, e);
   }
   return out;
 }

@@ -448,6 +448,13 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   FrameStats stats;
   {
     desktop::Renderer renderer(engine, sdl.renderer);
+    // Through Active(): the engine outlives this renderer.
+    engine.AddSizeSource([](Footprint& f) {
+      if (desktop::Renderer* r = desktop::Renderer::Active()) {
+        f.Add("sprite textures", r->sprites().size());
+        f.Add("text textures", r->texts().size(), desktop::TextCache::capacity());
+      }
+    });
     // A screenshot needs no sound; a device is opened only when one was named.
     std::unique_ptr<desktop::MixerAudio> audio;
     if (!screenshot || std::getenv("SDL_AUDIODRIVER")) {

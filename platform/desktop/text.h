@@ -65,6 +65,8 @@ class TextCache {
   // Ends a frame: evicts strings that were not drawn for a while.
   void EndFrame();
   size_t size() const { return entries_.size(); }
+  // Past this many strings, only those drawn in the last two frames are kept.
+  static size_t capacity();
 
  private:
   TTF_Font* Font(int px, bool bold);
