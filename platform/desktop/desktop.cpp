@@ -6,6 +6,9 @@
 #include "platform/desktop/desktop.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -410,6 +413,14 @@ ScriptCommand ScreenshotCommand() {
 
 int RunDesktop(Engine& engine, const DesktopOptions& options) {
   const Uint64 startTicks = SDL_GetPerformanceCounter();
+#ifdef __GLIBC__
+  // Rasters are large and short-lived: dropped when their scene goes, made again
+  // when it comes back. glibc raises its mmap threshold at the first such free, and
+  // from then on they land in the heap and fragment it, so the window's memory grew
+  // scene after scene (63 to 71 MiB over 100 round trips). A fixed threshold keeps
+  // each large block in a mapping of its own, handed back to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   const bool screenshot = !options.screenshotFile.empty();
   const bool software = EnvIs("VELMIRA_RENDERER", "software");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
