@@ -464,6 +464,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
       if (desktop::Renderer* r = desktop::Renderer::Active()) {
         f.Add("sprite textures", r->sprites().size());
         f.Add("text textures", r->texts().size(), desktop::TextCache::capacity());
+        f.Add("font faces", r->texts().faceCount(), desktop::TextCache::faceCapacity());
       }
     });
     // A screenshot needs no sound; a device is opened only when one was named.

@@ -358,6 +358,7 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const
 }
 
 size_t TextCache::capacity() { return kMaxEntries; }
+size_t TextCache::faceCapacity() { return kMaxOpenFaces; }
 
 void TextCache::EndFrame() {
   ++frame_;
