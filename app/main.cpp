@@ -21,6 +21,7 @@
 #include "platform/remote/cached_remote_settings.h"
 #include "platform/script_rows.h"
 #include "platform/settings/settings_file.h"
+#include "platform/storage/folder_lock.h"
 #include "platform/storage/save_files.h"
 #include "platform/storage/save_transfer.h"
 #include "platform/storage/sqlite_prefs.h"
@@ -55,6 +56,8 @@ const char* kUsage =
     "  --simulate N          headless: play N (1 to 10^7) scripted challenge games, print the\n"
     "                        tally as JSON\n"
     "  --mode multi          what --simulate plays (--fps defaults to 10 there)\n"
+    "  --footprint-every K   with --simulate: every K games, one line of JSON on standard\n"
+    "                        error (resident memory, what each long-lived store holds)\n"
     "  --export-save FILE    write the whole save of the data folder to FILE (JSON) and quit\n"
     "  --import-save FILE    replace the save of the data folder with FILE, keeping the old\n"
     "                        one beside it; a file that is not a whole save changes nothing\n";
@@ -62,7 +65,7 @@ const char* kUsage =
 struct Options {
   bool headless = false, verbose = false;
   std::string script, scene, dataDir, screenshot, settings, exportSave, importSave;
-  long frames = 600, simulate = 0;
+  long frames = 600, simulate = 0, footprintEvery = 0;
   std::string mode = "multi";
   bool fpsGiven = false;
   double fps = 60, after = 1;
@@ -126,6 +129,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     else if (k == "--fps") { if (!number(o.fps, 1.0, 1000.0)) return false; o.fpsGiven = true; }
     else if (k == "--simulate") { if (!number(o.simulate, 1L, 10'000'000L)) return false; }
     else if (k == "--mode") { if (!value(o.mode)) return false; }
+    else if (k == "--footprint-every") { if (!number(o.footprintEvery, 1L, 10'000'000L)) return false; }
     else if (k == "--seed") { if (!number(o.seed, 0ULL, ~0ULL)) return false; }
     else if (k == "--help" || k == "-h") { std::fputs(kUsage, stdout); std::exit(0); }
     else if (k == "--script-help") { std::fputs(ScriptHelp().c_str(), stdout); std::exit(0); }
@@ -140,6 +144,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
   }
   if (o.simulate > 0 && (!o.headless || o.mode != "multi")) {
     error = "--simulate runs headless and knows --mode multi only";
+    return false;
+  }
+  if (o.footprintEvery > 0 && o.simulate == 0) {
+    error = "--footprint-every goes with --simulate";
     return false;
   }
   return true;
@@ -172,10 +180,23 @@ int main(int argc, char** argv) {
     sim.games = static_cast<int>(o.simulate);
     sim.seed = o.seed;
     sim.fps = o.fpsGiven ? o.fps : 10;
+    if (o.footprintEvery > 0)
+      sim.afterGame = [every = o.footprintEvery](int played, const vel::Engine& e) {
+        if (played % every != 0) return;
+        std::fprintf(stderr, "{\"games\": %d, \"rss_kib\": %zu, \"footprint\": %s}\n", played, vel::ResidentKiB(),
+                     e.Sizes().Json().c_str());
+      };
     std::fputs(vel::content::SimulationReport(sim, vel::content::SimulateChallenges(sim)).c_str(), stdout);
     return 0;
   }
   std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  // Held until main returns, after the store has closed; taken before anything of
+  // the folder is read, so a save export or import never meets a running game.
+  vel::FolderLock folderLock(dataDir);
+  if (folderLock.state() == vel::FolderLock::State::InUse) {
+    std::fprintf(stderr, "velmira: %s (%s)\n", vel::kAlreadyRunning, vel::Printable(dataDir).c_str());
+    return vel::kExitAlreadyRunning;
+  }
   if (!o.exportSave.empty() || !o.importSave.empty()) {
     const std::string store = (std::filesystem::path(dataDir) / "prefs.db").string();
     vel::save::Outcome r = o.exportSave.empty() ? vel::save::ImportSave(store, o.importSave)
@@ -212,6 +233,8 @@ int main(int argc, char** argv) {
     if (o.headless)
       engine.Provide<vel::device::WallClock>(std::make_shared<vel::device::SteppedWallClock>(engine, settings.clock_offset_s));
   }
+  if (folderLock.state() == vel::FolderLock::State::Unavailable)
+    early.push_back("Storage: running without the folder lock: " + folderLock.problem());
   for (auto& l : early) engine.log.Write(l, vel::LogLevel::Error);
   // Later store failures reach the game's log (scripts read it) and, as before, stderr.
   *storeLog = [&engine, verbose = o.verbose](const std::string& line) {

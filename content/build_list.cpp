@@ -1,5 +1,6 @@
 #include "content/build_list.h"
 #include "content/crosspromo/promo_scenes.h"
+#include "content/footprint.h"
 
 #include "content/ads/ad_hub_content.h"
 #include "content/ads/ads_test_scene.h"
@@ -91,6 +92,7 @@ void SetUpGame(Engine& engine) {
     AddReminderScheduler();
     AddPromotionLoader();
   });
+  AddGameSizeSource(engine);
 }
 
 }  // namespace vel::content

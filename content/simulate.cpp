@@ -160,13 +160,15 @@ std::vector<SimulatedGame> SimulateChallenges(const SimulationConfig& cfg) {
   e.resources.LoadManifests();
   SetUpGame(e);
   Player p(e, cfg.seed);
-  std::vector<SimulatedGame> out;
-  out.reserve(static_cast<size_t>(std::max(cfg.games, 0)));
+  // Made whole before the first game (not grown as they end): the memory a run
+  // holds stays level while it plays, as long-play checks expect of the game.
+  std::vector<SimulatedGame> out(static_cast<size_t>(std::max(cfg.games, 0)), SimulatedGame{Outfit::Complete});
   constexpr int mix = sizeof(kMix) / sizeof(kMix[0]);
   for (int i = 0; i < cfg.games; ++i) {
     Outfit o = cfg.only ? *cfg.only : kMix[i % mix];
-    out.push_back(p.Play(o, cfg.untilDecision));
+    out[static_cast<size_t>(i)] = p.Play(o, cfg.untilDecision);
     e.log.Clear();  // ten thousand games of log lines are of no use
+    if (cfg.afterGame) cfg.afterGame(i + 1, e);
   }
   return out;
 }

@@ -2,10 +2,15 @@
 // scene headless, many times over, and the outcomes are tallied.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace vel {
+class Engine;
+}
 
 namespace vel::content {
 
@@ -25,6 +30,9 @@ struct SimulationConfig {
   double fps = 10;                  // the fixed step; the clock moves in whole seconds anyway
   std::optional<Outfit> only;       // every game dressed this way (default: a fixed mix)
   bool untilDecision = false;       // stop each game once the winner is decided
+  // Called after each game with the number played so far (long-play checks sample
+  // memory and the engine's footprint here).
+  std::function<void(int played, const Engine&)> afterGame;
 };
 
 struct SimulatedGame {

@@ -144,6 +144,10 @@ class Engine {
   // switches it asks for happen right after it, never under its feet.
   void Dispatch(const std::function<void()>& fn);
   void UnloadUnusedAssets();
+  // What every store that lives across scenes holds now: the engine's, then each
+  // source's (the game's state, the platform's caches and queues).
+  Footprint Sizes() const;
+  void AddSizeSource(std::function<void(Footprint&)> source) { sizeSources_.push_back(std::move(source)); }
 
   // Process-wide game objects (the game state, services): made on first use, they
   // live as long as this engine context, so every test starts from fresh ones.
@@ -210,6 +214,7 @@ class Engine {
   template <class T> T*& InstanceSlot() { return Service<Slot<T>>().ptr; }
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::function<void()>> frameHooks_;
+  std::vector<std::function<void(Footprint&)>> sizeSources_;
   template <class T> static void Toggle(std::vector<T*>& v, T* p, bool on) {
     if (on) v.push_back(p);
     else std::erase(v, p);

@@ -55,6 +55,8 @@ class ObjectTable {
     return s.gen == id.gen ? s.obj : nullptr;
   }
   int liveCount() const { return static_cast<int>(size_ - free_.size()); }
+  // Slots ever made (live and free): the high-water mark of live objects.
+  uint32_t slotCount() const { return size_; }
 
  private:
   struct Slot {

@@ -25,6 +25,7 @@ class LogBook {
   uint64_t written() const { return lines_.dropped() + lines_.size(); }
   int AddListener(Listener l);
   void RemoveListener(int id);
+  size_t listenerCount() const { return listeners_.size(); }
   // When set, lines are also printed to standard error.
   bool echo = false;
 

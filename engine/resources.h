@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "footprint.h"
+
 namespace vel {
 
 struct Sprite {
@@ -42,6 +44,7 @@ class Resources {
   std::function<void(Sprite&)> releaseSprite;
   std::function<void(AudioClip&)> releaseClip;
   const std::map<std::string, std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
+  void AddSizes(Footprint& f) const;
 
  private:
   std::map<std::string, std::unique_ptr<Sprite>> sprites_;

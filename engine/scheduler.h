@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "footprint.h"
 #include "registry.h"
 #include "routine.h"
 
@@ -28,6 +29,7 @@ class Scheduler {
   void Stop(RoutineHandle h);
   void StopAll(Behaviour* owner);
   int RunningCount() const { return live_; }
+  void AddSizes(Footprint& f) const;
 
   void Park(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
             std::function<bool()>* until);

@@ -475,6 +475,12 @@ std::string DumpCommand(const ScriptLine& l) {
   return {};
 }
 
+std::string DumpFootprintCommand(const ScriptLine& l) {
+  l.out << "{\"rss_kib\": " << ResidentKiB() << ", \"footprint\": " << l.engine.Sizes().Json() << "}\n";
+  l.out.flush();
+  return {};
+}
+
 // How many of the line's first words spell `name` (0: not all of them).
 size_t NameMatch(std::string_view name, const std::vector<std::string>& w) {
   for (size_t k = 0;; ++k) {
@@ -554,6 +560,9 @@ const std::vector<ScriptCommand>& ScriptCommands() {
       {"dump", "dump prefs|tree", 2, DumpCommand,
        "Prints the preferences, or the loaded scenes' objects, as JSON (standard\n"
        "output)."},
+      {"dump footprint", "dump footprint", 2, DumpFootprintCommand,
+       "Prints one line of JSON: the process's resident memory in KiB and how much\n"
+       "each store that lives across scenes holds (objects, routines, caches, logs)."},
   };
   return table;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ease.h"
+#include "footprint.h"
 #include "handle.h"
 #include "math.h"
 
@@ -77,6 +78,7 @@ class Tweens {
   void Pause(GameObject* obj);
   void Resume(GameObject* obj);
   int RunningCount() const { return static_cast<int>(live_.size()); }
+  void AddSizes(Footprint& f) const;
 
   // Advances every tween; the engine calls it once per frame.
   void Step(float scaledDelta, float realDelta);

@@ -127,6 +127,9 @@ std::shared_ptr<Recorder> InstallAnalytics(Engine& engine, const std::filesystem
   engine.AddFrameHook([weak] {
     if (auto r = weak.lock()) r->Pump();
   });
+  engine.AddSizeSource([weak](Footprint& f) {
+    if (auto r = weak.lock(); r && r->exporter()) f.Add("analytics waiting to send", r->exporter()->queued());
+  });
   return recorder;
 }
 

@@ -6,6 +6,9 @@
 #include "platform/desktop/desktop.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -428,6 +431,14 @@ ScriptCommand ScreenshotCommand() {
 
 int RunDesktop(Engine& engine, const DesktopOptions& options) {
   const Uint64 startTicks = SDL_GetPerformanceCounter();
+#ifdef __GLIBC__
+  // Rasters are large and short-lived: dropped when their scene goes, made again
+  // when it comes back. glibc raises its mmap threshold at the first such free, and
+  // from then on they land in the heap and fragment it, so the window's memory grew
+  // scene after scene (63 to 71 MiB over 100 round trips). A fixed threshold keeps
+  // each large block in a mapping of its own, handed back to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   const bool screenshot = !options.screenshotFile.empty();
   const bool software = EnvIs("VELMIRA_RENDERER", "software");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -469,6 +480,14 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     // $VELMIRA_DRAW_WHOLE=1: every frame drawn whole, changed or not: a reference to
     // compare pictures and frame costs with.
     renderer.alwaysWhole = EnvIs("VELMIRA_DRAW_WHOLE", "1");
+    // Through Active(): the engine outlives this renderer.
+    engine.AddSizeSource([](Footprint& f) {
+      if (desktop::Renderer* r = desktop::Renderer::Active()) {
+        f.Add("sprite textures", r->sprites().size());
+        f.Add("text textures", r->texts().size(), desktop::TextCache::capacity());
+        f.Add("font faces", r->texts().faceCount(), desktop::TextCache::faceCapacity());
+      }
+    });
     // A screenshot needs no sound; a device is opened only when one was named.
     std::unique_ptr<desktop::MixerAudio> audio;
     if (!screenshot || std::getenv("SDL_AUDIODRIVER")) {

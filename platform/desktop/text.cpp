@@ -357,6 +357,9 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const
   return &entries_.emplace(std::move(key), r).first->second;
 }
 
+size_t TextCache::capacity() { return kMaxEntries; }
+size_t TextCache::faceCapacity() { return kMaxOpenFaces; }
+
 void TextCache::EndFrame() {
   ++frame_;
   if (frame_ % 60 != 0 && entries_.size() <= kMaxEntries) return;

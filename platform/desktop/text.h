@@ -65,6 +65,11 @@ class TextCache {
   // Ends a frame: evicts strings that were not drawn for a while.
   void EndFrame();
   size_t size() const { return entries_.size(); }
+  // Past this many strings, only those drawn in the last two frames are kept.
+  static size_t capacity();
+  // Faces open for drawing (one per pixel size and weight, the least used closed past a cap).
+  size_t faceCount() const { return fonts_.size(); }
+  static size_t faceCapacity();
 
  private:
   TTF_Font* Font(int px, bool bold);

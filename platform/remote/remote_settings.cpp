@@ -116,6 +116,9 @@ void ProvideRemoteSettings(Engine& engine, std::shared_ptr<RemoteSettings> setti
   engine.AddFrameHook([weak = std::weak_ptr<RemoteSettings>(settings)] {
     if (auto s = weak.lock()) s->Pump();
   });
+  engine.AddSizeSource([weak = std::weak_ptr<RemoteSettings>(settings)](Footprint& f) {
+    if (auto s = weak.lock()) f.Add("remote settings listeners", s->listenerCount());
+  });
   engine.Provide<RemoteSettings>(std::move(settings));
 }
 

@@ -52,6 +52,7 @@ class RemoteSettings {
   // Called on the engine's thread each time a fresh document takes over.
   int AddListener(std::function<void()> fn);
   void RemoveListener(int id);
+  size_t listenerCount() const { return listeners_.size(); }
 
   // Takes over finished background work (the frame hook calls it).
   virtual void Pump() = 0;

@@ -29,11 +29,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ring.h"
+
 namespace vel {
 class Engine;
 }
 
 namespace vel::adsim {
+
+// How many of its newest calls each network keeps for tests and the log.
+inline constexpr size_t kKeptCalls = 256;
 
 // ---- settings ------------------------------------------------------------------------------
 
@@ -188,7 +193,8 @@ class NetworkA {
 
   void Tick(double seconds);
   // What the adapters asked of the network, for tests: "Initialize", "LoadInterstitial true", ...
-  std::vector<std::string> calls;
+  // The newest only: a long session asks again and again.
+  Ring<std::string> calls{kKeptCalls};
 
  private:
   AdStage& stage_;
@@ -226,7 +232,7 @@ class NetworkB {
   void HideBanner();
 
   void Tick(double seconds);
-  std::vector<std::string> calls;
+  Ring<std::string> calls{kKeptCalls};
 
  private:
   AdStage& stage_;
@@ -262,7 +268,7 @@ class NetworkC {
   void ShowAd(const std::string& position);
 
   void Tick(double seconds);
-  std::vector<std::string> calls;
+  Ring<std::string> calls{kKeptCalls};
   const std::string& sdkKey() const { return key_; }
 
  private:

@@ -19,6 +19,13 @@ std::shared_ptr<ToastCenter> InstallToasts(Engine& engine) {
   engine.Provide<Toasts>(center);
   // The hook keeps the center alive even if another is provided later.
   engine.AddFrameHook([center] { center->Pump(); });
+  std::weak_ptr<ToastCenter> weak = center;
+  engine.AddSizeSource([weak](Footprint& f) {
+    if (auto c = weak.lock()) {
+      f.Add("toasts asked", c->asked().size(), c->asked().capacity());
+      f.Add("toasts waiting", c->queue().waiting(), ToastQueue::kMaxWaiting);
+    }
+  });
   return center;
 }
 

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "tests/harness/harness.h"
 #ifdef VELMIRA_HAVE_DESKTOP
@@ -163,6 +165,7 @@ TEST_F(ScriptTest, EveryCommandAnswersALineOfTheWrongShapeWithItsUsage) {
       {"await log \"x\"", "usage: await log \"TEXT\" SECONDS"},
       {"dump", "usage: dump prefs|tree"},
       {"dump scenes", "usage: dump prefs|tree"},
+      {"dump footprint now", "usage: dump footprint"},
       {"screenshot shot.png", "unknown command \"screenshot\""},  // the window's, not headless
   };
   for (const Case& c : cases)
@@ -207,6 +210,29 @@ TEST_F(ScriptTest, DumpsAreJson) {
   EXPECT_NE(out.find("\"TotalCoins\": 9"), std::string::npos);
   EXPECT_NE(out.find("\"text\": \"two words\""), std::string::npos);
   EXPECT_NE(out.find("\"name\": \"Off\""), std::string::npos);
+}
+
+// One line of JSON a long-play check can read: memory, the engine's stores and what
+// every source added, with the capacity of those that have one.
+TEST_F(ScriptTest, TheFootprintIsOneLineWithEverySourceAndItsCapacity) {
+  size_t queued = 3;
+  engine.AddSizeSource([&queued](Footprint& f) { f.Add("queued things", queued, 8); });
+  ASSERT_EQ(Script("load S\ndump footprint"), "");
+  queued = 5;
+  ASSERT_EQ(Script("dump footprint"), "");
+  std::istringstream lines(scriptOutput());
+  std::vector<nlohmann::json> samples;
+  for (std::string l; std::getline(lines, l);) samples.push_back(nlohmann::json::parse(l));
+  ASSERT_EQ(samples.size(), 2u) << scriptOutput();
+  EXPECT_GT(samples[0]["rss_kib"].get<size_t>(), 0u);
+  const auto& sizes = samples[0]["footprint"]["sizes"];
+  EXPECT_EQ(sizes["objects"].get<int>(), engine.objects.liveCount());
+  EXPECT_EQ(sizes["scenes loaded"].get<int>(), 2) << "the scene and the persistent one";
+  EXPECT_EQ(sizes["queued things"].get<int>(), 3);
+  EXPECT_EQ(samples[1]["footprint"]["sizes"]["queued things"].get<int>(), 5);
+  EXPECT_EQ(samples[0]["footprint"]["caps"]["queued things"].get<int>(), 8);
+  EXPECT_EQ(samples[0]["footprint"]["caps"]["log lines"].get<size_t>(), LogBook::kKeptLines);
+  EXPECT_FALSE(samples[0]["footprint"]["caps"].contains("objects")) << "no cap: it must stay level";
 }
 
 TEST_F(ScriptTest, DivisibleByChecksWholeNumbersOnly) {

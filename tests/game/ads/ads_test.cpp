@@ -255,7 +255,21 @@ TEST_F(AdsTest, NetworkCEventTextsReachTheListenersAndReload) {
   InterstitialBasedItemsUnlocking_Vek::callBackObjectForInter().reset();
   Sim().c.calls.clear();
   c->onAppLovinEventReceived("HIDDENINTER");
-  EXPECT_EQ(Sim().c.calls, std::vector<std::string>{"PreloadInterstitial"}) << "no listener: still preloads";
+  EXPECT_EQ(std::vector<std::string>(Sim().c.calls.begin(), Sim().c.calls.end()), std::vector<std::string>{"PreloadInterstitial"})
+      << "no listener: still preloads";
+}
+
+// A long session asks the networks thousands of times: their records keep the newest.
+TEST_F(AdsTest, TheNetworksKeepOnlyTheirNewestCallsOverALongSession) {
+  Networks(Quick());
+  for (int i = 0; i < 3000; ++i) {
+    Sim().b.Load(i % 2 ? "video" : "rewardedVideo");
+    Sim().c.PreloadInterstitial();
+  }
+  Sim().b.Load("bannerPlacement");
+  for (const auto* calls : {&Sim().b.calls, &Sim().c.calls}) EXPECT_EQ(calls->size(), adsim::kKeptCalls);
+  EXPECT_EQ(Sim().b.calls.back(), "Load bannerPlacement");
+  EXPECT_EQ(Sim().c.calls.back(), "PreloadInterstitial");
 }
 
 TEST_F(AdsTest, EveryFailureOfARewardedRequestHasItsOwnToast) {
