@@ -17,11 +17,18 @@ using vel::fuzz::Check;
 
 namespace {
 
-int Depth(const nlohmann::json& v) {
+// The deepest nesting the text writes (a value a later duplicate key replaces counts too).
+int Depth(std::string_view text) {
   int deepest = 0;
-  if (v.is_structured())
-    for (const auto& child : v) deepest = std::max(deepest, Depth(child));
-  return v.is_structured() ? deepest + 1 : 0;
+  (void)nlohmann::json::parse(
+      text,
+      [&](int depth, nlohmann::json::parse_event_t e, nlohmann::json&) {
+        if (e == nlohmann::json::parse_event_t::object_start || e == nlohmann::json::parse_event_t::array_start)
+          deepest = std::max(deepest, depth + 1);
+        return true;
+      },
+      false);
+  return deepest;
 }
 }  // namespace
 
@@ -37,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!doc) {
     Check(!why.empty());
     // Refused only for a reason: not JSON, not an object, or past a limit.
-    Check(plain.is_discarded() || !plain.is_object() || size > limits.maxBytes || Depth(plain) > limits.maxDepth);
+    Check(plain.is_discarded() || !plain.is_object() || size > limits.maxBytes || Depth(text) > limits.maxDepth);
     return 0;
   }
-  Check(plain.is_object() && size <= limits.maxBytes && Depth(plain) <= limits.maxDepth);
+  Check(plain.is_object() && size <= limits.maxBytes && Depth(text) <= limits.maxDepth);
 
   FixedRemoteSettings a, b;
   Check(a.Set(std::string(text)));
