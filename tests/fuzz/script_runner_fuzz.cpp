@@ -10,6 +10,11 @@
 #include "engine/engine.h"
 #include "engine/script.h"
 
+// Every input builds a game: a tenth of its time went to recording 30 frames of
+// stack for each allocation. Five still name the allocating code in a report;
+// what AddressSanitizer detects is the same.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=5"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8192) return -1;  // long inputs only slow the search down
   vel::EngineConfig cfg;
