@@ -12,6 +12,7 @@
 #include "tests/fuzz/fuzz_check.h"
 
 using vel::fuzz::Check;
+using vel::fuzz::ShownAsIs;
 
 namespace {
 
@@ -24,17 +25,6 @@ std::string QuotedWord(const std::string& w) {
   return q + "\"";
 }
 
-// No C0 or C1 control, no DEL, no broken UTF-8: what a terminal shows as it is.
-bool Shown(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t n = vel::detail::Utf8Length(s, i);
-    if (n == 0 || c < 0x20 || c == 0x7f) return false;
-    if (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) return false;
-    i += n;
-  }
-  return true;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t end = std::min(text.find('\n', from), text.size());
     std::string line = text.substr(from, end - from);
     from = end + 1;
-    Check(Shown(vel::Printable(line)) && Shown(vel::Quoted(line)));
+    Check(ShownAsIs(vel::Printable(line)) && ShownAsIs(vel::Quoted(line)));
     std::string error;
     if (!vel::SplitScriptLine(line, words, error)) {
       Check(error == "unterminated quote" && line.find('"') != std::string::npos);
