@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(WebOrUnset(*url));
   Check(s.pictures_dir && !s.pictures_dir->empty() && s.pictures_dir->front() == '/');
   Check(s.max_interstitials_per_10_min >= 0 && s.max_interstitials_per_10_min <= 1000);
+  Check(!s.download_timeout_s || (*s.download_timeout_s >= 0.1 && *s.download_timeout_s <= 600));
   RunSettings again = s;  // a file read twice sets what it set once
   Check(ApplySettingsText(text, again).empty() && again == s);
   return 0;
