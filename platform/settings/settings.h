@@ -37,6 +37,7 @@ struct RunSettings {
   // Every download's whole-request timeout (connect and low-speed wait within it);
   // empty: each download's own (remote settings 30 s, promotions 20 s, analytics 15 s).
   std::optional<double> download_timeout_s;
+  bool operator==(const RunSettings&) const = default;
 };
 
 }  // namespace vel

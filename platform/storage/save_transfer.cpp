@@ -245,6 +245,9 @@ bool ReadDocument(const std::string& inFile, json& tables, std::string& why) {
   } catch (const json::parse_error& e) {
     why = "the file is not a whole JSON document (damaged or cut short near byte " + std::to_string(e.byte) + ")";
     return false;
+  } catch (const json::out_of_range&) {
+    why = "the file holds a number too large for any save";
+    return false;
   }
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormatName) {
     why = "the file is not a Velmira save";

@@ -23,9 +23,12 @@
 #include "game/crosspromo/promo_pieces.h"
 #include "platform/device/folders.h"
 #include "platform/web/web.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace fs = std::filesystem;
 using namespace vel;
+
+using vel::fuzz::Check;
 
 namespace {
 
@@ -36,9 +39,6 @@ const fs::path& Root() {
   return root;
 }
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 // True when `text` is a descriptor.
 bool CheckParse(const std::string& text) {

@@ -104,6 +104,7 @@ TEST(SaveTransferTest, AnythingButAWholeUntouchedSaveIsRefusedAndChangesNothing)
   const std::vector<Case> cases = {
       {"truncated", good.substr(0, good.size() / 2), "cut short"},
       {"not json", "PK\x03\x04 zip bytes", "not a whole JSON document"},
+      {"a number past any double", R"({"format": "velmira save", "version": 1e400})", "number too large"},
       {"foreign json", R"({"name": "another game", "tables": {}})", "not a Velmira save"},
       {"newer version", [&] { json d = json::parse(good); d["version"] = 2; return d.dump(); }(), "newer version"},
       {"a value changed", changed, "checksum"},
