@@ -36,21 +36,22 @@ class Resources {
   // Known names and sizes, from the art and sound manifests.
   void AddSpriteInfo(const std::string& path, float w, float h);
   void AddClipInfo(const std::string& path, float seconds);
-  bool KnowsSprite(std::string_view path) const { return known_.count(std::string(path)) != 0; }
+  bool KnowsSprite(std::string_view path) const { return known_.count(path) != 0; }
   // Reads manifest.json of the art folder and sounds.json of the sound folder found in roots.
   void LoadManifests();
   // Drops what the backend holds for resources nothing refers to.
   void UnloadUnusedAssets();
   std::function<void(Sprite&)> releaseSprite;
   std::function<void(AudioClip&)> releaseClip;
-  const std::map<std::string, std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
+  const std::map<std::string, std::unique_ptr<Sprite>, std::less<>>& sprites() const { return sprites_; }
   void AddSizes(Footprint& f) const;
 
  private:
-  std::map<std::string, std::unique_ptr<Sprite>> sprites_;
-  std::map<std::string, std::unique_ptr<AudioClip>> clips_;
-  std::map<std::string, std::pair<float, float>> known_;
-  std::map<std::string, float> knownClips_;
+  // Looked up by string_view (std::less<>): a scene asks for hundreds of pictures.
+  std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+  std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
+  std::map<std::string, std::pair<float, float>, std::less<>> known_;
+  std::map<std::string, float, std::less<>> knownClips_;
 };
 
 }  // namespace vel
