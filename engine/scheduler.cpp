@@ -171,16 +171,24 @@ void Scheduler::RunUntil() {
   std::swap(until_, spare_);
   for (const Parked p : spare_) {
     if (!Current(p.rec, p.wait)) continue;
+    // The condition lives in the routine's frame: while it runs, the routine counts
+    // as running, so stopping it from there ends it afterwards, not under its feet.
+    recs_[p.rec].running = true;
     bool due;
     try {
       due = (*info_[p.rec].until)();
     } catch (...) {
+      recs_[p.rec].running = false;
       Fail(p.rec, std::current_exception());  // as if thrown inside the routine
       continue;
     }
-    if (!due)
+    Rec& after = recs_[p.rec];
+    after.running = false;
+    if (after.killed)
+      Finish(p.rec);
+    else if (!due)
       until_.push_back(p);
-    else if (Current(p.rec, p.wait))  // unless the condition stopped its own routine
+    else
       Resume(p.rec);
   }
   spare_.clear();

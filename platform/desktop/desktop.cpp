@@ -369,13 +369,15 @@ int RunScreenshot(WindowRun& w, const std::string& file, double after) {
   return ok ? 0 : 1;
 }
 
-// $VELMIRA_FRAME_LOG=FILE in a script run: every step is drawn and presented as in
-// a live window, and each frame's wall time (from one step's start to the next,
-// so the scene switches done at the end of a frame count) goes to FILE, one line
-// `MS<tab>SCENE` a frame, SCENE being the scene active while it was drawn.
+// $VELMIRA_FRAME_LOG=FILE in a script run: every step is drawn and presented and
+// the loop is paced as a live window's is (a frame that took less than 80% of the
+// display's interval waits out the rest), and each frame goes to FILE as a line
+// `INTERVAL_MS<tab>WORK_MS<tab>SCENE`: from its start to the next frame's start,
+// the part of that spent working (so the scene switches done at the end of a
+// frame count), and the scene active while it was drawn.
 class FrameLog {
  public:
-  explicit FrameLog(Engine& engine) : engine_(engine) {}
+  FrameLog(Engine& engine, double interval) : engine_(engine), interval_(interval) {}
   bool Open(const char* path) {
     file_ = std::fopen(path, "w");
     if (!file_) std::fprintf(stderr, "velmira: cannot write the frame log %s\n", path);
@@ -387,7 +389,14 @@ class FrameLog {
   void FrameStarts() {
     if (!file_) return;
     Uint64 now = SDL_GetPerformanceCounter();
-    if (started_) std::fprintf(file_, "%.3f\t%s\n", TicksToSeconds(now - last_) * 1000, scene_.c_str());
+    if (started_) {
+      double work = TicksToSeconds(now - last_);
+      if (work < interval_ * 0.8) {
+        SDL_Delay(static_cast<Uint32>((interval_ - work) * 1000));
+        now = SDL_GetPerformanceCounter();
+      }
+      std::fprintf(file_, "%.3f\t%.3f\t%s\n", TicksToSeconds(now - last_) * 1000, work * 1000, scene_.c_str());
+    }
     started_ = true;
     last_ = now;
     scene_ = engine_.scenes.activeSceneName();
@@ -395,6 +404,7 @@ class FrameLog {
 
  private:
   Engine& engine_;
+  double interval_;
   std::FILE* file_ = nullptr;
   bool started_ = false;
   Uint64 last_ = 0;
@@ -406,7 +416,7 @@ class FrameLog {
 int RunScript(WindowRun& w, const std::string& script, const std::vector<ScriptCommand>& rows) {
   w.draw = false;
   // The hook outlives this run in the engine, so it holds the log weakly.
-  auto frameLog = std::make_shared<FrameLog>(w.engine);
+  auto frameLog = std::make_shared<FrameLog>(w.engine, 1.0 / RefreshRate(w.window));
   std::function<void()> drawn = w.engine.onDraw;
   const char* logPath = std::getenv("VELMIRA_FRAME_LOG");
   const bool logging = logPath && frameLog->Open(logPath);
