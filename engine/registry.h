@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "name_hash.h"
+
 namespace vel {
 
 class Component;
@@ -25,12 +27,6 @@ enum class ArgKind { None, Int, Float, String };
 struct Op {
   ArgKind kind = ArgKind::None;
   void (*call)(Component*, const OpArg&) = nullptr;
-};
-
-// Looks names up by string_view without making a string of each.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
 struct TypeInfo {

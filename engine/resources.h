@@ -2,13 +2,14 @@
 // need only the names; the desktop backend attaches pixels and samples to them.
 #pragma once
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "footprint.h"
+#include "name_hash.h"
 
 namespace vel {
 
@@ -43,15 +44,16 @@ class Resources {
   void UnloadUnusedAssets();
   std::function<void(Sprite&)> releaseSprite;
   std::function<void(AudioClip&)> releaseClip;
-  const std::map<std::string, std::unique_ptr<Sprite>, std::less<>>& sprites() const { return sprites_; }
+  template <class V> using ByName = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+  const ByName<std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
   void AddSizes(Footprint& f) const;
 
  private:
-  // Looked up by string_view (std::less<>): a scene asks for hundreds of pictures.
-  std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
-  std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
-  std::map<std::string, std::pair<float, float>, std::less<>> known_;
-  std::map<std::string, float, std::less<>> knownClips_;
+  // Hashed and looked up by string_view: a scene asks for hundreds of pictures.
+  ByName<std::unique_ptr<Sprite>> sprites_;
+  ByName<std::unique_ptr<AudioClip>> clips_;
+  ByName<std::pair<float, float>> known_;
+  ByName<float> knownClips_;
 };
 
 }  // namespace vel
