@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <coroutine>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -121,6 +122,39 @@ void BM_EveryFrameRoutine(benchmark::State& state) {
   Report(state, n, before);
 }
 
+// The floor of a routine resumed every frame: bare C++20 coroutines suspended on
+// std::suspend_always, each resumed once a pass by its handle, no scheduler.
+struct Bare {
+  struct promise_type {
+    Bare get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() {}
+  };
+  std::coroutine_handle<promise_type> h;
+};
+
+Bare BareTicker(long* ticks) {
+  while (true) {
+    co_await std::suspend_always{};
+    ++*ticks;
+  }
+}
+
+void BM_BareCoroutineResume(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  std::vector<long> ticks(static_cast<size_t>(n));
+  std::vector<std::coroutine_handle<>> handles;
+  for (int i = 0; i < n; ++i) handles.push_back(BareTicker(&ticks[static_cast<size_t>(i)]).h);
+  for (auto h : handles) h.resume();
+  long before = gAllocs.load();
+  for (auto _ : state)
+    for (auto h : handles) h.resume();
+  Report(state, n, before);
+  for (auto h : handles) h.destroy();
+}
+
 void BM_RunningTween(benchmark::State& state) {
   Engine e;
   int n = static_cast<int>(state.range(0));
@@ -157,6 +191,7 @@ BENCHMARK(BM_PlainFunctionLoop)->Arg(200)->Arg(1000)->Arg(2000)->Arg(10000)->Arg
 BENCHMARK(BM_BehaviourUpdate)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_WaitingRoutine)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_EveryFrameRoutine)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_BareCoroutineResume)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_RunningTween)->Arg(200)->Arg(2000)->Arg(10000);
 BENCHMARK(BM_FinishedTweensAndRoutines)->Arg(10000);
 BENCHMARK_MAIN();

@@ -30,6 +30,9 @@ ROOT = os.path.dirname(HERE)
 # (name, command); "{build}" is the optimised build folder, "{root}" the checkout.
 SUITE = [
     ("frame cost", ["python3", "{root}/bench/frame_cost.py", "--build", "{build}", "--size", "1012x1800"]),
+    ("routines", ["python3", "{root}/bench/routine_pair.py", "--build", "{build}"]),
+    ("simulation", ["python3", "{root}/bench/simulation.py", "--build", "{build}"]),
+    ("scene_switch", ["python3", "{root}/bench/scene_switch.py", "--build", "{build}"]),
 ]
 
 

@@ -37,6 +37,7 @@ class Behaviour : public Component {
  public:
   Behaviour() = default;
   Behaviour(const Behaviour& o) : Component(o) {}
+  Behaviour* AsBehaviour() final { return this; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}

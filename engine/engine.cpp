@@ -32,6 +32,17 @@ Engine& Engine::Current() {
 }
 bool Engine::HasCurrent() { return gCurrent != nullptr; }
 
+// Every wait of every routine comes through here: the context is read directly.
+void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
+                 std::function<bool()>* until) {
+  assert(gCurrent && "no engine context");
+  gCurrent->scheduler.Park(rec, h, lane, seconds, until);
+}
+void ParkRoutineNextFrame(uint32_t rec, std::coroutine_handle<> h) {
+  assert(gCurrent && "no engine context");
+  gCurrent->scheduler.ParkNextFrame(rec, h);
+}
+
 GameObject* FindObject(ObjectId id) { return gCurrent ? gCurrent->objects.Find(id) : nullptr; }
 
 // ---- failures -----------------------------------------------------------------
@@ -75,7 +86,7 @@ void Engine::Attached(Component* c) {
   GameObject* g = c->gameObject();
   if (!g->activeInHierarchy()) return;
   c->OnActiveChanged(true);
-  if (auto* b = dynamic_cast<Behaviour*>(c)) BehaviourActivity(b);
+  if (auto* b = c->AsBehaviour()) BehaviourActivity(b);
 }
 
 void Engine::Wake(Behaviour* b) {
@@ -234,7 +245,7 @@ void Engine::TellLive(std::string_view step, const std::function<void(Behaviour*
   for (Scene* sc : scenes.AllScenes())
     sc->Walk([&](GameObject* g) {
       for (auto& c : g->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) live.push_back(b);
+        if (auto* b = c->AsBehaviour(); b && b->isActiveAndEnabled()) live.push_back(b);
       return true;
     });
   // As input is: what the calls destroy or load happens after them.
@@ -266,7 +277,7 @@ void Engine::RunFor(double seconds) {
 void Engine::Forget(GameObject* g) {
   g->destroyPending_ = true;
   for (auto& c : g->components()) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (auto* b = c->AsBehaviour()) {
       if (b->live_) {
         b->live_ = false;
         if (b->updateSlot_ >= 0) {
@@ -280,7 +291,7 @@ void Engine::Forget(GameObject* g) {
   }
   for (auto& ch : g->children()) Forget(ch.get());
   for (auto& c : g->components()) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (auto* b = c->AsBehaviour()) {
       if (b->awoken_ && !b->destroyed_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
       b->destroyed_ = true;
       if (b->releaseInstance_) b->releaseInstance_(*this, b);
@@ -380,7 +391,7 @@ bool Engine::Call(Component* c, std::string_view op, const OpArg& arg) {
   }
   Engine* keep = gCurrent;
   gCurrent = this;
-  Guarded(dynamic_cast<Behaviour*>(c), op, [&] { o->call(c, fitted); });
+  Guarded(c->AsBehaviour(), op, [&] { o->call(c, fitted); });
   gCurrent = keep;
   return true;
 }
@@ -414,7 +425,7 @@ Behaviour* Engine::FindBehaviour(std::string_view type) const {
     s->Walk([&](GameObject* g) {
       for (auto& c : g->components())
         if (c->type() == info)
-          if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+          if (auto* b = c->AsBehaviour()) {
             if (!firstAny) firstAny = b;
             if (b->isActiveAndEnabled()) { firstLive = b; return false; }
           }
@@ -508,6 +519,7 @@ void Engine::ForEachDrawn(const std::function<void(GameObject*, int)>& visit) co
 }
 
 void Engine::UnloadUnusedAssets() {
+  if (!resources.releaseSprite) return;  // headless: nothing holds a raster to release
   std::vector<const Sprite*> used;
   for (Scene* s : scenes.AllScenes())
     s->Walk([&](GameObject* g) {
@@ -518,7 +530,6 @@ void Engine::UnloadUnusedAssets() {
       return true;
     });
   std::sort(used.begin(), used.end());
-  if (!resources.releaseSprite) return;
   for (auto& [path, sp] : resources.sprites())
     if (sp->native && !std::binary_search(used.begin(), used.end(), sp.get())) resources.releaseSprite(*sp);
 }

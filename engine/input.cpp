@@ -33,7 +33,7 @@ void ForHandlers(GameObject* g, const std::function<void(PointerHandler*)>& fn) 
     bool any = false;
     for (auto& c : g->components())
       if (auto* h = dynamic_cast<PointerHandler*>(c.get())) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isActiveAndEnabled()) continue;
+        if (auto* b = c->AsBehaviour(); b && !b->isActiveAndEnabled()) continue;
         fn(h);
         any = true;
       }

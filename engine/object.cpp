@@ -127,7 +127,7 @@ void GameObject::RefreshActive(bool parentActive) {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
       c->OnActiveChanged(now);
-      if (auto* b = dynamic_cast<Behaviour*>(c)) Engine::Current().BehaviourActivity(b);
+      if (auto* b = c->AsBehaviour()) Engine::Current().BehaviourActivity(b);
       if (activeInHierarchy_ != now) return;  // a callback switched us again; it recursed already
     }
   }
@@ -167,11 +167,13 @@ void GameObject::SetAsLastSibling() {
   std::rotate(it, it + 1, list.end());
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, std::type_index type) {
+void GameObject::Attach(std::unique_ptr<Component> c, const std::type_info& type) {
   Engine& e = Engine::Current();
   c->go_ = this;
   c->type_ = &e.registry.Ensure(type);
   Component* raw = c.get();
+  // Most objects get two to four components: grown once rather than three times.
+  if (components_.empty()) components_.reserve(4);
   components_.push_back(std::move(c));
   e.Attached(raw);
 }

@@ -30,6 +30,7 @@
 
 namespace vel {
 
+class Behaviour;
 class Engine;
 class GameObject;
 class Scene;
@@ -59,6 +60,8 @@ class Component {
   // Behaviours deliver OnEnable/OnDisable; others just switch.
   virtual void SetEnabled(bool on) { enabled_ = on; }
   const TypeInfo* type() const { return type_; }
+  // The engine asks this of every component it walks: cheaper than a dynamic_cast.
+  virtual Behaviour* AsBehaviour() { return nullptr; }
 
   // References into the original tree are moved to the copy.
   virtual void RemapRefs(const CloneMap&) {}
@@ -162,7 +165,7 @@ class GameObject {
   friend class Transform;
   friend class SceneManager;
   explicit GameObject(std::string n);
-  void Attach(std::unique_ptr<Component> c, std::type_index type);
+  void Attach(std::unique_ptr<Component> c, const std::type_info& type);
   void RefreshActive(bool parentActive);
   std::unique_ptr<GameObject> CloneTree(CloneMap& map) const;
   void SetScene(Scene* s);

@@ -1,6 +1,9 @@
 // Template members of GameObject (included by object.h).
 #pragma once
 #include <type_traits>
+#include <typeinfo>
+
+#include "registry.h"
 
 namespace vel {
 
@@ -30,17 +33,33 @@ T* GameObject::AddComponent(A&&... args) {
   return raw;
 }
 
+// dynamic_cast<T*>(c), remembered per exact type of c: a failing dynamic_cast walks
+// the class tree comparing type names, and scenes ask for components in bulk.
+template <class T>
+T* CastComponent(Component* c) {
+  const TypeInfo* info = c->type();
+  if (!info) return dynamic_cast<T*>(c);
+  const std::type_info* want = &typeid(T);
+  for (const auto& [type, offset] : info->casts)
+    if (type == want)
+      return offset == TypeInfo::kNotA ? nullptr
+                                       : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+  T* t = dynamic_cast<T*>(c);
+  info->casts.emplace_back(want, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : TypeInfo::kNotA);
+  return t;
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = CastComponent<T>(c.get())) return t;
   return nullptr;
 }
 
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = CastComponent<T>(c.get())) out.push_back(t);
 }
 
 template <class T>

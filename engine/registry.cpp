@@ -2,15 +2,17 @@
 
 namespace vel {
 
-TypeInfo& Registry::Ensure(std::type_index t) {
+TypeInfo& Registry::Ensure(const std::type_info& t) {
+  if (auto at = byAddress_.find(&t); at != byAddress_.end()) return *at->second;
   auto it = byType_.find(t);
-  if (it != byType_.end()) return *it->second;
-  auto info = std::make_unique<TypeInfo>();
-  info->type = t;
-  info->name = t.name();  // replaced by Register for scene-facing types
-  TypeInfo& ref = *info;
-  byType_.emplace(t, std::move(info));
-  return ref;
+  if (it == byType_.end()) {
+    auto info = std::make_unique<TypeInfo>();
+    info->type = t;
+    info->name = t.name();  // replaced by Register for scene-facing types
+    it = byType_.emplace(t, std::move(info)).first;
+  }
+  byAddress_.emplace(&t, it->second.get());
+  return *it->second;
 }
 
 const TypeInfo* Registry::FindByName(std::string_view name) const {

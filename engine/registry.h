@@ -2,6 +2,8 @@
 // (taking nothing, an int, a float or a string). The same table serves SendMessage,
 // Invoke, animation events, scene bindings and the play-script `call`.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +12,8 @@
 #include <unordered_map>
 #include <variant>
 #include <vector>
+
+#include "name_hash.h"
 
 namespace vel {
 
@@ -28,11 +32,15 @@ struct Op {
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
-  std::unordered_map<std::string, Op, std::hash<std::string>> ops;
+  std::unordered_map<std::string, Op, NameHash, std::equal_to<>> ops;
   const Op* FindOp(std::string_view op) const {
-    auto it = ops.find(std::string(op));
+    auto it = ops.find(op);
     return it == ops.end() ? nullptr : &it->second;
   }
+  // How a component of this exact type converts to the types asked of it
+  // (GetComponent): the offset of the base, or kNotA; learnt from one dynamic_cast.
+  static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+  mutable std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> casts;
 };
 
 // Converts a loose argument to what the operation takes; false when it cannot.
@@ -109,11 +117,14 @@ class Registry {
     return TypeBuilder<T>(info);
   }
   // The info of a type, made on first use for unregistered types.
-  TypeInfo& Ensure(std::type_index t);
+  TypeInfo& Ensure(const std::type_info& t);
   const TypeInfo* FindByName(std::string_view name) const;
 
  private:
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
+  // In front of byType_, whose hash reads the type's whole name: one type's
+  // type_info is one object here, and another copy of it only misses this.
+  std::unordered_map<const std::type_info*, TypeInfo*> byAddress_;
   std::unordered_map<std::string, TypeInfo*> byName_;
 };
 

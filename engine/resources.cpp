@@ -11,9 +11,9 @@
 namespace vel {
 
 Sprite* Resources::LoadSprite(std::string_view path) {
-  std::string key(path);
-  auto it = sprites_.find(key);
+  auto it = sprites_.find(path);
   if (it != sprites_.end()) return it->second.get();
+  std::string key(path);
   auto s = std::make_unique<Sprite>();
   s->path = key;
   auto k = known_.find(key);
@@ -29,9 +29,9 @@ Sprite* Resources::LoadSprite(std::string_view path) {
 }
 
 AudioClip* Resources::LoadClip(std::string_view path) {
-  std::string key(path);
-  auto it = clips_.find(key);
+  auto it = clips_.find(path);
   if (it != clips_.end()) return it->second.get();
+  std::string key(path);
   auto c = std::make_unique<AudioClip>();
   c->path = key;
   auto k = knownClips_.find(key);

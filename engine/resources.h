@@ -2,13 +2,14 @@
 // need only the names; the desktop backend attaches pixels and samples to them.
 #pragma once
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "footprint.h"
+#include "name_hash.h"
 
 namespace vel {
 
@@ -36,21 +37,23 @@ class Resources {
   // Known names and sizes, from the art and sound manifests.
   void AddSpriteInfo(const std::string& path, float w, float h);
   void AddClipInfo(const std::string& path, float seconds);
-  bool KnowsSprite(std::string_view path) const { return known_.count(std::string(path)) != 0; }
+  bool KnowsSprite(std::string_view path) const { return known_.count(path) != 0; }
   // Reads manifest.json of the art folder and sounds.json of the sound folder found in roots.
   void LoadManifests();
   // Drops what the backend holds for resources nothing refers to.
   void UnloadUnusedAssets();
   std::function<void(Sprite&)> releaseSprite;
   std::function<void(AudioClip&)> releaseClip;
-  const std::map<std::string, std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
+  template <class V> using ByName = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+  const ByName<std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
   void AddSizes(Footprint& f) const;
 
  private:
-  std::map<std::string, std::unique_ptr<Sprite>> sprites_;
-  std::map<std::string, std::unique_ptr<AudioClip>> clips_;
-  std::map<std::string, std::pair<float, float>> known_;
-  std::map<std::string, float> knownClips_;
+  // Hashed and looked up by string_view: a scene asks for hundreds of pictures.
+  ByName<std::unique_ptr<Sprite>> sprites_;
+  ByName<std::unique_ptr<AudioClip>> clips_;
+  ByName<std::pair<float, float>> known_;
+  ByName<float> knownClips_;
 };
 
 }  // namespace vel

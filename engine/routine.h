@@ -87,9 +87,12 @@ class Routine {
 
 enum class WaitLane : uint8_t { Scaled, Real, NextFrame, EndOfFrame, Until };
 
-// Parks the innermost coroutine `h` of record `rec` on a lane; defined by the scheduler.
+// Parks the innermost coroutine `h` of record `rec` on a lane; defined by the engine,
+// beside its context, so a park is one call. NextFrame, the lane most routines
+// wait on every frame, has a call of its own.
 void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
                  std::function<bool()>* until);
+void ParkRoutineNextFrame(uint32_t rec, std::coroutine_handle<> h);
 
 struct Seconds {
   // A constructor rather than an aggregate: clang 14 has no parenthesised aggregate init.
@@ -115,7 +118,7 @@ struct RealSeconds {
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const {
-    ParkRoutine(h.promise().rec, h, WaitLane::NextFrame, 0, nullptr);
+    ParkRoutineNextFrame(h.promise().rec, h);
   }
   void await_resume() const noexcept {}
 };

@@ -7,11 +7,6 @@
 
 namespace vel {
 
-void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
-                 std::function<bool()>* until) {
-  Engine::Current().scheduler.Park(rec, h, lane, seconds, until);
-}
-
 void RoutineThrew(uint32_t rec, std::exception_ptr what) { Engine::Current().scheduler.Threw(rec, std::move(what)); }
 
 RoutineHandle Scheduler::Start(Behaviour* owner, Routine r) {
@@ -24,23 +19,23 @@ RoutineHandle Scheduler::Start(Behaviour* owner, Routine r) {
   } else {
     id = static_cast<uint32_t>(recs_.size());
     recs_.emplace_back();
+    info_.emplace_back();
   }
   Rec& rec = recs_[id];
-  rec.owner = owner;
-  rec.root = h;
-  rec.gen = rec.gen + 1 == 0 ? 1 : rec.gen + 1;
+  RecInfo& info = info_[id];
+  info.owner = owner;
+  info.root = h;
+  info.gen = info.gen + 1 == 0 ? 1 : info.gen + 1;
   rec.live = true;
   rec.killed = false;
   rec.threw = false;
   rec.running = true;
   ++live_;
-  RoutineHandle handle{id, rec.gen};
+  RoutineHandle handle{id, info.gen};
   owner->routines_.push_back(handle);
   h.promise().rec = id;
-  h.resume();
-  Rec& after = recs_[id];
-  after.running = false;
-  if (after.killed || after.threw || after.root.done()) Finish(id);
+  rec.parked = h;
+  Resume(id);
   return handle;
 }
 
@@ -62,29 +57,33 @@ void Scheduler::Finish(uint32_t id) {
 }
 
 void Scheduler::Fail(uint32_t id, std::exception_ptr failure) {
-  Behaviour* owner = recs_[id].owner;
+  Behaviour* owner = info_[id].owner;
   Free(id);
   Engine::Current().Failed(owner, "routine", failure);
 }
 
 void Scheduler::Free(uint32_t id) {
   Rec& rec = recs_[id];
+  RecInfo& info = info_[id];
   if (!rec.live) return;
   rec.live = false;
+  ++rec.wait;  // its lane entries go stale
   rec.killed = false;
   rec.threw = false;
   --live_;
-  Routine::Handle root = std::exchange(rec.root, {});
-  if (rec.owner) {
-    auto& list = rec.owner->routines_;
+  Routine::Handle root = std::exchange(info.root, {});
+  if (info.owner) {
+    auto& list = info.owner->routines_;
     for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].rec == id && list[i].gen == rec.gen) {
+      if (list[i].rec == id && list[i].gen == info.gen) {
         list[i] = list.back();
         list.pop_back();
         break;
       }
   }
-  rec.owner = nullptr;
+  info.owner = nullptr;
+  rec.parked = {};
+  info.until = nullptr;
   freeRecs_.push_back(id);
   // Destroying the outermost frame destroys the routines it awaits as well.
   if (root) root.destroy();
@@ -93,9 +92,10 @@ void Scheduler::Free(uint32_t id) {
 void Scheduler::Stop(RoutineHandle h) {
   if (!h || h.rec >= recs_.size()) return;
   Rec& rec = recs_[h.rec];
-  if (!rec.live || rec.gen != h.gen) return;
+  if (!rec.live || info_[h.rec].gen != h.gen) return;
   if (rec.running) {
     rec.killed = true;  // a routine stopping itself ends when it next yields
+    ++rec.wait;
     return;
   }
   Free(h.rec);
@@ -110,37 +110,35 @@ void Scheduler::StopAll(Behaviour* owner) {
 void Scheduler::Park(uint32_t id, std::coroutine_handle<> h, WaitLane lane, double seconds,
                      std::function<bool()>* until) {
   Rec& rec = recs_[id];
-  ++rec.wait;
-  Wake w{0, seq_++, id, rec.gen, rec.wait, h, until};
+  rec.parked = h;
+  const uint32_t wait = ++rec.wait;
   switch (lane) {
+    case WaitLane::NextFrame: nextFrame_.push_back({id, wait}); return;
+    case WaitLane::EndOfFrame: endOfFrame_.push_back({id, wait}); return;
+    case WaitLane::Until:
+      info_[id].until = until;
+      until_.push_back({id, wait});
+      return;
     case WaitLane::Scaled:
-      w.when = scaledNow_ + seconds;
-      scaledHeap_.push_back(w);
+      scaledHeap_.push_back({scaledNow_ + seconds, seq_++, id, wait});
       std::push_heap(scaledHeap_.begin(), scaledHeap_.end(), Later);
-      break;
+      return;
     case WaitLane::Real:
-      w.when = realNow_ + seconds;
-      realHeap_.push_back(w);
+      realHeap_.push_back({realNow_ + seconds, seq_++, id, wait});
       std::push_heap(realHeap_.begin(), realHeap_.end(), Later);
-      break;
-    case WaitLane::NextFrame: nextFrame_.push_back(w); break;
-    case WaitLane::EndOfFrame: endOfFrame_.push_back(w); break;
-    case WaitLane::Until: until_.push_back(w); break;
+      return;
   }
 }
 
-bool Scheduler::Current(const Wake& w) const {
-  const Rec& rec = recs_[w.rec];
-  return rec.live && rec.gen == w.gen && rec.wait == w.wait && !rec.killed;
-}
-
-void Scheduler::Resume(const Wake& w) {
-  Rec& rec = recs_[w.rec];
+void Scheduler::Resume(uint32_t id) {
+  Rec& rec = recs_[id];
+  const uint32_t wait = rec.wait;
   rec.running = true;
-  w.h.resume();
-  Rec& after = recs_[w.rec];  // recs_ may have grown meanwhile
+  rec.parked.resume();
+  Rec& after = recs_[id];  // recs_ may have grown meanwhile
   after.running = false;
-  if (after.killed || after.threw || after.root.done()) Finish(w.rec);
+  // A routine that parked again is not done; only one that did not is asked.
+  if (after.killed || after.threw || (after.wait == wait && info_[id].root.done())) Finish(id);
 }
 
 // Frame steps of 1/60 s do not add up exactly; a wait of N steps is due on step N.
@@ -150,49 +148,64 @@ void Scheduler::RunHeap(std::vector<Wake>& heap, double now, uint64_t before) {
   while (!heap.empty()) {
     const Wake& top = heap.front();
     if (top.when > now + kDueSlack || top.seq >= before) break;
-    Wake w = top;
+    const uint32_t rec = top.rec, wait = top.wait;
     std::pop_heap(heap.begin(), heap.end(), Later);
     heap.pop_back();
-    if (Current(w)) Resume(w);
+    if (Current(rec, wait)) Resume(rec);
   }
 }
 
-void Scheduler::RunList(std::vector<Wake>& list, std::vector<Wake>& spare, bool untilOnly) {
+void Scheduler::RunList(std::vector<Parked>& list) {
   if (list.empty()) return;
-  spare.clear();
-  std::swap(list, spare);  // parks made while resuming go to the (now empty) list
-  for (const Wake& w : spare) {
-    if (!Current(w)) continue;
-    if (untilOnly) {
-      bool due;
-      try {
-        due = (*w.until)();
-      } catch (...) {
-        Fail(w.rec, std::current_exception());  // as if thrown inside the routine
-        continue;
-      }
-      if (!due) {
-        list.push_back(w);
-        continue;
-      }
+  spare_.clear();
+  std::swap(list, spare_);  // parks made while resuming go to the (now empty) list
+  // Resuming never runs another list, so the snapshot stays put under the loop.
+  for (const Parked p : spare_)
+    if (Current(p.rec, p.wait)) Resume(p.rec);
+  spare_.clear();
+}
+
+void Scheduler::RunUntil() {
+  if (until_.empty()) return;
+  spare_.clear();
+  std::swap(until_, spare_);
+  for (const Parked p : spare_) {
+    if (!Current(p.rec, p.wait)) continue;
+    // The condition lives in the routine's frame: while it runs, the routine counts
+    // as running, so stopping it from there ends it afterwards, not under its feet.
+    recs_[p.rec].running = true;
+    bool due;
+    try {
+      due = (*info_[p.rec].until)();
+    } catch (...) {
+      recs_[p.rec].running = false;
+      Fail(p.rec, std::current_exception());  // as if thrown inside the routine
+      continue;
     }
-    Resume(w);
+    Rec& after = recs_[p.rec];
+    after.running = false;
+    if (after.killed)
+      Finish(p.rec);
+    else if (!due)
+      until_.push_back(p);
+    else
+      Resume(p.rec);
   }
-  spare.clear();
+  spare_.clear();
 }
 
 void Scheduler::RunRoutines(double scaledNow, double realNow) {
   scaledNow_ = scaledNow;
   realNow_ = realNow;
   uint64_t before = seq_;
-  RunList(nextFrame_, spare_, false);
+  RunList(nextFrame_);
   RunHeap(scaledHeap_, scaledNow, before);
   RunHeap(realHeap_, realNow, before);
-  RunList(until_, spare_, true);
+  RunUntil();
   // Stale entries of stopped routines would otherwise pile up in the heaps.
   auto prune = [&](std::vector<Wake>& heap) {
     if (heap.size() > 64 && heap.size() > 2 * static_cast<size_t>(live_)) {
-      std::erase_if(heap, [&](const Wake& w) { return !Current(w); });
+      std::erase_if(heap, [&](const Wake& w) { return !Current(w.rec, w.wait); });
       std::make_heap(heap.begin(), heap.end(), Later);
     }
   };
@@ -200,7 +213,7 @@ void Scheduler::RunRoutines(double scaledNow, double realNow) {
   prune(realHeap_);
 }
 
-void Scheduler::RunEndOfFrame() { RunList(endOfFrame_, spare_, false); }
+void Scheduler::RunEndOfFrame() { RunList(endOfFrame_); }
 
 void Scheduler::Invoke(Behaviour* owner, std::string op, OpArg arg, double seconds, double repeat) {
   calls_.push_back(Call{scaledNow_ + std::max(0.0, seconds), seq_++, owner, std::move(op),

@@ -33,6 +33,11 @@ class Scheduler {
 
   void Park(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
             std::function<bool()>* until);
+  void ParkNextFrame(uint32_t id, std::coroutine_handle<> h) {
+    Rec& rec = recs_[id];
+    rec.parked = h;
+    nextFrame_.push_back({id, ++rec.wait});
+  }
   void Threw(uint32_t rec, std::exception_ptr what);  // reported when the resume returns
 
   // Delayed named calls on scaled time; repeat > 0 makes them repeat at that interval.
@@ -49,19 +54,30 @@ class Scheduler {
   void Clear();
 
  private:
+  // A routine's state, including the frame it is parked in: a lane entry names the
+  // record and the park it was made for, so parking writes one small entry and a
+  // stale one (the routine moved on, was stopped or its record reused) is one compare.
+  // What a resume touches is 16 bytes (Rec); the rest lies apart (RecInfo).
   struct Rec {
-    Behaviour* owner = nullptr;
-    Routine::Handle root;
-    uint32_t gen = 0;
-    uint32_t wait = 0;  // increases at each park, so stale wake entries are skipped
+    std::coroutine_handle<> parked;  // innermost frame of the current wait
+    // Bumped at each park and when the routine ends or is stopped, never reset, so
+    // entries made for an earlier park or an earlier routine of the record never match.
+    uint32_t wait = 0;
     bool running = false, killed = false, live = false, threw = false;
   };
-  struct Wake {
+  struct RecInfo {
+    Behaviour* owner = nullptr;
+    Routine::Handle root;
+    std::function<bool()>* until = nullptr;  // condition of a WaitUntil park
+    uint32_t gen = 0;
+  };
+  struct Parked {
+    uint32_t rec, wait;
+  };
+  struct Wake {  // a timed park
     double when;
     uint64_t seq;
-    uint32_t rec, gen, wait;
-    std::coroutine_handle<> h;
-    std::function<bool()>* until;
+    uint32_t rec, wait;
   };
   struct Call {
     double when;
@@ -72,20 +88,23 @@ class Scheduler {
     double repeat;
   };
 
-  void Resume(const Wake& w);
+  void Resume(uint32_t rec);
   void Finish(uint32_t rec);  // ended or stopped: freed, a failure reported
   void Fail(uint32_t rec, std::exception_ptr failure);
   void Free(uint32_t rec);
-  bool Current(const Wake& w) const;
+  bool Current(uint32_t rec, uint32_t wait) const { return recs_[rec].wait == wait; }
   static bool Later(const Wake& a, const Wake& b) {
     return a.when != b.when ? a.when > b.when : a.seq > b.seq;
   }
   void RunHeap(std::vector<Wake>& heap, double now, uint64_t before);
-  void RunList(std::vector<Wake>& list, std::vector<Wake>& spare, bool untilOnly);
+  void RunList(std::vector<Parked>& list);
+  void RunUntil();
 
   std::vector<Rec> recs_{1};  // record 0 is never used: gen 0 means "no routine"
+  std::vector<RecInfo> info_{1};
   std::vector<uint32_t> freeRecs_;
-  std::vector<Wake> scaledHeap_, realHeap_, nextFrame_, endOfFrame_, until_, spare_;
+  std::vector<Wake> scaledHeap_, realHeap_;
+  std::vector<Parked> nextFrame_, endOfFrame_, until_, spare_;
   std::vector<Call> calls_;
   std::vector<std::pair<uint32_t, std::exception_ptr>> thrown_;
   uint64_t seq_ = 0;

@@ -279,9 +279,10 @@ struct WindowRun {
 // One step of fixed game time that draws, the steps around it not: a screenshot's
 // frame, read back (Renderer::ReadFrame) before it is presented.
 void DrawnStep(WindowRun& w) {
+  const bool drawing = w.draw;
   w.draw = true;
   w.engine.Step(kScreenshotStep);
-  w.draw = false;
+  w.draw = drawing;
 }
 
 // The window until it closes: real time steps, events in, vsync'd presents.
@@ -368,10 +369,67 @@ int RunScreenshot(WindowRun& w, const std::string& file, double after) {
   return ok ? 0 : 1;
 }
 
+// $VELMIRA_FRAME_LOG=FILE in a script run: every step is drawn and presented and
+// the loop is paced as a live window's is (a frame that took less than 80% of the
+// display's interval waits out the rest), and each frame goes to FILE as a line
+// `INTERVAL_MS<tab>WORK_MS<tab>SCENE`: from its start to the next frame's start,
+// the part of that spent working (so the scene switches done at the end of a
+// frame count), and the scene active while it was drawn.
+class FrameLog {
+ public:
+  FrameLog(Engine& engine, double interval) : engine_(engine), interval_(interval) {}
+  bool Open(const char* path) {
+    file_ = std::fopen(path, "w");
+    if (!file_) std::fprintf(stderr, "velmira: cannot write the frame log %s\n", path);
+    return file_ != nullptr;
+  }
+  ~FrameLog() {
+    if (file_) std::fclose(file_);
+  }
+  void FrameStarts() {
+    if (!file_) return;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (started_) {
+      double work = TicksToSeconds(now - last_);
+      if (work < interval_ * 0.8) {
+        SDL_Delay(static_cast<Uint32>((interval_ - work) * 1000));
+        now = SDL_GetPerformanceCounter();
+      }
+      std::fprintf(file_, "%.3f\t%.3f\t%s\n", TicksToSeconds(now - last_) * 1000, work * 1000, scene_.c_str());
+    }
+    started_ = true;
+    last_ = now;
+    scene_ = engine_.scenes.activeSceneName();
+  }
+
+ private:
+  Engine& engine_;
+  double interval_;
+  std::FILE* file_ = nullptr;
+  bool started_ = false;
+  Uint64 last_ = 0;
+  std::string scene_;
+};
+
 // A play script in the window: fixed steps drawn unseen, and the window's own
 // command, `screenshot FILE`, writes what the window shows at that point.
 int RunScript(WindowRun& w, const std::string& script, const std::vector<ScriptCommand>& rows) {
   w.draw = false;
+  // The hook outlives this run in the engine, so it holds the log weakly.
+  auto frameLog = std::make_shared<FrameLog>(w.engine, 1.0 / RefreshRate(w.window));
+  std::function<void()> drawn = w.engine.onDraw;
+  const char* logPath = std::getenv("VELMIRA_FRAME_LOG");
+  const bool logging = logPath && frameLog->Open(logPath);
+  if (logging) {
+    w.draw = true;
+    w.engine.onDraw = [&w, drawn] {
+      drawn();
+      w.renderer.Present();
+    };
+    w.engine.AddFrameHook([weak = std::weak_ptr<FrameLog>(frameLog)] {
+      if (auto log = weak.lock()) log->FrameStarts();
+    });
+  }
   ScriptRunner runner(w.engine, std::cout);
   for (const ScriptCommand& c : rows) runner.Add(c);
   ScriptCommand screenshot = ScreenshotCommand();
@@ -410,6 +468,8 @@ int RunScript(WindowRun& w, const std::string& script, const std::vector<ScriptC
   };
   runner.Add(std::move(click));
   ScriptResult r = runner.RunFile(script);
+  if (logging) w.engine.onDraw = drawn;
+  frameLog.reset();
   if (r.ok) return 0;
   std::fprintf(stderr, "velmira: %s: %s\n", script.c_str(), r.message.c_str());
   return 1;

@@ -124,6 +124,57 @@ TEST_F(TimingTest, ARoutineStartsAtOnceAndWorkAddedDuringAFrameWaitsForTheNext) 
   EXPECT_EQ(steps, 2);
 }
 
+// A stopped routine's record is reused at once by the next one started; what the
+// first left waiting on any lane must neither resume it nor the newcomer.
+TEST_F(TimingTest, WhatAStoppedRoutineLeftWaitingResumesNothing) {
+  enum class Lane { NextFrame, Scaled, Real, EndOfFrame, Until };
+  for (Lane lane : {Lane::NextFrame, Lane::Scaled, Lane::Real, Lane::EndOfFrame, Lane::Until}) {
+    SCOPED_TRACE(static_cast<int>(lane));
+    int firstRan = 0, secondRan = 0;
+    auto park = [lane](int& ran) -> Routine {
+      while (true) {
+        switch (lane) {
+          case Lane::NextFrame: co_await NextFrame(); break;
+          case Lane::Scaled: co_await Seconds(0); break;
+          case Lane::Real: co_await RealSeconds(0); break;
+          case Lane::EndOfFrame: co_await EndOfFrame(); break;
+          case Lane::Until: co_await WaitUntil{[asked = 0]() mutable { return ++asked > 1; }}; break;
+        }
+        ++ran;
+      }
+    };
+    RoutineHandle first = t->StartRoutine(park(firstRan));
+    t->StopRoutine(first);
+    t->StartRoutine(park(secondRan));
+    Frames(3);
+    EXPECT_EQ(firstRan, 0);
+    EXPECT_EQ(secondRan, 3) << "once a frame, not once more for the stale entry";
+    t->StopAllRoutines();
+    EXPECT_EQ(engine.scheduler.RunningCount(), 0);
+  }
+}
+
+// A wait condition may end its own routine; the routine is then not resumed.
+TEST_F(TimingTest, AConditionThatStopsItsOwnRoutineEndsIt) {
+  int after = 0;
+  RoutineHandle self;
+  auto r = [&]() -> Routine {
+    // Named: as a braced temporary here, g++ 12 freed the condition twice when the
+    // frame was destroyed at this await (seen under ASan).
+    WaitUntil stopsItself{[&, asked = 0]() mutable {
+      if (++asked == 1) return false;  // asked before parking, too
+      t->StopRoutine(self);
+      return true;
+    }};
+    co_await stopsItself;
+    ++after;
+  };
+  self = t->StartRoutine(r());
+  Frames(2);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(engine.scheduler.RunningCount(), 0);
+}
+
 TEST_F(TimingTest, RepeatingAndCancelledCalls) {
   t->InvokeRepeating("Ping", 0.5f, 0.5f);
   Wait(2.01);

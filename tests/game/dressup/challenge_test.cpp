@@ -492,5 +492,33 @@ TEST(ChallengeChance, APartlyDressedLookSubmittedInTimeWinsSevenTimesInNine) {
   EXPECT_NEAR(static_cast<double>(wins) / decided, 7.0 / 9.0, 0.05);
 }
 
+
+// The outcome of 60 seeded games of the default mix, recorded from the game as it
+// played before the engine's frame was made cheaper: a faster frame must play the
+// same games, to the coin and the tenth of a second.
+TEST(ChallengeChance, SeededGamesPlayTheSameAsRecorded) {
+  content::SimulationConfig cfg;
+  cfg.games = 60;
+  cfg.seed = 1;
+  EXPECT_EQ(content::SimulationReport(cfg, content::SimulateChallenges(cfg)),
+            R"({
+  "mode": "multi",
+  "games": 60,
+  "seed": 1,
+  "fps": 10,
+  "win_rate_by_outfit": {
+    "complete_in_time": {"games": 12, "reached_comparison": 12, "wins": 12, "win_rate": 1.0000, "predicted": 1.0000, "mean_length_s": 70.3667},
+    "complete_after_time_up": {"games": 6, "reached_comparison": 6, "wins": 6, "win_rate": 1.0000, "predicted": 1.0000, "mean_length_s": 146.7667},
+    "partial_in_time": {"games": 24, "reached_comparison": 24, "wins": 17, "win_rate": 0.7083, "predicted": 0.7778, "mean_length_s": 83.2333},
+    "partial_after_time_up": {"games": 12, "reached_comparison": 12, "wins": 0, "win_rate": 0.0000, "predicted": 0.0000, "mean_length_s": 146.7500},
+    "undressed": {"games": 6, "reached_comparison": 0, "wins": 0, "win_rate": 0.0000, "predicted": 0.0000, "mean_length_s": 135.9000}
+  },
+  "coins": {"paid_games": 54, "unpaid_games": 6, "mean_paid": 67.3889, "predicted_mean_paid": 66.0000, "min": 45, "max": 87, "not_divisible_by_3": 0,
+    "histogram": {"45": 3, "48": 1, "51": 8, "57": 2, "60": 2, "63": 6, "66": 5, "69": 4, "72": 2, "75": 4, "78": 6, "81": 5, "84": 3, "87": 3}},
+  "mean_game_length_s": 104.9833
+}
+)");
+}
+
 }  // namespace
 }  // namespace vel::testing
