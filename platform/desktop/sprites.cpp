@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/desktop/content_files.h"
 #include "platform/desktop/worker_pool.h"
 
@@ -145,7 +147,26 @@ struct CacheJob : RasterJob {
       : RasterJob(t->svg, s->width, s->height, sc, scY), texture(t), sprite(s) {}
   SpriteTexture* texture;
   const Sprite* sprite;
+  // The disk cache's key for the size the job was sized to (0: no disk cache).
+  uint64_t key = 0;
+  int keyW = 0, keyH = 0;
+  bool onDisk = false;  // a file is there to try
+  bool loaded = false;  // and it was read: `stored` holds the raster
+  StoredRaster stored;
+  // The key to store the finished raster under: none when planning changed the size.
+  uint64_t Keep() const { return key && pw == keyW && ph == keyH ? key : 0; }
 };
+
+constexpr size_t kLoadFromDisk = static_cast<size_t>(-1);  // a work item that reads the job's file
+
+// Sizes `j` and looks for its raster in the disk cache (a file there, not yet read).
+void KeyOnDisk(RasterDiskCache* disk, CacheJob& j) {
+  if (!disk) return;
+  j.Size();
+  j.key = RasterDiskCache::Key(*j.svg, j.pw, j.ph);
+  j.keyW = j.pw, j.keyH = j.ph;
+  j.onDisk = access(disk->PathOf(j.key).c_str(), F_OK) == 0;
+}
 
 float NeededScale(const Sprite& s, float pxW, float pxH) {
   return std::max(pxW / std::max(s.width, 1.f), pxH / std::max(s.height, 1.f));
@@ -158,8 +179,12 @@ bool NeedsRaster(const SpriteTexture& t, float need) {
 
 }  // namespace
 
-void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, const RasterPart& raster,
-                          bool opaque, bool inside, const std::string& error) {
+void SpriteCache::UseDiskCache(const std::string& folder, uint64_t maxBytes) {
+  disk_ = std::make_unique<RasterDiskCache>(folder, maxBytes);
+}
+
+void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, RasterPart& raster,
+                          bool opaque, bool inside, const std::string& error, uint64_t keep) {
   SDL_Texture* tex = raster.pieces.empty() ? nullptr
                                            // Streaming: the software renderer reads its pixels in place.
                                            : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -170,9 +195,13 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float 
       SDL_Rect rows{0, from - raster.y, raster.w, to - from};
       SDL_UpdateTexture(tex, &rows, p.Row(from - p.row0) + raster.x * 4, p.surface->pitch);
     }
-    SDL_FreeSurface(p.surface);
   }
-  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  if (tex && keep && disk_) {
+    disk_->Store(keep, std::move(raster), opaque, inside);
+  } else {
+    for (const RasterPart::Piece& p : raster.pieces) SDL_FreeSurface(p.surface);
+  }
+  raster.pieces.clear();
   if (!tex) {
     if (reported_.insert("raster:" + s.path).second)
       engine_.log.Write("Desktop: cannot rasterise sprite \"" + s.path + "\": " +
@@ -181,16 +210,33 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float 
     t.scale = std::max(t.scale, scale);  // do not retry every frame
     return;
   }
+  Adopt(t, tex, scale, scaleY, raster, opaque, inside);
+}
+
+void SpriteCache::Install(SpriteTexture& t, float scale, float scaleY, const StoredRaster& stored) {
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, stored.w,
+                                       stored.h);
+  if (!tex) return;  // left as it was: drawn from the document next time
+  SDL_UpdateTexture(tex, nullptr, stored.pixels.data(), stored.w * 4);
+  RasterPart where;
+  where.fullW = stored.fullW, where.fullH = stored.fullH;
+  where.x = stored.x, where.y = stored.y, where.w = stored.w, where.h = stored.h;
+  Adopt(t, tex, scale, scaleY, where, stored.opaque, stored.inside);
+}
+
+void SpriteCache::Adopt(SpriteTexture& t, SDL_Texture* tex, float scale, float scaleY, const RasterPart& where,
+                        bool opaque, bool inside) {
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   if (t.texture) SDL_DestroyTexture(t.texture);
   t.texture = tex;
   t.serial = NewTextureSerial();
   t.opaque = opaque;
-  t.opaqueInside = inside && raster.w == raster.fullW && raster.h == raster.fullH;
+  t.opaqueInside = inside && where.w == where.fullW && where.h == where.fullH;
   SDL_QueryTexture(tex, nullptr, nullptr, &t.width, &t.height);
-  t.fullW = raster.fullW;
-  t.fullH = raster.fullH;
-  t.cropX = raster.x;
-  t.cropY = raster.y;
+  t.fullW = where.fullW;
+  t.fullH = where.fullH;
+  t.cropX = where.x;
+  t.cropY = where.y;
   t.scale = std::max(scale, scaleY);
   t.scaleX = scale;
   t.scaleY = scaleY;
@@ -202,10 +248,15 @@ SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
   float need = NeededScale(s, pxW, pxH);
   if (NeedsRaster(*t, need)) {
     CacheJob job(t, &s, pxW / std::max(s.width, 1.f), pxH / std::max(s.height, 1.f));
-    job.Plan(1);
-    job.RunBand(0);
-    job.Finish();
-    Install(*t, s, job.scale, job.scaleY, job.raster, job.opaque, job.inside, job.error);
+    KeyOnDisk(disk_.get(), job);
+    if (job.onDisk && disk_->Load(job.key, job.stored)) {
+      Install(*t, job.scale, job.scaleY, job.stored);
+    } else {
+      job.Plan(1);
+      job.RunBand(0);
+      job.Finish();
+      Install(*t, s, job.scale, job.scaleY, job.raster, job.opaque, job.inside, job.error, job.Keep());
+    }
   }
   if (!t->Fits(pxW, pxH))
     for (auto& v : t->variants)
@@ -293,22 +344,45 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     return;
   }
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  // Bands of the big rasters and the small ones whole, largest first, on one queue.
-  std::vector<std::pair<RasterJob*, size_t>> work;
-  for (CacheJob& j : jobs) {
+  // Files of the disk cache read, bands of the big rasters and the small ones
+  // whole, largest first, on one queue.
+  std::vector<std::pair<CacheJob*, size_t>> work;
+  auto plan = [&](CacheJob& j) {
     j.Plan(std::min(cores, kMaxWorkers));
     for (size_t b = 0; b < j.bands.size(); ++b) work.emplace_back(&j, b);
+  };
+  for (CacheJob& j : jobs) {
+    KeyOnDisk(disk_.get(), j);
+    if (j.onDisk) work.emplace_back(&j, kLoadFromDisk);
+    else plan(j);
   }
-  auto pixels = [](const std::pair<RasterJob*, size_t>& w) {
+  auto pixels = [](const std::pair<CacheJob*, size_t>& w) {
+    if (w.second == kLoadFromDisk) return static_cast<long>(w.first->pw) * w.first->ph;
     const Band& b = w.first->bands[w.second];
     return static_cast<long>(w.first->pw) * (b.doc.empty() ? w.first->ph : b.rows);
   };
-  std::stable_sort(work.begin(), work.end(), [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
-  pool_->Run(work.size(), [&](size_t i) { work[i].first->RunBand(work[i].second); }, meanwhile);
+  auto run = [&](const std::function<void()>& alongside) {
+    std::stable_sort(work.begin(), work.end(), [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
+    pool_->Run(work.size(), [&](size_t i) {
+      CacheJob& j = *work[i].first;
+      if (work[i].second == kLoadFromDisk) j.loaded = disk_->Load(j.key, j.stored);
+      else j.RunBand(work[i].second);
+    }, alongside);
+  };
+  run(meanwhile);
+  // A file that did not check out: made from the document after all.
+  work.clear();
+  for (CacheJob& j : jobs)
+    if (j.onDisk && !j.loaded) plan(j);
+  if (!work.empty()) run({});
   // Textures belong to the renderer's thread.
   for (CacheJob& j : jobs) {
+    if (j.loaded) {
+      Install(*j.texture, j.scale, j.scaleY, j.stored);
+      continue;
+    }
     j.Finish();
-    Install(*j.texture, *j.sprite, j.scale, j.scaleY, j.raster, j.opaque, j.inside, j.error);
+    Install(*j.texture, *j.sprite, j.scale, j.scaleY, j.raster, j.opaque, j.inside, j.error, j.Keep());
   }
 }
 
