@@ -1,4 +1,6 @@
 // The entry point of libvelmira_desktop.so (backend.h).
+#include <malloc.h>
+
 #include "platform/desktop/backend.h"
 #include "platform/desktop/scene_capture_sdl.h"
 #include "platform/notify/desktop_notify.h"
@@ -9,7 +11,12 @@ namespace {
 using namespace vel;
 
 const desktop::Backend kBackend{
-    &RunDesktop,
+    [](Engine& engine, const DesktopOptions& options) {
+      // Two heaps for all threads: the rasterising workers' own heaps each kept
+      // megabytes a window run never needed again.
+      mallopt(M_ARENA_MAX, 2);
+      return RunDesktop(engine, options);
+    },
     [](Engine& engine, bool headless) -> std::shared_ptr<capture::SceneCapture> {
       if (headless) return std::make_shared<desktop::OffscreenCapture>(engine);
       return std::make_shared<desktop::WindowCapture>();

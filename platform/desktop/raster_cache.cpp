@@ -1,6 +1,5 @@
 #include "platform/desktop/raster_cache.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,6 +91,18 @@ bool WriteAll(int fd, const void* from, size_t n) {
 
 }  // namespace
 
+StoredRaster StoredRaster::Of(const RasterPart& r, bool opaque, bool inside) {
+  StoredRaster out;
+  out.fullW = r.fullW, out.fullH = r.fullH, out.x = r.x, out.y = r.y, out.w = r.w, out.h = r.h;
+  out.opaque = opaque, out.inside = inside;
+  out.pixels.resize(static_cast<size_t>(std::max(r.w, 0)) * static_cast<size_t>(std::max(r.h, 0)));
+  for (const RasterPart::Piece& piece : r.pieces)
+    for (int y = std::max(r.y, piece.row0); y < std::min(r.y + r.h, piece.row0 + piece.rows); ++y)
+      std::memcpy(&out.pixels[static_cast<size_t>(y - r.y) * r.w], piece.Row(y - piece.row0) + r.x * 4,
+                  static_cast<size_t>(r.w) * 4);
+  return out;
+}
+
 RasterDiskCache::RasterDiskCache(std::string folder, uint64_t maxBytes)
     : folder_(std::move(folder)), maxBytes_(maxBytes) {}
 
@@ -102,8 +113,6 @@ RasterDiskCache::~RasterDiskCache() {
   }
   wake_.notify_all();
   if (writer_.joinable()) writer_.join();
-  for (Pending& p : queue_)  // only when the writer never started
-    for (auto& piece : p.raster.pieces) SDL_FreeSurface(piece.surface);
 }
 
 uint64_t RasterDiskCache::Key(std::string_view svg, int pw, int ph) {
@@ -121,7 +130,11 @@ std::string RasterDiskCache::PathOf(uint64_t key) const {
   return folder_ + "/" + name + kSuffix;
 }
 
-bool RasterDiskCache::Load(uint64_t key, StoredRaster& out) {
+RasterFile::~RasterFile() {
+  if (fd >= 0) close(fd);
+}
+
+bool RasterDiskCache::Open(uint64_t key, RasterFile& file) {
   int fd = open(PathOf(key).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     ++counts_.misses;
@@ -133,31 +146,54 @@ bool RasterDiskCache::Load(uint64_t key, StoredRaster& out) {
             h.magic == kMagic && h.format == kRasterFormat && h.key == key &&
             h.headerSum == Sum(&h, offsetof(Header, headerSum)) && Fits(h) &&
             static_cast<uint64_t>(st.st_size) == sizeof h + h.payloadBytes;
-  if (ok) {
-    out.pixels.resize(static_cast<size_t>(h.w) * static_cast<size_t>(h.h));
-    ok = ReadAll(fd, out.pixels.data(), h.payloadBytes) && Sum(out.pixels.data(), h.payloadBytes) == h.payloadSum;
-  }
-  if (ok) futimens(fd, nullptr);  // used now: the trimming keeps it longer
-  close(fd);
   if (!ok) {
-    out.pixels.clear();
+    close(fd);
     ++counts_.rejected;
     return false;
   }
+  if (file.fd >= 0) close(file.fd);
+  file.fd = fd;
+  file.sum = h.payloadSum;
+  StoredRaster& out = file.info;
   out.fullW = h.fullW, out.fullH = h.fullH, out.x = h.x, out.y = h.y, out.w = h.w, out.h = h.h;
   out.opaque = h.flags & 1;
   out.inside = h.flags & 2;
-  ++counts_.hits;
   return true;
 }
 
-void RasterDiskCache::Store(uint64_t key, RasterPart raster, bool opaque, bool inside) {
-  std::lock_guard<std::mutex> lock(m_);
-  if (stop_) {
-    for (auto& piece : raster.pieces) SDL_FreeSurface(piece.surface);
-    return;
+bool RasterDiskCache::Read(RasterFile& file, uint32_t* to, int pitch) {
+  const StoredRaster& r = file.info;
+  const size_t row = static_cast<size_t>(r.w) * 4, bytes = row * static_cast<size_t>(r.h);
+  bool ok = file.fd >= 0;
+  if (ok && static_cast<size_t>(pitch) == row) {
+    ok = ReadAll(file.fd, to, bytes) && Sum(to, bytes) == file.sum;
+  } else if (ok) {
+    std::vector<uint32_t> pixels(bytes / 4);
+    ok = ReadAll(file.fd, pixels.data(), bytes) && Sum(pixels.data(), bytes) == file.sum;
+    for (int y = 0; ok && y < r.h; ++y)
+      std::memcpy(reinterpret_cast<uint8_t*>(to) + static_cast<size_t>(y) * pitch, &pixels[y * static_cast<size_t>(r.w)], row);
   }
-  queue_.push_back({key, std::move(raster), opaque, inside});
+  if (ok) futimens(file.fd, nullptr);  // used now: the trimming keeps it longer
+  if (file.fd >= 0) close(file.fd);
+  file.fd = -1;
+  ++(ok ? counts_.hits : counts_.rejected);
+  return ok;
+}
+
+bool RasterDiskCache::Load(uint64_t key, StoredRaster& out) {
+  RasterFile file;
+  if (!Open(key, file)) return false;
+  out = file.info;
+  out.pixels.resize(static_cast<size_t>(out.w) * static_cast<size_t>(out.h));
+  if (Read(file, out.pixels.data(), out.w * 4)) return true;
+  out.pixels.clear();
+  return false;
+}
+
+void RasterDiskCache::Store(uint64_t key, StoredRaster raster) {
+  std::lock_guard<std::mutex> lock(m_);
+  if (stop_) return;
+  queue_.push_back({key, std::move(raster)});
   if (!writer_.joinable()) writer_ = std::thread([this] { Loop(); });
   wake_.notify_one();
 }
@@ -193,16 +229,10 @@ void RasterDiskCache::Loop() {
 }
 
 void RasterDiskCache::Write(Pending& p) {
-  const RasterPart& r = p.raster;
-  std::vector<uint32_t> pixels(static_cast<size_t>(r.w) * static_cast<size_t>(std::max(r.h, 0)));
-  for (const RasterPart::Piece& piece : r.pieces) {
-    for (int y = std::max(r.y, piece.row0); y < std::min(r.y + r.h, piece.row0 + piece.rows); ++y)
-      std::memcpy(&pixels[static_cast<size_t>(y - r.y) * r.w], piece.Row(y - piece.row0) + r.x * 4,
-                  static_cast<size_t>(r.w) * 4);
-    SDL_FreeSurface(piece.surface);
-  }
+  const StoredRaster& r = p.raster;
+  const std::vector<uint32_t>& pixels = r.pixels;
   Header h{kMagic, p.key, kRasterFormat, r.fullW, r.fullH, r.x, r.y, r.w, r.h,
-           (p.opaque ? 1u : 0u) | (p.inside ? 2u : 0u), pixels.size() * 4, 0, 0};
+           (r.opaque ? 1u : 0u) | (r.inside ? 2u : 0u), pixels.size() * 4, 0, 0};
   if (!Fits(h)) return;
   h.payloadSum = Sum(pixels.data(), h.payloadBytes);
   h.headerSum = Sum(&h, offsetof(Header, headerSum));

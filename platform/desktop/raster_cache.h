@@ -33,10 +33,26 @@ struct StoredRaster {
   int x = 0, y = 0, w = 0, h = 0;
   bool opaque = false, inside = false;
   std::vector<uint32_t> pixels;  // w * h
+
+  // The kept rows of a finished raster, copied out of its bands' surfaces.
+  static StoredRaster Of(const RasterPart& raster, bool opaque, bool inside);
 };
 
 // Where a run on the data folder `dataDir` keeps its rasters.
 inline std::string RasterCacheFolder(const std::string& dataDir) { return dataDir + "/cache/rasters"; }
+
+// A file of the cache opened and its header checked, its pixels not read yet: the
+// raster's size is known before they are (so they can go straight where they are
+// wanted).
+struct RasterFile {
+  int fd = -1;
+  uint64_t sum = 0;
+  StoredRaster info;  // all but the pixels
+  RasterFile() = default;
+  RasterFile(RasterFile&& o) noexcept : fd(o.fd), sum(o.sum), info(std::move(o.info)) { o.fd = -1; }
+  RasterFile& operator=(RasterFile&&) = delete;
+  ~RasterFile();
+};
 
 class RasterDiskCache {
  public:
@@ -52,8 +68,13 @@ class RasterDiskCache {
   // The raster stored under `key`; false when there is none or it does not check
   // out. Any thread.
   bool Load(uint64_t key, StoredRaster& out);
-  // Queues `raster` to be written under `key`; takes its surfaces (freed once written).
-  void Store(uint64_t key, RasterPart raster, bool opaque, bool inside);
+  // Load in two steps: the header (false when missing or refused), then the pixels
+  // into `to`, rows `pitch` bytes apart (false when they do not check out; the
+  // file is closed either way). Read may run on another thread than Open.
+  bool Open(uint64_t key, RasterFile& file);
+  bool Read(RasterFile& file, uint32_t* to, int pitch);
+  // Queues `raster` to be written under `key`.
+  void Store(uint64_t key, StoredRaster raster);
   // Waits until every queued raster is written and the folder is trimmed.
   void Flush();
 
@@ -68,8 +89,7 @@ class RasterDiskCache {
  private:
   struct Pending {
     uint64_t key;
-    RasterPart raster;
-    bool opaque, inside;
+    StoredRaster raster;
   };
   void Write(Pending& p);
   void Trim();

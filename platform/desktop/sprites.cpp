@@ -6,12 +6,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "platform/desktop/content_files.h"
@@ -31,6 +34,9 @@ constexpr int kSettleFrames = 30;
 constexpr size_t kMaxVariants = 4;  // rasters of other sizes kept for one picture
 // A scene's first frame can need dozens of rasters (58 for the dress-up scene).
 constexpr size_t kMaxWorkers = 16;
+// A frame that made rasters of this many pixels gives the freed memory back.
+constexpr long kTrimAfterPixels = 1 << 20;
+constexpr uint64_t kTrimEveryFrames = 300;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,6 +95,7 @@ SpriteCache::SpriteCache(Engine& engine, SDL_Renderer* renderer)
       pool_(std::make_unique<WorkerPool>(std::min<size_t>(kMaxWorkers, std::max(1u, std::thread::hardware_concurrency())) - 1)) {}
 
 SpriteCache::~SpriteCache() {
+  trimmer_.reset();
   for (auto& [sprite, t] : entries_) {
     if (t->texture) SDL_DestroyTexture(t->texture);
     for (auto& v : t->variants) SDL_DestroyTexture(v->texture);
@@ -151,11 +158,22 @@ struct CacheJob : RasterJob {
   uint64_t key = 0;
   int keyW = 0, keyH = 0;
   bool onDisk = false;  // a file is there to try
-  bool loaded = false;  // and it was read: `stored` holds the raster
-  StoredRaster stored;
+  bool loaded = false;  // and it was read
+  RasterFile file;      // its header read (Prefetch)
+  SDL_Texture* tex = nullptr;  // locked: the file's pixels are read straight into it
+  void* pixels = nullptr;
+  int pitch = 0;
+  StoredRaster stored;  // or read here (Get)
   // The key to store the finished raster under: none when planning changed the size.
   uint64_t Keep() const { return key && pw == keyW && ph == keyH ? key : 0; }
 };
+
+// Where a stored raster's pixels lie in the whole raster.
+RasterPart PlaceOf(const StoredRaster& r) {
+  RasterPart where;
+  where.fullW = r.fullW, where.fullH = r.fullH, where.x = r.x, where.y = r.y, where.w = r.w, where.h = r.h;
+  return where;
+}
 
 constexpr size_t kLoadFromDisk = static_cast<size_t>(-1);  // a work item that reads the job's file
 
@@ -166,6 +184,24 @@ void KeyOnDisk(RasterDiskCache* disk, CacheJob& j) {
   j.key = RasterDiskCache::Key(*j.svg, j.pw, j.ph);
   j.keyW = j.pw, j.keyH = j.ph;
   j.onDisk = access(disk->PathOf(j.key).c_str(), F_OK) == 0;
+}
+
+// The same, and when a file is there its header read and a texture of its size
+// made and locked for a worker to read the pixels into: no copy of them is held
+// beside the textures (a scene's first frame reads dozens).
+void OpenOnDisk(RasterDiskCache* disk, SDL_Renderer* renderer, CacheJob& j) {
+  KeyOnDisk(disk, j);
+  if (!j.onDisk) return;
+  j.onDisk = false;
+  if (!disk->Open(j.key, j.file)) return;
+  j.tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, j.file.info.w,
+                            j.file.info.h);
+  if (j.tex && SDL_LockTexture(j.tex, nullptr, &j.pixels, &j.pitch) == 0) {
+    j.onDisk = true;
+    return;
+  }
+  if (j.tex) SDL_DestroyTexture(j.tex);
+  j.tex = nullptr;
 }
 
 float NeededScale(const Sprite& s, float pxW, float pxH) {
@@ -196,11 +232,9 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float 
       SDL_UpdateTexture(tex, &rows, p.Row(from - p.row0) + raster.x * 4, p.surface->pitch);
     }
   }
-  if (tex && keep && disk_) {
-    disk_->Store(keep, std::move(raster), opaque, inside);
-  } else {
-    for (const RasterPart::Piece& p : raster.pieces) SDL_FreeSurface(p.surface);
-  }
+  // Copied out now, so the bands' surfaces go at once (a first frame makes dozens).
+  if (tex && keep && disk_) disk_->Store(keep, StoredRaster::Of(raster, opaque, inside));
+  for (const RasterPart::Piece& p : raster.pieces) SDL_FreeSurface(p.surface);
   raster.pieces.clear();
   if (!tex) {
     if (reported_.insert("raster:" + s.path).second)
@@ -218,10 +252,7 @@ void SpriteCache::Install(SpriteTexture& t, float scale, float scaleY, const Sto
                                        stored.h);
   if (!tex) return;  // left as it was: drawn from the document next time
   SDL_UpdateTexture(tex, nullptr, stored.pixels.data(), stored.w * 4);
-  RasterPart where;
-  where.fullW = stored.fullW, where.fullH = stored.fullH;
-  where.x = stored.x, where.y = stored.y, where.w = stored.w, where.h = stored.h;
-  Adopt(t, tex, scale, scaleY, where, stored.opaque, stored.inside);
+  Adopt(t, tex, scale, scaleY, PlaceOf(stored), stored.opaque, stored.inside);
 }
 
 void SpriteCache::Adopt(SpriteTexture& t, SDL_Texture* tex, float scale, float scaleY, const RasterPart& where,
@@ -341,6 +372,9 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
   }
   if (jobs.empty()) {
     if (meanwhile) meanwhile();
+    // What a scene frees as it goes (an intro's pictures and texts, rasters of
+    // other sizes) goes back too, now and then.
+    if (frame_ - lastTrim_ >= kTrimEveryFrames) Trim();
     return;
   }
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -352,7 +386,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     for (size_t b = 0; b < j.bands.size(); ++b) work.emplace_back(&j, b);
   };
   for (CacheJob& j : jobs) {
-    KeyOnDisk(disk_.get(), j);
+    OpenOnDisk(disk_.get(), renderer_, j);
     if (j.onDisk) work.emplace_back(&j, kLoadFromDisk);
     else plan(j);
   }
@@ -365,25 +399,84 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     std::stable_sort(work.begin(), work.end(), [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
     pool_->Run(work.size(), [&](size_t i) {
       CacheJob& j = *work[i].first;
-      if (work[i].second == kLoadFromDisk) j.loaded = disk_->Load(j.key, j.stored);
+      if (work[i].second == kLoadFromDisk) j.loaded = disk_->Read(j.file, static_cast<uint32_t*>(j.pixels), j.pitch);
       else j.RunBand(work[i].second);
     }, alongside);
   };
   run(meanwhile);
   // A file that did not check out: made from the document after all.
   work.clear();
-  for (CacheJob& j : jobs)
-    if (j.onDisk && !j.loaded) plan(j);
+  for (CacheJob& j : jobs) {
+    if (j.tex) SDL_UnlockTexture(j.tex);
+    if (j.onDisk && !j.loaded) {
+      SDL_DestroyTexture(j.tex);
+      j.tex = nullptr;
+      plan(j);
+    }
+  }
   if (!work.empty()) run({});
   // Textures belong to the renderer's thread.
+  long made = 0;
   for (CacheJob& j : jobs) {
+    made += static_cast<long>(j.pw) * j.ph;
     if (j.loaded) {
-      Install(*j.texture, j.scale, j.scaleY, j.stored);
+      const StoredRaster& r = j.file.info;
+      Adopt(*j.texture, j.tex, j.scale, j.scaleY, PlaceOf(r), r.opaque, r.inside);
       continue;
     }
     j.Finish();
     Install(*j.texture, *j.sprite, j.scale, j.scaleY, j.raster, j.opaque, j.inside, j.error, j.Keep());
   }
+  // The bands, the rasteriser's working memory and the files read were freed on
+  // many threads' heaps, which keep what they are given back: after a burst (a
+  // scene's first frame) hand it to the system, or the process stays at the
+  // burst's peak for the rest of the scene.
+  if (made >= kTrimAfterPixels) Trim();
+}
+
+// malloc_trim can take milliseconds (it returns pages one range at a time): on a
+// thread of its own, so no frame waits for it.
+class SpriteCache::Trimmer {
+ public:
+  Trimmer() : thread_([this] { Loop(); }) {}
+  ~Trimmer() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void Ask() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      asked_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || asked_; });
+      if (stop_) return;
+      asked_ = false;
+      lock.unlock();
+      malloc_trim(0);
+      lock.lock();
+    }
+  }
+  std::mutex m_;
+  std::condition_variable wake_;
+  bool asked_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+void SpriteCache::Trim() {
+  lastTrim_ = frame_;
+  if (!trimmer_) trimmer_ = std::make_unique<Trimmer>();
+  trimmer_->Ask();
 }
 
 Sprite* SpriteCache::AddFromFile(const std::string& path) {

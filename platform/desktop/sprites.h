@@ -104,10 +104,12 @@ class SpriteCache {
 
  private:
   SpriteTexture* Create(Sprite& s);
+  // Hands the memory the process freed back to the system (malloc keeps it).
+  void Trim();
   // Uploads `surf` (freed here) as the picture of the sprite `name`.
   Sprite* AddSurface(const std::string& name, SDL_Surface* surf);
-  // Uploads a finished raster (main thread), or logs why there is none; with a
-  // `keep` key its surfaces go on to the disk cache under it, else they are freed.
+  // Uploads a finished raster (main thread) and frees its surfaces, or logs why
+  // there is none; with a `keep` key it is also queued for the disk cache.
   void Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, RasterPart& raster, bool opaque,
                bool inside, const std::string& error, uint64_t keep = 0);
   // Uploads a raster read from the disk cache.
@@ -122,6 +124,9 @@ class SpriteCache {
   std::unique_ptr<WorkerPool> pool_;
   std::unique_ptr<RasterDiskCache> disk_;
   uint64_t frame_ = 0;              // Prefetch calls
+  uint64_t lastTrim_ = 0;
+  class Trimmer;
+  std::unique_ptr<Trimmer> trimmer_;
   std::vector<SpriteTexture*> seen_;
   SDL_Texture* dot_ = nullptr;
 };
