@@ -2,12 +2,13 @@
 """Headless start against /bin/true, in one run, interleaved.
 
 "Headless start": from just before the exec of `velmira --headless --frames 1
---data-dir NEW` (a folder that does not exist yet: the store, the analytics and
-notification files are made) to the parent seeing it exit; the floor is the same
-for /bin/true. RUNS of each, alternating which goes first, pinned to one CPU when
+--data-dir DIR` to the parent seeing it exit; the floor is the same for /bin/true.
+--data new (the default) gives every run a folder that does not exist yet (the
+store is made: SQLite commits, each synced to disk), --data existing one folder
+made by an untimed first run (every start after the first). RUNS of each, alternating which goes first, pinned to one CPU when
 --cpu is given; medians, their ratio and the median of the pair ratios.
 
-usage: bench/headless_start.py [--build DIR] [--game BINARY] [--runs N] [--cpu N] [--label TEXT]
+usage: bench/headless_start.py [--build DIR] [--game BINARY] [--runs N] [--cpu N] [--data new|existing]
 """
 import argparse
 import json
@@ -38,7 +39,7 @@ def main():
     ap.add_argument("--game", help="the game binary (default: BUILD/app/velmira)")
     ap.add_argument("--runs", type=int, default=41)
     ap.add_argument("--cpu", type=int, default=None, help="pin both programs to this CPU")
-    ap.add_argument("--label", default="headless start")
+    ap.add_argument("--data", default="new", choices=("new", "existing"))
     a = ap.parse_args()
     game = os.path.abspath(a.game or os.path.join(a.build, "app", "velmira"))
     true = shutil.which("true") if not os.path.exists("/bin/true") else "/bin/true"
@@ -49,8 +50,9 @@ def main():
     env.pop("WAYLAND_DISPLAY", None)
     g, b = [], []
     with tempfile.TemporaryDirectory(prefix="velmira-headless-") as work:
-        for i in range(a.runs + 2):  # the first two warm the page cache
-            data = os.path.join(work, f"d{i}")
+        kept = os.path.join(work, "kept")
+        for i in range(a.runs + 2):  # the first two warm the page cache (and make the kept folder)
+            data = kept if a.data == "existing" else os.path.join(work, f"d{i}")
             runs = [("game", [game, "--headless", "--frames", "1", "--data-dir", data]), ("true", [true])]
             if i % 2:
                 runs.reverse()
@@ -58,16 +60,18 @@ def main():
                 ms = timed(argv, env)
                 if i >= 2:
                     (g if who == "game" else b).append(ms)
-            shutil.rmtree(data, ignore_errors=True)
+            if data != kept:
+                shutil.rmtree(data, ignore_errors=True)
     gm, bm = statistics.median(g), statistics.median(b)
     pairs = statistics.median(x / y for x, y in zip(g, b))
     load = os.getloadavg()[0]
-    print(f"{a.label}: median of {a.runs}: velmira {gm:.2f} ms ({min(g):.2f}..{max(g):.2f}), "
+    label = f"headless start, {a.data} data folder"
+    print(f"{label}: median of {a.runs}: velmira {gm:.2f} ms ({min(g):.2f}..{max(g):.2f}), "
           f"/bin/true {bm:.2f} ms ({min(b):.2f}..{max(b):.2f}), ratio {gm / bm:.2f} "
           f"(median of pair ratios {pairs:.2f}), load {load:.2f}")
-    cmd = "python3 bench/headless_start.py --build {build}" + (f" --cpu {a.cpu}" if a.cpu is not None else "")
+    cmd = f"python3 bench/headless_start.py --build {{build}} --data {a.data}" + (f" --cpu {a.cpu}" if a.cpu is not None else "")
     print("ROW " + json.dumps({
-        "measure": a.label + " (exec to exit, --frames 1, new data folder)", "value": round(gm, 3), "unit": "ms",
+        "measure": f"{label} (exec to exit, --frames 1)", "value": round(gm, 3), "unit": "ms",
         "floor_name": "/bin/true", "floor": round(bm, 3), "ratio": round(pairs, 3), "target": 3.0,
         "target_of": "ratio", "better": "lower", "note": "ratio: median of interleaved pair ratios",
         "command": cmd}))

@@ -20,8 +20,9 @@ void* Entry(const std::string& file, const char* symbol, std::string& error) {
   static std::mutex m;  // dlerror is per thread, but the first load should happen once
   std::lock_guard<std::mutex> lock(m);
   const std::string path = ProgramFolder() + "/" + file;
-  // Every symbol bound now: a module that does not fit this program fails here, not mid-game.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Bound lazily: binding all of SDL's libraries' symbols at once cost a window start
+  // 3 to 9 ms of CPU. That every symbol is there is checked with LD_BIND_NOW in the tests.
+  void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!handle) {
     const char* e = dlerror();
     error = e ? e : "cannot load " + path;

@@ -47,6 +47,19 @@ TEST(ProgramModules, AHeadlessPhotoLoadsTheDesktopModuleAndDrawsIt) {
   EXPECT_NE(r.err.find("libSDL2"), std::string::npos);
 }
 
+// Modules are bound lazily: a symbol the program does not export would only fail
+// when first called. Bound all at once here, a window run still draws.
+TEST(ProgramModules, EverySymbolOfTheDesktopModuleIsThere) {
+  testing::TempFolder dir;
+  testing::ProgramExit r = testing::RunCommand(
+      "env SDL_VIDEODRIVER=offscreen VELMIRA_RENDERER=software VELMIRA_WINDOW_SIZE=540x960 LD_BIND_NOW=1 "
+      "LSAN_OPTIONS=suppressions=" VELMIRA_SCRIPTS_DIR "/../desktop/lsan.supp:print_suppressions=0 timeout 60 "
+      VELMIRA_BINARY " --scene Splash --after 0.2 --data-dir " + testing::ShellWord((dir.path / "d").string()) +
+      " --screenshot " + testing::ShellWord((dir.path / "shot.png").string()));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.path / "shot.png"));
+}
+
 TEST(ProgramModules, WithoutItsDesktopModuleTheProgramSaysSoAndHeadlessRunsStillPlay) {
   testing::TempFolder dir;
   const fs::path alone = dir.path / "velmira";
