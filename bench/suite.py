@@ -30,6 +30,11 @@ ROOT = os.path.dirname(HERE)
 # (name, command); "{build}" is the optimised build folder, "{root}" the checkout.
 SUITE = [
     ("frame cost", ["python3", "{root}/bench/frame_cost.py", "--build", "{build}", "--size", "1012x1800"]),
+    ("start-headless", ["python3", "bench/headless_start.py", "--build", "{build}", "--data", "existing", "--cpu", "11"]),
+    ("start-headless-new", ["python3", "bench/headless_start.py", "--build", "{build}", "--data", "new", "--cpu", "11"]),
+    ("start-window", ["python3", "bench/desktop_start.py", "--build", "{build}", "--no-frames", "--drivers", "x11",
+                      "--cache", "all", "--runs", "15"]),
+    ("memory-window", ["python3", "bench/window_memory.py", "--build", "{build}", "--data", "warm", "--runs", "3"]),
 ]
 
 

@@ -100,7 +100,8 @@ TEST(RasterDiskCache, ADamagedFileIsRefusedNeverTrusted) {
   const std::string art = kArt;
   RasterDiskCache cache((dir.path / "r").string());
   uint64_t key = 0;
-  cache.Store(key, Made(art, 240, key));
+  StoredRaster made = Made(art, 240, key);
+  cache.Store(key, std::move(made));
   cache.Flush();
   const fs::path file = cache.PathOf(key);
   const std::string good = Bytes(file);
