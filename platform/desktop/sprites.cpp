@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <cmath>
@@ -163,9 +164,21 @@ struct CacheJob : RasterJob {
   SDL_Texture* tex = nullptr;  // locked: the file's pixels are read straight into it
   void* pixels = nullptr;
   int pitch = 0;
-  StoredRaster stored;  // or read here (Get)
+  StoredRaster stored;  // or read here (Get); or, rasterised, its visible pixels
+  std::shared_ptr<std::atomic<size_t>> bandsLeft;
+  bool compacted = false;  // `stored` holds the finished raster
   // The key to store the finished raster under: none when planning changed the size.
   uint64_t Keep() const { return key && pw == keyW && ph == keyH ? key : 0; }
+  // After its last band (on that band's thread): only the visible pixels are kept,
+  // so a first frame's whole-size bands do not all live until the uploads.
+  void Compact() {
+    Finish();
+    if (!error.empty()) return;
+    stored = StoredRaster::Of(raster, opaque, inside);
+    for (const RasterPart::Piece& p : raster.pieces) SDL_FreeSurface(p.surface);
+    raster.pieces.clear();
+    compacted = true;
+  }
 };
 
 // Where a stored raster's pixels lie in the whole raster.
@@ -247,12 +260,13 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float 
   Adopt(t, tex, scale, scaleY, raster, opaque, inside);
 }
 
-void SpriteCache::Install(SpriteTexture& t, float scale, float scaleY, const StoredRaster& stored) {
+bool SpriteCache::Install(SpriteTexture& t, float scale, float scaleY, const StoredRaster& stored) {
   SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, stored.w,
                                        stored.h);
-  if (!tex) return;  // left as it was: drawn from the document next time
+  if (!tex) return false;
   SDL_UpdateTexture(tex, nullptr, stored.pixels.data(), stored.w * 4);
   Adopt(t, tex, scale, scaleY, PlaceOf(stored), stored.opaque, stored.inside);
+  return true;
 }
 
 void SpriteCache::Adopt(SpriteTexture& t, SDL_Texture* tex, float scale, float scaleY, const RasterPart& where,
@@ -383,6 +397,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
   std::vector<std::pair<CacheJob*, size_t>> work;
   auto plan = [&](CacheJob& j) {
     j.Plan(std::min(cores, kMaxWorkers));
+    j.bandsLeft = std::make_shared<std::atomic<size_t>>(j.bands.size());
     for (size_t b = 0; b < j.bands.size(); ++b) work.emplace_back(&j, b);
   };
   for (CacheJob& j : jobs) {
@@ -399,8 +414,12 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     std::stable_sort(work.begin(), work.end(), [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
     pool_->Run(work.size(), [&](size_t i) {
       CacheJob& j = *work[i].first;
-      if (work[i].second == kLoadFromDisk) j.loaded = disk_->Read(j.file, static_cast<uint32_t*>(j.pixels), j.pitch);
-      else j.RunBand(work[i].second);
+      if (work[i].second == kLoadFromDisk) {
+        j.loaded = disk_->Read(j.file, static_cast<uint32_t*>(j.pixels), j.pitch);
+        return;
+      }
+      j.RunBand(work[i].second);
+      if (j.bandsLeft->fetch_sub(1) == 1) j.Compact();
     }, alongside);
   };
   run(meanwhile);
@@ -424,8 +443,13 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
       Adopt(*j.texture, j.tex, j.scale, j.scaleY, PlaceOf(r), r.opaque, r.inside);
       continue;
     }
-    j.Finish();
-    Install(*j.texture, *j.sprite, j.scale, j.scaleY, j.raster, j.opaque, j.inside, j.error, j.Keep());
+    if (j.compacted && Install(*j.texture, j.scale, j.scaleY, j.stored)) {
+      if (disk_ && j.Keep()) disk_->Store(j.Keep(), std::move(j.stored));
+      std::vector<uint32_t>().swap(j.stored.pixels);
+      continue;
+    }
+    if (j.error.empty() && j.compacted) j.error = SDL_GetError();
+    Install(*j.texture, *j.sprite, j.scale, j.scaleY, j.raster, j.opaque, j.inside, j.error);  // says why
   }
   // The bands, the rasteriser's working memory and the files read were freed on
   // many threads' heaps, which keep what they are given back: after a burst (a

@@ -112,8 +112,8 @@ class SpriteCache {
   // there is none; with a `keep` key it is also queued for the disk cache.
   void Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, RasterPart& raster, bool opaque,
                bool inside, const std::string& error, uint64_t keep = 0);
-  // Uploads a raster read from the disk cache.
-  void Install(SpriteTexture& t, float scale, float scaleY, const StoredRaster& stored);
+  // Uploads a raster read from the disk cache or compacted; false when it cannot.
+  bool Install(SpriteTexture& t, float scale, float scaleY, const StoredRaster& stored);
   void Adopt(SpriteTexture& t, SDL_Texture* tex, float scale, float scaleY, const RasterPart& where, bool opaque,
              bool inside);
 
