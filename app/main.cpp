@@ -27,12 +27,10 @@
 #include "platform/storage/sqlite_prefs.h"
 #include "platform/storage/sqlite_saved_looks.h"
 #include "platform/toast/toast_center.h"
-#include "platform/web/curl_web.h"
+#include "platform/web/deferred_curl.h"
 #ifdef VELMIRA_HAVE_DESKTOP
-#include "platform/desktop/desktop.h"
-#include "platform/desktop/scene_capture_sdl.h"
-#include "platform/notify/desktop_notify.h"
-#include "platform/web/sdl_picture_decoder.h"
+#include "platform/capture/scene_capture.h"
+#include "platform/desktop/backend.h"
 #endif
 
 namespace {
@@ -242,14 +240,14 @@ int main(int argc, char** argv) {
     if (!verbose) std::fprintf(stderr, "velmira: %s\n", line.c_str());
   };
   // Web requests and remote settings serve the window and headless runs alike.
+  // libcurl and SDL are loaded when first needed (a request sent, a picture decoded).
 #ifdef VELMIRA_HAVE_DESKTOP
-  auto decoder = std::make_shared<vel::web::SdlPictureDecoder>();
-  auto web = std::make_shared<vel::web::CurlWeb>(decoder);
+  auto codec = vel::desktop::LazyPictureCodec();
+  auto web = vel::web::DeferredCurlWeb(codec->decoder);
   // The promotion lists check and re-encode the pictures they cache with the same codec.
-  engine.Provide<vel::web::PictureCodec>(
-      std::make_shared<vel::web::PictureCodec>(vel::web::PictureCodec{decoder, std::make_shared<vel::web::SdlJpegEncoder>()}));
+  engine.Provide<vel::web::PictureCodec>(codec);
 #else
-  auto web = std::make_shared<vel::web::CurlWeb>();  // pictures answer Decode
+  auto web = vel::web::DeferredCurlWeb(nullptr);  // pictures answer Decode
 #endif
   vel::web::ProvideWeb(engine, web);
   // Before the game's set-up: the hub reports retention as it wakes.
@@ -277,7 +275,7 @@ int main(int argc, char** argv) {
   vel::InstallToasts(engine);
 #ifdef VELMIRA_HAVE_DESKTOP
   // Photos are real pictures headless too: drawn off screen by the same renderer.
-  vel::desktop::ProvideSceneCapture(engine, o.headless);
+  engine.Provide<vel::capture::SceneCapture>(vel::desktop::LazySceneCapture(engine, o.headless));
 #endif
   // Once, on screen: the log line is for testers, the player must see it too.
   if (progressSetAside) engine.Service<vel::Toasts>().ShowToast("Your saved progress could not be read and was set aside", true);
@@ -290,7 +288,16 @@ int main(int argc, char** argv) {
   engine.AddFrameHook([&store] { store.RetryIfDue(); });
   std::shared_ptr<vel::NotificationSink> notificationSink = std::make_shared<vel::LogNotificationSink>(engine.log);
 #ifdef VELMIRA_HAVE_DESKTOP
-  if (!o.headless) notificationSink = vel::InstallDesktopNotificationSink(engine);
+  const vel::desktop::Backend* desktop = nullptr;
+  if (!o.headless) {
+    std::string why;
+    desktop = vel::desktop::LoadBackend(why);
+    if (!desktop) {
+      std::fprintf(stderr, "velmira: cannot open a window: the desktop backend did not load: %s\n", why.c_str());
+      return 2;
+    }
+    notificationSink = desktop->notificationSink(engine);
+  }
 #endif
   vel::InstallNotifications(engine, notificationSink, [&engine] {
     return static_cast<int64_t>(engine.Service<vel::device::WallClock>().Now());
@@ -305,7 +312,7 @@ int main(int argc, char** argv) {
     d.script = o.script;
     d.scriptCommands = vel::PlatformScriptRows();
     d.windowSizeKey = vel::game::keys::WindowSize;
-    return vel::RunDesktop(engine, d);
+    return desktop->runDesktop(engine, d);
 #else
     std::fprintf(stderr, "velmira: built without the desktop backend; use --headless\n");
     return 2;

@@ -12,11 +12,19 @@ scene ("Velmira") in steady state (FRAMES frames after its 5 s intro, 300 frames
 drawing and present included, next to the bare window presenting an empty frame of
 the same size, at the game's default window size and at 540x960.
 
+Rasters on disk: by default the game starts with a new data folder each time, so
+its raster cache (<data-dir>/cache/rasters) is cold; --cache warm reuses one data
+folder made by an untimed first run (every later start), --cache rasters-cold the
+same with its rasters removed before each start (the store's first-start writes
+apart from the rasters), and --cache all times the three in turn. Each start
+measure also prints a ROW line for bench/suite.py.
+
 usage: bench/desktop_start.py [--build DIR] [--game BINARY] [--runs N] [--frames N]
                               [--frame-runs N] [--drivers x11,offscreen]
-                              [--no-frames] [--no-start]
+                              [--cache cold|warm|rasters-cold|all] [--no-frames] [--no-start]
 """
 import argparse
+import json
 import os
 import platform
 import re
@@ -85,19 +93,26 @@ def driver_env(driver, display):
     return env
 
 
-def start_bench(game, bare, env, runs, scene):
+def start_bench(game, bare, env, runs, scene, cache="cold"):
+    warm = cache != "cold"
     g, b = [], []
     size = None
-    for i in range(runs):
-        # Alternate who goes first, so drift and warm caches favour neither.
-        order = ("game", "bare") if i % 2 == 0 else ("bare", "game")
-        for who in order:
-            with tempfile.TemporaryDirectory(prefix="velmira-start-") as data:
-                if who == "game":
-                    e = dict(env, VELMIRA_EXIT_AFTER_FRAMES="1")
-                    ms, _ = run([game, "--scene", scene, "--data-dir", os.path.join(data, "d")], e, True)
-                    g.append(ms)
-                else:
+    e = dict(env, VELMIRA_EXIT_AFTER_FRAMES="1")
+    with tempfile.TemporaryDirectory(prefix="velmira-warm-") as kept:
+        if warm:  # one untimed start fills the data folder's raster cache
+            run([game, "--scene", scene, "--data-dir", kept], e, True)
+        for i in range(runs):
+            # Alternate who goes first, so drift and warm caches favour neither.
+            order = ("game", "bare") if i % 2 == 0 else ("bare", "game")
+            for who in order:
+                with tempfile.TemporaryDirectory(prefix="velmira-start-") as data:
+                    if who == "game":
+                        if cache == "rasters-cold":
+                            shutil.rmtree(os.path.join(kept, "cache", "rasters"), ignore_errors=True)
+                        ms, _ = run([game, "--scene", scene, "--data-dir", kept if warm else os.path.join(data, "d")],
+                                    e, True)
+                        g.append(ms)
+                        continue
                     ms, err = run([bare], env, True)
                     size = size or WINDOW.search(err).group(1)
                     b.append(ms)
@@ -145,6 +160,7 @@ def main():
     ap.add_argument("--frame-runs", type=int, default=3, help="frame runs of each program per size")
     ap.add_argument("--drivers", default="x11,offscreen")
     ap.add_argument("--scene", default="Splash", help="the scene whose first frame is timed")
+    ap.add_argument("--cache", default="cold", choices=("cold", "warm", "rasters-cold", "all"))
     ap.add_argument("--no-frames", action="store_true")
     ap.add_argument("--no-start", action="store_true")
     a = ap.parse_args()
@@ -165,11 +181,21 @@ def main():
         for d in drivers:
             env = driver_env(d, display)
             label = f"{d} (Xvfb {SCREEN})" if d == "x11" else d
-            if not a.no_start:
-                gm, bm, r, gmin, gmax, bmin, bmax, size = start_bench(game, bare, env, a.runs, a.scene)
-                print(f"{label}, software, window {size}: start to first present of {a.scene}, median of {a.runs}: "
-                      f"game {gm:.1f} ms ({gmin:.1f}..{gmax:.1f}), bare {bm:.1f} ms ({bmin:.1f}..{bmax:.1f}), "
+            caches = ("cold", "warm", "rasters-cold") if a.cache == "all" else (a.cache,)
+            for cache in caches if not a.no_start else ():
+                gm, bm, r, gmin, gmax, bmin, bmax, size = start_bench(game, bare, env, a.runs, a.scene, cache)
+                what = {"cold": "new data folder", "warm": "data folder of an earlier start",
+                        "rasters-cold": "earlier data folder without its rasters"}[cache]
+                print(f"{label}, software, window {size}, {what}: start to first present of {a.scene}, median of "
+                      f"{a.runs}: game {gm:.1f} ms ({gmin:.1f}..{gmax:.1f}), bare {bm:.1f} ms ({bmin:.1f}..{bmax:.1f}), "
                       f"game/bare {gm / bm:.2f} (median of pair ratios {r:.2f})")
+                print("ROW " + json.dumps({
+                    "measure": f"window start to first frame of {a.scene} ({d}, {what})", "value": round(gm, 1),
+                    "unit": "ms", "floor_name": "bare SDL2 window", "floor": round(bm, 1), "ratio": round(r, 3),
+                    "target": 1.2 if cache == "warm" else None, "target_of": "ratio", "better": "lower",
+                    "note": "ratio: median of interleaved pair ratios",
+                    "command": f"python3 bench/desktop_start.py --build {{build}} --no-frames --drivers {d} "
+                               f"--cache {cache} --runs {a.runs}"}))
             if not a.no_frames:
                 for size in (None, "540x960"):
                     g, b, shown = frame_bench(game, bare, env, a.frames, a.frame_runs, size)

@@ -33,6 +33,11 @@ SUITE = [
     ("routines", ["python3", "{root}/bench/routine_pair.py", "--build", "{build}"]),
     ("simulation", ["python3", "{root}/bench/simulation.py", "--build", "{build}"]),
     ("scene_switch", ["python3", "{root}/bench/scene_switch.py", "--build", "{build}"]),
+    ("start-headless", ["python3", "bench/headless_start.py", "--build", "{build}", "--data", "existing", "--cpu", "11"]),
+    ("start-headless-new", ["python3", "bench/headless_start.py", "--build", "{build}", "--data", "new", "--cpu", "11"]),
+    ("start-window", ["python3", "bench/desktop_start.py", "--build", "{build}", "--no-frames", "--drivers", "x11",
+                      "--cache", "all", "--runs", "15"]),
+    ("memory-window", ["python3", "bench/window_memory.py", "--build", "{build}", "--data", "warm", "--runs", "3"]),
 ]
 
 

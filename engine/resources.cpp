@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -90,9 +91,12 @@ void Resources::LoadManifests() {
   namespace fs = std::filesystem;
   for (const std::string& root : roots) {
     auto read = [&](const fs::path& p, auto&& each) {
-      std::ifstream in(p);
+      std::ifstream in(p, std::ios::binary);
       if (!in) return;
-      auto j = nlohmann::json::parse(in, nullptr, false);
+      // Parsed from memory: nlohmann reads a stream a character at a time, which
+      // was a fifth of a headless start.
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      auto j = nlohmann::json::parse(text, nullptr, false);
       if (j.is_discarded()) {
         Complain("cannot read " + Printable(p.string()), LogLevel::Error);
         return;

@@ -477,18 +477,6 @@ int RunScript(WindowRun& w, const std::string& script, const std::vector<ScriptC
 
 }  // namespace
 
-ScriptCommand ClickCommand() {
-  return {"click", "click X Y", 3, nullptr,
-          "In the window only: a mouse click at X, Y design pixels of the game area\n"
-          "(0..1080 from the left, 0..1920 from the top), through the window's input."};
-}
-
-ScriptCommand ScreenshotCommand() {
-  return {"screenshot", "screenshot FILE", 2, nullptr,
-          "In the window only: one drawn step of 1/60 s, then what the window\n"
-          "shows is written to FILE as a PNG."};
-}
-
 int RunDesktop(Engine& engine, const DesktopOptions& options) {
   const Uint64 startTicks = SDL_GetPerformanceCounter();
 #ifdef __GLIBC__
@@ -548,6 +536,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         f.Add("font faces", r->texts().faceCount(), desktop::TextCache::faceCapacity());
       }
     });
+    renderer.sprites().UseDiskCache(desktop::RasterCacheFolder(engine.device->persistentDataPath));
     // A screenshot needs no sound; a device is opened only when one was named.
     std::unique_ptr<desktop::MixerAudio> audio;
     if (!screenshot || std::getenv("SDL_AUDIODRIVER")) {

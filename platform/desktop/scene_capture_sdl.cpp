@@ -62,6 +62,7 @@ bool OffscreenCapture::Ready() {
     return false;
   }
   renderer_ = std::make_unique<Renderer>(engine_, sdl_);
+  renderer_->sprites().UseDiskCache(RasterCacheFolder(engine_.device->persistentDataPath));
   engine_.resources.releaseSprite = [r = renderer_.get()](Sprite& s) { r->sprites().Release(s); };
   return true;
 }
@@ -76,11 +77,6 @@ bool OffscreenCapture::Frame(capture::Picture& out) {
 
 Sprite* OffscreenCapture::LoadPicture(const std::string& path) {
   return Readable(path) && Ready() ? renderer_->sprites().AddFromFile(path) : nullptr;
-}
-
-void ProvideSceneCapture(Engine& engine, bool headless) {
-  if (headless) engine.Provide<capture::SceneCapture>(std::make_shared<OffscreenCapture>(engine));
-  else engine.Provide<capture::SceneCapture>(std::make_shared<WindowCapture>());
 }
 
 }  // namespace vel::desktop

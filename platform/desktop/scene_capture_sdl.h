@@ -45,7 +45,4 @@ class OffscreenCapture : public capture::SceneCapture {
   bool failed_ = false;  // told once
 };
 
-// Headless runs get the off-screen capture, window runs the window's.
-void ProvideSceneCapture(Engine& engine, bool headless);
-
 }  // namespace vel::desktop

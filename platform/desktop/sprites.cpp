@@ -6,11 +6,17 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include "platform/desktop/content_files.h"
 #include "platform/desktop/worker_pool.h"
@@ -29,6 +35,9 @@ constexpr int kSettleFrames = 30;
 constexpr size_t kMaxVariants = 4;  // rasters of other sizes kept for one picture
 // A scene's first frame can need dozens of rasters (58 for the dress-up scene).
 constexpr size_t kMaxWorkers = 16;
+// A frame that made rasters of this many pixels gives the freed memory back.
+constexpr long kTrimAfterPixels = 1 << 20;
+constexpr uint64_t kTrimEveryFrames = 300;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,6 +96,7 @@ SpriteCache::SpriteCache(Engine& engine, SDL_Renderer* renderer)
       pool_(std::make_unique<WorkerPool>(std::min<size_t>(kMaxWorkers, std::max(1u, std::thread::hardware_concurrency())) - 1)) {}
 
 SpriteCache::~SpriteCache() {
+  trimmer_.reset();
   for (auto& [sprite, t] : entries_) {
     if (t->texture) SDL_DestroyTexture(t->texture);
     for (auto& v : t->variants) SDL_DestroyTexture(v->texture);
@@ -145,7 +155,67 @@ struct CacheJob : RasterJob {
       : RasterJob(t->svg, s->width, s->height, sc, scY), texture(t), sprite(s) {}
   SpriteTexture* texture;
   const Sprite* sprite;
+  // The disk cache's key for the size the job was sized to (0: no disk cache).
+  uint64_t key = 0;
+  int keyW = 0, keyH = 0;
+  bool onDisk = false;  // a file is there to try
+  bool loaded = false;  // and it was read
+  RasterFile file;      // its header read (Prefetch)
+  SDL_Texture* tex = nullptr;  // locked: the file's pixels are read straight into it
+  void* pixels = nullptr;
+  int pitch = 0;
+  StoredRaster stored;  // or read here (Get); or, rasterised, its visible pixels
+  std::shared_ptr<std::atomic<size_t>> bandsLeft;
+  bool compacted = false;  // `stored` holds the finished raster
+  // The key to store the finished raster under: none when planning changed the size.
+  uint64_t Keep() const { return key && pw == keyW && ph == keyH ? key : 0; }
+  // After its last band (on that band's thread): only the visible pixels are kept,
+  // so a first frame's whole-size bands do not all live until the uploads.
+  void Compact() {
+    Finish();
+    if (!error.empty()) return;
+    stored = StoredRaster::Of(raster, opaque, inside);
+    for (const RasterPart::Piece& p : raster.pieces) SDL_FreeSurface(p.surface);
+    raster.pieces.clear();
+    compacted = true;
+  }
 };
+
+// Where a stored raster's pixels lie in the whole raster.
+RasterPart PlaceOf(const StoredRaster& r) {
+  RasterPart where;
+  where.fullW = r.fullW, where.fullH = r.fullH, where.x = r.x, where.y = r.y, where.w = r.w, where.h = r.h;
+  return where;
+}
+
+constexpr size_t kLoadFromDisk = static_cast<size_t>(-1);  // a work item that reads the job's file
+
+// Sizes `j` and looks for its raster in the disk cache (a file there, not yet read).
+void KeyOnDisk(RasterDiskCache* disk, CacheJob& j) {
+  if (!disk) return;
+  j.Size();
+  j.key = RasterDiskCache::Key(*j.svg, j.pw, j.ph);
+  j.keyW = j.pw, j.keyH = j.ph;
+  j.onDisk = access(disk->PathOf(j.key).c_str(), F_OK) == 0;
+}
+
+// The same, and when a file is there its header read and a texture of its size
+// made and locked for a worker to read the pixels into: no copy of them is held
+// beside the textures (a scene's first frame reads dozens).
+void OpenOnDisk(RasterDiskCache* disk, SDL_Renderer* renderer, CacheJob& j) {
+  KeyOnDisk(disk, j);
+  if (!j.onDisk) return;
+  j.onDisk = false;
+  if (!disk->Open(j.key, j.file)) return;
+  j.tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, j.file.info.w,
+                            j.file.info.h);
+  if (j.tex && SDL_LockTexture(j.tex, nullptr, &j.pixels, &j.pitch) == 0) {
+    j.onDisk = true;
+    return;
+  }
+  if (j.tex) SDL_DestroyTexture(j.tex);
+  j.tex = nullptr;
+}
 
 float NeededScale(const Sprite& s, float pxW, float pxH) {
   return std::max(pxW / std::max(s.width, 1.f), pxH / std::max(s.height, 1.f));
@@ -158,8 +228,12 @@ bool NeedsRaster(const SpriteTexture& t, float need) {
 
 }  // namespace
 
-void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, const RasterPart& raster,
-                          bool opaque, bool inside, const std::string& error) {
+void SpriteCache::UseDiskCache(const std::string& folder, uint64_t maxBytes) {
+  disk_ = std::make_unique<RasterDiskCache>(folder, maxBytes);
+}
+
+void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, RasterPart& raster,
+                          bool opaque, bool inside, const std::string& error, uint64_t keep) {
   SDL_Texture* tex = raster.pieces.empty() ? nullptr
                                            // Streaming: the software renderer reads its pixels in place.
                                            : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -170,9 +244,11 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float 
       SDL_Rect rows{0, from - raster.y, raster.w, to - from};
       SDL_UpdateTexture(tex, &rows, p.Row(from - p.row0) + raster.x * 4, p.surface->pitch);
     }
-    SDL_FreeSurface(p.surface);
   }
-  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // Copied out now, so the bands' surfaces go at once (a first frame makes dozens).
+  if (tex && keep && disk_) disk_->Store(keep, StoredRaster::Of(raster, opaque, inside));
+  for (const RasterPart::Piece& p : raster.pieces) SDL_FreeSurface(p.surface);
+  raster.pieces.clear();
   if (!tex) {
     if (reported_.insert("raster:" + s.path).second)
       engine_.log.Write("Desktop: cannot rasterise sprite \"" + s.path + "\": " +
@@ -181,16 +257,31 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float 
     t.scale = std::max(t.scale, scale);  // do not retry every frame
     return;
   }
+  Adopt(t, tex, scale, scaleY, raster, opaque, inside);
+}
+
+bool SpriteCache::Install(SpriteTexture& t, float scale, float scaleY, const StoredRaster& stored) {
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, stored.w,
+                                       stored.h);
+  if (!tex) return false;
+  SDL_UpdateTexture(tex, nullptr, stored.pixels.data(), stored.w * 4);
+  Adopt(t, tex, scale, scaleY, PlaceOf(stored), stored.opaque, stored.inside);
+  return true;
+}
+
+void SpriteCache::Adopt(SpriteTexture& t, SDL_Texture* tex, float scale, float scaleY, const RasterPart& where,
+                        bool opaque, bool inside) {
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   if (t.texture) SDL_DestroyTexture(t.texture);
   t.texture = tex;
   t.serial = NewTextureSerial();
   t.opaque = opaque;
-  t.opaqueInside = inside && raster.w == raster.fullW && raster.h == raster.fullH;
+  t.opaqueInside = inside && where.w == where.fullW && where.h == where.fullH;
   SDL_QueryTexture(tex, nullptr, nullptr, &t.width, &t.height);
-  t.fullW = raster.fullW;
-  t.fullH = raster.fullH;
-  t.cropX = raster.x;
-  t.cropY = raster.y;
+  t.fullW = where.fullW;
+  t.fullH = where.fullH;
+  t.cropX = where.x;
+  t.cropY = where.y;
   t.scale = std::max(scale, scaleY);
   t.scaleX = scale;
   t.scaleY = scaleY;
@@ -202,10 +293,15 @@ SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
   float need = NeededScale(s, pxW, pxH);
   if (NeedsRaster(*t, need)) {
     CacheJob job(t, &s, pxW / std::max(s.width, 1.f), pxH / std::max(s.height, 1.f));
-    job.Plan(1);
-    job.RunBand(0);
-    job.Finish();
-    Install(*t, s, job.scale, job.scaleY, job.raster, job.opaque, job.inside, job.error);
+    KeyOnDisk(disk_.get(), job);
+    if (job.onDisk && disk_->Load(job.key, job.stored)) {
+      Install(*t, job.scale, job.scaleY, job.stored);
+    } else {
+      job.Plan(1);
+      job.RunBand(0);
+      job.Finish();
+      Install(*t, s, job.scale, job.scaleY, job.raster, job.opaque, job.inside, job.error, job.Keep());
+    }
   }
   if (!t->Fits(pxW, pxH))
     for (auto& v : t->variants)
@@ -290,26 +386,121 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
   }
   if (jobs.empty()) {
     if (meanwhile) meanwhile();
+    // What a scene frees as it goes (an intro's pictures and texts, rasters of
+    // other sizes) goes back too, now and then.
+    if (frame_ - lastTrim_ >= kTrimEveryFrames) Trim();
     return;
   }
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  // Bands of the big rasters and the small ones whole, largest first, on one queue.
-  std::vector<std::pair<RasterJob*, size_t>> work;
-  for (CacheJob& j : jobs) {
+  // Files of the disk cache read, bands of the big rasters and the small ones
+  // whole, largest first, on one queue.
+  std::vector<std::pair<CacheJob*, size_t>> work;
+  auto plan = [&](CacheJob& j) {
     j.Plan(std::min(cores, kMaxWorkers));
+    j.bandsLeft = std::make_shared<std::atomic<size_t>>(j.bands.size());
     for (size_t b = 0; b < j.bands.size(); ++b) work.emplace_back(&j, b);
+  };
+  for (CacheJob& j : jobs) {
+    OpenOnDisk(disk_.get(), renderer_, j);
+    if (j.onDisk) work.emplace_back(&j, kLoadFromDisk);
+    else plan(j);
   }
-  auto pixels = [](const std::pair<RasterJob*, size_t>& w) {
+  auto pixels = [](const std::pair<CacheJob*, size_t>& w) {
+    if (w.second == kLoadFromDisk) return static_cast<long>(w.first->pw) * w.first->ph;
     const Band& b = w.first->bands[w.second];
     return static_cast<long>(w.first->pw) * (b.doc.empty() ? w.first->ph : b.rows);
   };
-  std::stable_sort(work.begin(), work.end(), [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
-  pool_->Run(work.size(), [&](size_t i) { work[i].first->RunBand(work[i].second); }, meanwhile);
-  // Textures belong to the renderer's thread.
+  auto run = [&](const std::function<void()>& alongside) {
+    std::stable_sort(work.begin(), work.end(), [&](const auto& a, const auto& b) { return pixels(a) > pixels(b); });
+    pool_->Run(work.size(), [&](size_t i) {
+      CacheJob& j = *work[i].first;
+      if (work[i].second == kLoadFromDisk) {
+        j.loaded = disk_->Read(j.file, static_cast<uint32_t*>(j.pixels), j.pitch);
+        return;
+      }
+      j.RunBand(work[i].second);
+      if (j.bandsLeft->fetch_sub(1) == 1) j.Compact();
+    }, alongside);
+  };
+  run(meanwhile);
+  // A file that did not check out: made from the document after all.
+  work.clear();
   for (CacheJob& j : jobs) {
-    j.Finish();
-    Install(*j.texture, *j.sprite, j.scale, j.scaleY, j.raster, j.opaque, j.inside, j.error);
+    if (j.tex) SDL_UnlockTexture(j.tex);
+    if (j.onDisk && !j.loaded) {
+      SDL_DestroyTexture(j.tex);
+      j.tex = nullptr;
+      plan(j);
+    }
   }
+  if (!work.empty()) run({});
+  // Textures belong to the renderer's thread.
+  long made = 0;
+  for (CacheJob& j : jobs) {
+    made += static_cast<long>(j.pw) * j.ph;
+    if (j.loaded) {
+      const StoredRaster& r = j.file.info;
+      Adopt(*j.texture, j.tex, j.scale, j.scaleY, PlaceOf(r), r.opaque, r.inside);
+      continue;
+    }
+    if (j.compacted && Install(*j.texture, j.scale, j.scaleY, j.stored)) {
+      if (disk_ && j.Keep()) disk_->Store(j.Keep(), std::move(j.stored));
+      std::vector<uint32_t>().swap(j.stored.pixels);
+      continue;
+    }
+    if (j.error.empty() && j.compacted) j.error = SDL_GetError();
+    Install(*j.texture, *j.sprite, j.scale, j.scaleY, j.raster, j.opaque, j.inside, j.error);  // says why
+  }
+  // The bands, the rasteriser's working memory and the files read were freed on
+  // many threads' heaps, which keep what they are given back: after a burst (a
+  // scene's first frame) hand it to the system, or the process stays at the
+  // burst's peak for the rest of the scene.
+  if (made >= kTrimAfterPixels) Trim();
+}
+
+// malloc_trim can take milliseconds (it returns pages one range at a time): on a
+// thread of its own, so no frame waits for it.
+class SpriteCache::Trimmer {
+ public:
+  Trimmer() : thread_([this] { Loop(); }) {}
+  ~Trimmer() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  void Ask() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      asked_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || asked_; });
+      if (stop_) return;
+      asked_ = false;
+      lock.unlock();
+      malloc_trim(0);
+      lock.lock();
+    }
+  }
+  std::mutex m_;
+  std::condition_variable wake_;
+  bool asked_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+void SpriteCache::Trim() {
+  lastTrim_ = frame_;
+  if (!trimmer_) trimmer_ = std::make_unique<Trimmer>();
+  trimmer_->Ask();
 }
 
 Sprite* SpriteCache::AddFromFile(const std::string& path) {

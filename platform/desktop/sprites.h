@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "platform/desktop/raster_cache.h"
 #include "platform/desktop/svg_bands.h"
 
 struct SDL_Renderer;
@@ -94,24 +95,38 @@ class SpriteCache {
   Sprite* AddFromFile(const std::string& path);
   // The same for pixels decoded elsewhere (RGBA rows, top first).
   Sprite* AddFromPixels(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba);
+  // Keeps rasters in `folder` between runs (raster_cache.h) from now on; `maxBytes` bounds it.
+  void UseDiskCache(const std::string& folder, uint64_t maxBytes = RasterDiskCache::kDefaultMaxBytes);
+  RasterDiskCache* disk() { return disk_.get(); }
   // A soft white dot for particles that name no sprite.
   SDL_Texture* Dot();
   size_t size() const { return entries_.size(); }
 
  private:
   SpriteTexture* Create(Sprite& s);
+  // Hands the memory the process freed back to the system (malloc keeps it).
+  void Trim();
   // Uploads `surf` (freed here) as the picture of the sprite `name`.
   Sprite* AddSurface(const std::string& name, SDL_Surface* surf);
-  // Uploads a finished raster (main thread), or logs why there is none.
-  void Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, const RasterPart& raster, bool opaque,
-               bool inside, const std::string& error);
+  // Uploads a finished raster (main thread) and frees its surfaces, or logs why
+  // there is none; with a `keep` key it is also queued for the disk cache.
+  void Install(SpriteTexture& t, const Sprite& s, float scale, float scaleY, RasterPart& raster, bool opaque,
+               bool inside, const std::string& error, uint64_t keep = 0);
+  // Uploads a raster read from the disk cache or compacted; false when it cannot.
+  bool Install(SpriteTexture& t, float scale, float scaleY, const StoredRaster& stored);
+  void Adopt(SpriteTexture& t, SDL_Texture* tex, float scale, float scaleY, const RasterPart& where, bool opaque,
+             bool inside);
 
   Engine& engine_;
   SDL_Renderer* renderer_;
   std::unordered_map<const Sprite*, std::unique_ptr<SpriteTexture>> entries_;
   std::set<std::string> reported_;  // missing pictures already logged
   std::unique_ptr<WorkerPool> pool_;
+  std::unique_ptr<RasterDiskCache> disk_;
   uint64_t frame_ = 0;              // Prefetch calls
+  uint64_t lastTrim_ = 0;
+  class Trimmer;
+  std::unique_ptr<Trimmer> trimmer_;
   std::vector<SpriteTexture*> seen_;
   SDL_Texture* dot_ = nullptr;
 };

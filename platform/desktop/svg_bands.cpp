@@ -362,14 +362,32 @@ std::string StretchedDoc(const std::string& svg, int pw, int ph) {
 
 // ---- the job ----------------------------------------------------------------------
 
-void RasterJob::Plan(size_t maxBands, long pixelsPerBand, bool leaveOut) {
+bool RasterJob::Size() {
   float w = std::max(width, 1.f), h = std::max(height, 1.f);
-  bands.clear();
   if (scaleY > 0 && std::abs(scaleY - scale) > scale * 0.005f) {
     scale = std::min(scale, kMaxTextureSide / w);
     scaleY = std::min(scaleY, kMaxTextureSide / h);
     pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
     ph = std::max(1, static_cast<int>(std::ceil(h * scaleY)));
+    return true;
+  }
+  SizeWhole();
+  return false;
+}
+
+void RasterJob::SizeWhole() {
+  float w = std::max(width, 1.f), h = std::max(height, 1.f);
+  scale = std::max(scale, scaleY);
+  scaleY = scale;
+  scale = std::min(scale, kMaxTextureSide / std::max(w, h));
+  scaleY = scale;
+  pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
+  ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
+}
+
+void RasterJob::Plan(size_t maxBands, long pixelsPerBand, bool leaveOut) {
+  bands.clear();
+  if (Size()) {
     Band b;
     b.doc = StretchedDoc(*svg, pw, ph);
     b.rows = ph;
@@ -378,13 +396,8 @@ void RasterJob::Plan(size_t maxBands, long pixelsPerBand, bool leaveOut) {
       bands.push_back(std::move(b));
       return;
     }
+    SizeWhole();
   }
-  scale = std::max(scale, scaleY);
-  scaleY = scale;
-  scale = std::min(scale, kMaxTextureSide / std::max(w, h));
-  scaleY = scale;
-  pw = std::max(1, static_cast<int>(std::ceil(w * scale)));
-  ph = std::max(1, static_cast<int>(std::ceil(h * scale)));
   size_t n = std::min<size_t>(maxBands, static_cast<size_t>(static_cast<long>(pw) * ph / pixelsPerBand));
   BandLayout layout;
   if (n >= 2 && layout.Plan(*svg, pw, ph, leaveOut) && layout.surfH >= static_cast<int>(n) * 16) {

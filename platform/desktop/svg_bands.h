@@ -79,11 +79,16 @@ struct RasterJob {
   // `maxBands` bands of about `pixelsPerBand` pixels, each leaving out the shapes
   // outside it when `leaveOut`; stretched pictures are made in one piece.
   void Plan(size_t maxBands, long pixelsPerBand = kBandPixels, bool leaveOut = true);
+  // Only the sizing of Plan (scale, scaleY, pw, ph; cheap): true when drawn stretched.
+  bool Size();
   void RunBand(size_t i);
   // Decides what the texture keeps of the bands: the visible pixels (plus a clear
   // pixel around them, so filtered scaling sees the same neighbours), or the whole
   // raster when cropping saves little. Nothing is copied here.
   void Finish();
+
+ private:
+  void SizeWhole();
 };
 
 // The ARGB pixels `svg` rasterises to (w x h, sized the way SDL_image fits it into

@@ -1,0 +1,235 @@
+// Rasters kept on disk between runs: read back exactly as made, made again when
+// the art changes or a file is damaged, and held under their size bound.
+#ifdef VELMIRA_HAVE_DESKTOP
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/desktop/raster_cache.h"
+#include "platform/desktop/sprites.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/program.h"
+
+namespace vel::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kArt =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='60' viewBox='0 0 120 60'>"
+    "<rect x='10' y='5' width='60' height='40' fill='#c03060'/><circle cx='90' cy='40' r='15' fill='#3060c0' "
+    "fill-opacity='0.5'/></svg>";
+
+// A finished raster of `svg` about pw pixels wide, as the sprite cache stores it,
+// and its key.
+StoredRaster Made(const std::string& svg, int pw, uint64_t& key) {
+  RasterJob job(svg, 120, 60, pw / 120.f);
+  job.Plan(1);
+  job.RunBand(0);
+  job.Finish();
+  EXPECT_TRUE(job.error.empty()) << job.error;
+  key = RasterDiskCache::Key(svg, job.pw, job.ph);
+  StoredRaster r = StoredRaster::Of(job.raster, job.opaque, job.inside);
+  for (const auto& p : job.raster.pieces) SDL_FreeSurface(p.surface);
+  return r;
+}
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(RasterDiskCache, AStoredRasterReadsBackAsMadeUnderAKeyOfTheArtAndSize) {
+  testing::TempFolder dir;
+  const std::string art = kArt;
+  std::string other = art;
+  other[other.find("c03060")] = 'd';
+  EXPECT_NE(RasterDiskCache::Key(art, 240, 120), RasterDiskCache::Key(other, 240, 120));
+  EXPECT_NE(RasterDiskCache::Key(art, 240, 120), RasterDiskCache::Key(art, 241, 120));
+  EXPECT_NE(RasterDiskCache::Key(art, 240, 120), RasterDiskCache::Key(art, 240, 121));
+  EXPECT_EQ(RasterDiskCache::Key(art, 240, 120), RasterDiskCache::Key(std::string(art), 240, 120));
+
+  uint64_t key = 0;
+  const StoredRaster want = Made(art, 240, key);
+  {
+    RasterDiskCache cache((dir.path / "r").string());
+    StoredRaster none;
+    EXPECT_FALSE(cache.Load(key, none));
+    cache.Store(key, want);
+    cache.Flush();
+    EXPECT_EQ(cache.counts().written, 1);
+  }
+  RasterDiskCache later((dir.path / "r").string());
+  StoredRaster got;
+  ASSERT_TRUE(later.Load(key, got));
+  EXPECT_EQ(got.fullW, want.fullW);
+  EXPECT_EQ(got.fullH, want.fullH);
+  EXPECT_EQ(got.x, want.x);
+  EXPECT_EQ(got.y, want.y);
+  EXPECT_EQ(got.w, want.w);
+  EXPECT_EQ(got.h, want.h);
+  EXPECT_LT(got.w, got.fullW);  // cropped to what is visible
+  EXPECT_FALSE(got.opaque);
+  EXPECT_EQ(got.pixels, want.pixels);
+  // Nothing is left beside the file (the temporary one was renamed over).
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "r"), fs::directory_iterator()), 1);
+}
+
+TEST(RasterDiskCache, ADamagedFileIsRefusedNeverTrusted) {
+  struct Damage {
+    const char* name;
+    std::function<void(std::string&)> apply;
+  };
+  const Damage cases[] = {
+      {"empty", [](std::string& b) { b.clear(); }},
+      {"header cut", [](std::string& b) { b.resize(40); }},
+      {"pixels cut", [](std::string& b) { b.resize(b.size() - 4); }},
+      {"one byte longer", [](std::string& b) { b.push_back('\0'); }},
+      {"a pixel flipped", [](std::string& b) { b[b.size() - 7] ^= 0x10; }},
+      {"the width changed", [](std::string& b) { b[36] ^= 1; }},
+      {"the format changed", [](std::string& b) { b[16] ^= 1; }},
+      {"another file's", [](std::string& b) { b[8] ^= 1; }},
+      {"not a raster", [](std::string& b) { b.assign(b.size(), 'x'); }},
+  };
+  testing::TempFolder dir;
+  const std::string art = kArt;
+  RasterDiskCache cache((dir.path / "r").string());
+  uint64_t key = 0;
+  StoredRaster made = Made(art, 240, key);
+  cache.Store(key, std::move(made));
+  cache.Flush();
+  const fs::path file = cache.PathOf(key);
+  const std::string good = Bytes(file);
+  int rejected = 0;
+  for (const Damage& d : cases) {
+    std::string bad = good;
+    d.apply(bad);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
+    StoredRaster got;
+    EXPECT_FALSE(cache.Load(key, got)) << d.name;
+    EXPECT_TRUE(got.pixels.empty()) << d.name;
+    EXPECT_EQ(cache.counts().rejected, ++rejected) << d.name;
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << good;
+  StoredRaster got;
+  EXPECT_TRUE(cache.Load(key, got));
+}
+
+TEST(RasterDiskCache, TheFolderIsHeldUnderItsBoundByDroppingTheLeastRecentlyUsed) {
+  testing::TempFolder dir;
+  const std::string art = kArt;
+  // Each raster of this art at about 240 px keeps some 190 x 100 visible pixels,
+  // about 76 KB: room for five, trimmed to three quarters of that.
+  RasterDiskCache cache((dir.path / "r").string(), 400 * 1024);
+  std::vector<uint64_t> keys;
+  for (int i = 0; i < 8; ++i) {
+    uint64_t key = 0;
+    StoredRaster r = Made(art, 240 + i * 4, key);
+    keys.push_back(key);
+    cache.Store(key, std::move(r));
+    cache.Flush();
+    StoredRaster first;
+    if (i > 0) {
+      EXPECT_TRUE(cache.Load(keys[0], first)) << i;  // used every time: kept
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // distinct times of use
+  }
+  uint64_t total = 0;
+  for (auto& f : fs::directory_iterator(dir.path / "r")) total += f.file_size();
+  EXPECT_LE(total, 400u * 1024);
+  EXPECT_GT(cache.counts().evicted, 0);
+  StoredRaster got;
+  EXPECT_TRUE(cache.Load(keys[0], got));
+  EXPECT_TRUE(cache.Load(keys[7], got));
+  EXPECT_FALSE(cache.Load(keys[1], got));
+}
+
+// The sprite cache over a software renderer, as the off-screen capture draws.
+class SpriteDiskCacheTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    engine.resources.roots = {dir.path.string()};
+    engine.resources.AddSpriteInfo("pic", 120, 60);
+    Art(kArt);
+  }
+  void TearDown() override {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  void Art(const std::string& svg) { dir.Write("art/pic.svg", svg); }
+  // Draws the picture at 240 x 120 through a fresh sprite cache (a new run);
+  // the pixels drawn, and the disk cache's counts after it.
+  struct Run {
+    std::vector<uint32_t> drawn;
+    int hits, rejected, written;
+  };
+  Run Draw() {
+    Sprite* s = engine.resources.LoadSprite("pic");
+    Run r{};
+    {
+      SpriteCache sprites(engine, renderer);
+      sprites.UseDiskCache((dir.path / "cache").string());
+      sprites.Prefetch({{s, 240, 120}});
+      SpriteTexture* t = sprites.Get(*s, 240, 120);
+      EXPECT_TRUE(t);
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      SDL_Rect to{t->cropX, t->cropY, t->width, t->height};
+      SDL_RenderCopy(renderer, t->texture, nullptr, &to);
+      SDL_RenderFlush(renderer);
+      auto* px = static_cast<uint32_t*>(surface->pixels);
+      r.drawn.assign(px, px + surface->w * surface->h);
+      sprites.disk()->Flush();
+      r.hits = sprites.disk()->counts().hits;
+      r.rejected = sprites.disk()->counts().rejected;
+      r.written = sprites.disk()->counts().written;
+    }
+    return r;
+  }
+  testing::TempFolder dir;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+TEST_F(SpriteDiskCacheTest, ALaterRunDrawsFromTheFileWhatTheFirstRasterised) {
+  Run first = Draw();
+  EXPECT_EQ(first.hits, 0);
+  EXPECT_EQ(first.written, 1);
+  Run second = Draw();
+  EXPECT_EQ(second.hits, 1);
+  EXPECT_EQ(second.written, 0);
+  EXPECT_EQ(second.drawn, first.drawn);
+}
+
+TEST_F(SpriteDiskCacheTest, ChangedArtAndADamagedFileAreRasterisedAgain) {
+  Run before = Draw();
+  std::string changed = kArt;
+  changed.replace(changed.find("c03060"), 6, "30c060");
+  Art(changed);
+  Run after = Draw();
+  EXPECT_EQ(after.hits, 0);
+  EXPECT_EQ(after.written, 1);
+  EXPECT_NE(after.drawn, before.drawn);
+  for (auto& f : fs::directory_iterator(dir.path / "cache")) {
+    std::string b = Bytes(f.path());
+    b[b.size() / 2] ^= 0x55;
+    std::ofstream(f.path(), std::ios::binary | std::ios::trunc) << b;
+  }
+  Run damaged = Draw();
+  EXPECT_EQ(damaged.rejected, 1);
+  EXPECT_EQ(damaged.written, 1);  // made again and written over
+  EXPECT_EQ(damaged.drawn, after.drawn);
+  EXPECT_EQ(Draw().hits, 1);
+}
+
+}  // namespace
+}  // namespace vel::desktop
+#endif

@@ -1,0 +1,79 @@
+// The program keeps SDL (and what only the window needs) and libcurl in modules
+// beside it, loaded when first needed: a headless run maps none of them, and a
+// program without its modules says what is missing instead of starting broken.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/harness/program.h"
+
+namespace vel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shared objects the dynamic loader opened for a run (LD_DEBUG=libs).
+std::string LoadedLibraries(const std::string& args, const fs::path& data) {
+  testing::ProgramExit r = testing::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs timeout 60 "
+                                               VELMIRA_BINARY " --data-dir " + testing::ShellWord(data.string()) +
+                                               " " + args);
+  EXPECT_EQ(r.code, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+  std::string opened;
+  for (size_t at = 0; (at = r.err.find("calling init: ", at)) != std::string::npos; ++at)
+    opened += r.err.substr(at, r.err.find('\n', at) - at) + "\n";
+  return opened;
+}
+
+TEST(ProgramModules, AHeadlessRunLoadsNoWindowingSoundImageBusOrDownloadLibrary) {
+  testing::TempFolder dir;
+  std::string opened = LoadedLibraries("--headless --frames 30", dir.path / "data");
+  ASSERT_NE(opened.find("libc.so"), std::string::npos) << "LD_DEBUG gave no list:\n" << opened;
+  for (const char* lib : {"libSDL2", "libX11", "libasound", "libpulse", "libfontconfig", "libfreetype", "libpng",
+                          "libjpeg", "libdbus", "libcurl", "libssl", "libgnutls", "velmira_desktop", "velmira_curl"})
+    EXPECT_EQ(opened.find(lib), std::string::npos) << lib << " was loaded:\n" << opened;
+}
+
+#ifdef VELMIRA_HAVE_DESKTOP
+TEST(ProgramModules, AHeadlessPhotoLoadsTheDesktopModuleAndDrawsIt) {
+  testing::TempFolder dir;
+  // The photo preview asks for a picture of the scene: drawn off screen by the module.
+  testing::ProgramExit r = testing::RunCommand("env -u DISPLAY LD_DEBUG=libs timeout 60 " VELMIRA_BINARY
+                                               " --headless --data-dir " + testing::ShellWord((dir.path / "d").string()) +
+                                               " --script " + testing::ShellWord(
+                                                   (fs::path(VELMIRA_SCRIPTS_DIR) / "headless_preview_photo.script").string()));
+  EXPECT_EQ(r.code, 0) << r.out << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
+  EXPECT_NE(r.err.find("libvelmira_desktop.so"), std::string::npos);
+  EXPECT_NE(r.err.find("libSDL2"), std::string::npos);
+}
+
+// Modules are bound lazily: a symbol the program does not export would only fail
+// when first called. Bound all at once here, a window run still draws.
+TEST(ProgramModules, EverySymbolOfTheDesktopModuleIsThere) {
+  testing::TempFolder dir;
+  testing::ProgramExit r = testing::RunCommand(
+      "env SDL_VIDEODRIVER=offscreen VELMIRA_RENDERER=software VELMIRA_WINDOW_SIZE=540x960 LD_BIND_NOW=1 "
+      "LSAN_OPTIONS=suppressions=" VELMIRA_SCRIPTS_DIR "/../desktop/lsan.supp:print_suppressions=0 timeout 60 "
+      VELMIRA_BINARY " --scene Splash --after 0.2 --data-dir " + testing::ShellWord((dir.path / "d").string()) +
+      " --screenshot " + testing::ShellWord((dir.path / "shot.png").string()));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir.path / "shot.png"));
+}
+
+TEST(ProgramModules, WithoutItsDesktopModuleTheProgramSaysSoAndHeadlessRunsStillPlay) {
+  testing::TempFolder dir;
+  const fs::path alone = dir.path / "velmira";
+  fs::copy_file(VELMIRA_BINARY, alone);
+  fs::permissions(alone, fs::perms::owner_all);
+  const std::string run = "env SDL_VIDEODRIVER=offscreen timeout 60 " + testing::ShellWord(alone.string()) +
+                          " --data-dir " + testing::ShellWord((dir.path / "d").string());
+  testing::ProgramExit window = testing::RunCommand(run + " --scene Splash");
+  EXPECT_EQ(window.code, 2);
+  EXPECT_NE(window.err.find("cannot open a window: the desktop backend did not load"), std::string::npos) << window.err;
+  EXPECT_NE(window.err.find("libvelmira_desktop.so"), std::string::npos) << window.err;
+  EXPECT_EQ(testing::RunCommand(run + " --headless --frames 60").code, 0);
+}
+#endif
+
+}  // namespace
+}  // namespace vel
