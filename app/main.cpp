@@ -2,10 +2,13 @@
 // time step and no window: for play scripts, tests and simulation.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "content/build_list.h"
 #include "content/settings.h"
@@ -157,6 +160,20 @@ std::string DefaultDataDir() {
   return ".velmira";
 }
 
+// Every simulated game builds and tears down the challenge scene (about 1,500
+// objects), and glibc's per-thread cache of freed blocks (7 of each size) overflows
+// into the arenas' bins at once. A deeper cache plays the same games about 15%
+// faster; glibc reads it only from the environment at start, so the run starts
+// itself again with it. Where that fails, the games run with the default cache.
+void DeepenFreedBlockCache(char** argv) {
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (tunables && std::strstr(tunables, "glibc.malloc.tcache_count")) return;
+  std::string deeper = (tunables && *tunables ? std::string(tunables) + ":" : std::string()) +
+                       "glibc.malloc.tcache_count=1000";
+  if (::setenv("GLIBC_TUNABLES", deeper.c_str(), 1) != 0) return;
+  ::execv("/proc/self/exe", argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,6 +191,7 @@ int main(int argc, char** argv) {
     }
   }
   if (o.simulate > 0) {  // in memory: the games leave no stored state behind
+    DeepenFreedBlockCache(argv);
     vel::content::SimulationConfig sim;
     sim.games = static_cast<int>(o.simulate);
     sim.seed = o.seed;

@@ -1,5 +1,6 @@
 #include "game/crosspromo/promo_files.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,17 @@
 namespace vel::game {
 
 namespace fs = std::filesystem;
+
+namespace {
+std::atomic<int> jobsRunning{0};
+// A background job counts from its launch to the end of its thread's work (not the
+// end of its future, which a routine may hold for longer).
+struct JobEnd {
+  ~JobEnd() { --jobsRunning; }
+};
+}  // namespace
+
+int PromoJobsRunning() { return jobsRunning.load(); }
 
 std::string PromoDataFolder() { return Engine::Current().Service<device::Folders>().Data().string(); }
 
@@ -45,7 +57,9 @@ PromoWrite WritePromoFile(const std::string& file, std::string bytes) {
     refused.set_value(why.empty() ? "no data folder" : why);
     return refused.get_future().share();
   }
+  ++jobsRunning;
   return std::async(std::launch::async, [target = target.string(), bytes = std::move(bytes)] {
+           JobEnd end;
            std::string failed;
            return WriteFileAtomically(target, bytes, failed) ? std::string() : failed.empty() ? "not written" : failed;
          }).share();
@@ -56,7 +70,9 @@ namespace {
 // decoder keeps per thread.
 std::shared_future<PromoPicture> WithCodec(std::function<void(const web::PictureCodec&, PromoPicture&)> job) {
   web::PictureCodec codec = Engine::Current().Service<web::PictureCodec>();
+  ++jobsRunning;
   return std::async(std::launch::async, [codec, job = std::move(job)] {
+           JobEnd end;
            PromoPicture out;
            job(codec, out);
            if (codec.decoder) codec.decoder->ThreadEnding();

@@ -27,6 +27,10 @@ std::optional<std::string> ReadPromoFile(const std::string& path, size_t maxByte
 using PromoWrite = std::shared_future<std::string>;
 PromoWrite WritePromoFile(const std::string& file, std::string bytes);
 
+// The lists' background jobs (file writes, picture checks) not yet finished: what a
+// caller that must see their results on disk waits for.
+int PromoJobsRunning();
+
 // Whether background work of the lists has finished.
 template <class T>
 bool Done(const std::shared_future<T>& w) {

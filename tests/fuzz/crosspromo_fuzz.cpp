@@ -9,16 +9,19 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "engine/engine.h"
 #include "game/ads/ad_hub.h"
 #include "game/crosspromo/descriptor.h"
 #include "game/crosspromo/gif_promotion.h"
+#include "game/crosspromo/promo_files.h"
 #include "game/crosspromo/promo_lists.h"
 #include "game/crosspromo/promo_pieces.h"
 #include "platform/device/folders.h"
@@ -142,11 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::NativeAdsHandler::_updatesChecked() = false;
   engine.Dispatch([&] { engine.scenes.LoadScene("Promo"); });
   // Quarter-second frames (the loader's short real-time wait passes in one) until
-  // a few frames in a row ask nothing.
+  // a few frames in a row ask nothing and no file is being written.
   for (int frame = 0, quiet = 0; frame < 400 && quiet < 4; ++frame) {
     engine.Step(0.25);
-    quiet = run.web->pending() == 0 ? quiet + 1 : 0;
+    quiet = run.web->pending() == 0 && game::PromoJobsRunning() == 0 ? quiet + 1 : 0;
   }
+  // A job still running past the frames must not write into the next input's folder.
+  while (game::PromoJobsRunning() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   static const std::regex own(R"((Nimbrel_GifData|Nimbrel_NativeAds)\.json|StaticAds_[0-9]+\.jpg|NativeAds_[0-9]+\.png)");
   for (const auto& e : fs::directory_iterator(Root())) Check(e.path().filename() == "data");
   for (const auto& e : fs::directory_iterator(dataDir)) Check(std::regex_match(e.path().filename().string(), own));
