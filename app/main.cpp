@@ -183,6 +183,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmira: %s\n%s", error.c_str(), kUsage);
     return 2;
   }
+  // Before anything is read: the run that follows the restart reads it all again.
+  if (o.simulate > 0) DeepenFreedBlockCache(argv);
   vel::RunSettings settings;
   if (!o.settings.empty()) {
     if (std::string e = vel::LoadSettingsFile(o.settings, settings); !e.empty()) {
@@ -191,7 +193,6 @@ int main(int argc, char** argv) {
     }
   }
   if (o.simulate > 0) {  // in memory: the games leave no stored state behind
-    DeepenFreedBlockCache(argv);
     vel::content::SimulationConfig sim;
     sim.games = static_cast<int>(o.simulate);
     sim.seed = o.seed;
