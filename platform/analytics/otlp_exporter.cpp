@@ -73,6 +73,7 @@ void OtlpExporter::Answered(const web::Response& r) {
     inFlight_.clear();
     retryDelay_ = 0;
     retryAt_ = 0;
+    if (onSettled_) onSettled_();
     return;
   }
   ++failedPosts_;
@@ -86,10 +87,15 @@ void OtlpExporter::Answered(const web::Response& r) {
   Bound();
 }
 
+std::vector<Event> OtlpExporter::Unsent() const {
+  std::vector<Event> out = inFlight_;
+  out.insert(out.end(), queue_.begin(), queue_.end());
+  return out;
+}
+
 std::vector<Event> OtlpExporter::TakeUnsent() {
-  std::vector<Event> out = std::move(inFlight_);
+  std::vector<Event> out = Unsent();
   inFlight_.clear();
-  out.insert(out.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
   queue_.clear();
   if (request_) {
     *alive_ = false;  // its answer no longer concerns what is left here

@@ -57,6 +57,11 @@ class OtlpExporter {
   // Everything not yet delivered, oldest first (the batch on its way included: it
   // may arrive twice rather than not at all); the exporter is empty afterwards.
   std::vector<Event> TakeUnsent();
+  // Everything not yet delivered, as TakeUnsent gives it, left in place.
+  std::vector<Event> Unsent() const;
+  // Called when a post is settled: delivered, or refused for good (what is unsent
+  // got smaller); not on a failure that will be tried again.
+  void OnSettled(std::function<void()> f) { onSettled_ = std::move(f); }
 
   size_t queued() const { return queue_.size() + inFlight_.size(); }
   uint64_t dropped() const { return dropped_; }
@@ -81,6 +86,7 @@ class OtlpExporter {
   uint64_t dropped_ = 0, delivered_ = 0, unloggedDrops_ = 0;
   bool soon_ = false;
   int failedPosts_ = 0;
+  std::function<void()> onSettled_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // answers that come after us are ignored
 };
 

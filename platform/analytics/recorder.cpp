@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "platform/analytics/event_json.h"
 #include "platform/settings/settings.h"
+#include "platform/storage/atomic_file.h"
 
 namespace vel::analytics {
 
@@ -30,24 +31,51 @@ Recorder::Recorder(std::filesystem::path folder, WallSeconds now, LogBook& log, 
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) log_.Write("Analytics: cannot make " + folder_.string() + ": " + ec.message(), LogLevel::Error);
-  if (exporter_) ReadOutbox();
+  if (!exporter_) return;
+  ReadOutbox();
+  exporter_->OnSettled([this] { KeepUnsent(exporter_->Unsent()); });
 }
 
 Recorder::~Recorder() {
   for (std::FILE*& f : files_)
     if (f) std::fclose(f);
-  if (!exporter_) return;
-  std::vector<Event> unsent = exporter_->TakeUnsent();
+  if (exporter_) KeepUnsent(exporter_->TakeUnsent());
+}
+
+void Recorder::KeepUnsent(const std::vector<Event>& unsent) {
+  if (outbox_) std::fclose(outbox_);
+  outbox_ = nullptr;
+  outboxLines_ = unsent.size();
   std::filesystem::path outbox = folder_ / kOutbox;
-  if (unsent.empty()) return;
-  // Appended: an outbox a run without an address left is kept too.
-  const bool cut = EndsMidLine(outbox);
-  std::ofstream out(outbox, std::ios::app);
-  if (cut) out << '\n';
-  for (const Event& e : unsent) out << EventLine(e, true) << '\n';
-  out.flush();
-  if (!out) log_.Write("Analytics: " + std::to_string(unsent.size()) + " unsent events could not be kept in " + outbox.string(),
-                       LogLevel::Error);
+  std::error_code ec;
+  if (unsent.empty()) {
+    std::filesystem::remove(outbox, ec);
+    return;
+  }
+  std::string text, why;
+  for (const Event& e : unsent) text += EventLine(e, true) + '\n';
+  if (!WriteFileAtomically(outbox.string(), text, why) && !outboxFailed_) {
+    outboxFailed_ = true;
+    log_.Write("Analytics: " + std::to_string(unsent.size()) + " unsent events could not be kept in " + outbox.string() +
+                   " (" + why + ")",
+               LogLevel::Error);
+  }
+}
+
+void Recorder::AppendToOutbox(const Event& e) {
+  std::filesystem::path outbox = folder_ / kOutbox;
+  if (!outbox_) {
+    const bool cut = EndsMidLine(outbox);
+    outbox_ = std::fopen(outbox.c_str(), "a");
+    if (outbox_ && cut) std::fputc('\n', outbox_);
+  }
+  std::string line = EventLine(e, true) + '\n';
+  bool ok = outbox_ && std::fwrite(line.data(), 1, line.size(), outbox_) == line.size() && std::fflush(outbox_) == 0;
+  if (!ok && !outboxFailed_) {
+    outboxFailed_ = true;
+    log_.Write("Analytics: cannot keep unsent events in " + outbox.string() + ": " + std::strerror(errno), LogLevel::Error);
+  }
+  ++outboxLines_;
 }
 
 void Recorder::ReadOutbox() {
@@ -66,10 +94,12 @@ void Recorder::ReadOutbox() {
     }
   }
   in.close();
+  outboxLines_ = static_cast<size_t>(kept);
   if (kept) exporter_->SendSoon();
-  std::error_code ec;
   if (bad) {
-    // Lines that do not read are kept for a look, never thrown away with the rest.
+    // Lines that do not read are kept for a look, never thrown away with the rest;
+    // the whole ones stay in the outbox until they are delivered.
+    std::error_code ec;
     auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     std::filesystem::path aside = outbox;
     aside += ".damaged-" + std::to_string(stamp.count());
@@ -79,8 +109,7 @@ void Recorder::ReadOutbox() {
     log_.Write("Analytics: " + outbox.string() + " holds unreadable lines; " +
                    (ec ? "left in place (" + ec.message() + ")" : "moved aside to " + aside.string()),
                LogLevel::Error);
-  } else {
-    std::filesystem::remove(outbox, ec);
+    if (!ec) KeepUnsent(exporter_->Unsent());
   }
   log_.Write("Analytics: " + std::to_string(kept) + " events left unsent last time are queued again" +
              (bad ? " (" + std::to_string(bad) + " unreadable lines skipped)" : std::string()));
@@ -108,7 +137,12 @@ void Recorder::Send(Service service, std::string name, Params params) {
                  LogLevel::Error);
     }
   }
-  if (exporter_) exporter_->Add(std::move(e));
+  if (!exporter_) return;
+  AppendToOutbox(e);
+  exporter_->Add(std::move(e));
+  // Delivered lines are dropped from the file when a post is settled; while the
+  // collector stays away, the file is cut back to the bounded queue now and then.
+  if (outboxLines_ > 2 * exporter_->config().maxQueued) KeepUnsent(exporter_->Unsent());
 }
 
 std::shared_ptr<Recorder> InstallAnalytics(Engine& engine, const std::filesystem::path& dataDir,

@@ -1,9 +1,12 @@
 // The analytics services of a run: every event is written at once, as one JSON
 // line, to <folder>/engine.jsonl, design.jsonl or metrics.jsonl (flushed per line,
 // so a kill loses at most the line being written), and, when an exporter is given,
-// queued to be posted. At a clean end (the recorder's destruction) what the
-// exporter has not delivered goes to <folder>/outbox.jsonl, which the next run with
-// an exporter reads back, queues first and removes.
+// queued to be posted. What the exporter has not delivered is mirrored in
+// <folder>/outbox.jsonl as it goes: each event appended when it is queued, the
+// file rewritten whole when a post is settled and at a clean end. A run killed at
+// any moment leaves every unposted event there (a batch whose answer it did not
+// see may go twice rather than never); the next run with an exporter queues it
+// first.
 #pragma once
 #include <cstdio>
 #include <filesystem>
@@ -41,12 +44,18 @@ class Recorder : public Analytics {
 
  private:
   void ReadOutbox();
+  void AppendToOutbox(const Event& e);
+  // The outbox made to hold exactly `unsent` (removed when it is empty).
+  void KeepUnsent(const std::vector<Event>& unsent);
   std::filesystem::path folder_;
   WallSeconds now_;
   LogBook& log_;
   std::unique_ptr<OtlpExporter> exporter_;
   std::FILE* files_[3] = {nullptr, nullptr, nullptr};
   bool failed_[3] = {false, false, false};  // a file that would not open or take a line: logged once
+  std::FILE* outbox_ = nullptr;  // appended to between rewrites
+  size_t outboxLines_ = 0;       // lines in it, delivered ones included, since its last rewrite
+  bool outboxFailed_ = false;    // logged once a run
 };
 
 // Provides a Recorder on <dataDir>/analytics as the engine's Analytics, posting to

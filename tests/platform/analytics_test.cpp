@@ -19,6 +19,7 @@
 #include "platform/analytics/script_commands.h"
 #include "platform/web/curl_web.h"
 #include "platform/web/fake_web.h"
+#include "tests/harness/killed_writer.h"
 #include "tests/harness/program.h"
 #include "tests/platform/loopback.h"
 
@@ -115,30 +116,17 @@ TEST(AnalyticsRecorder, EachServiceWritesItsOwnFileLineByLine) {
 // most a part of the line it was writing.
 TEST(AnalyticsRecorder, AKilledRunKeepsEveryLineItHandedOver) {
   testing::TempFolder dir;
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipeFds[0]);
+  std::vector<int32_t> acks = testing::KillWriterAfter<int32_t>(300, [&](const std::function<void(const int32_t&)>& ack) {
     LogBook log;
     Recorder r(dir.path / "analytics", [] { return 1798059764.0; }, log);
     for (int32_t i = 0;; ++i) {
       r.Send(Service::Design, "UI: Velmira: Main Scene: Dress_" + std::to_string(i) + "_ButtonClick",
              {{"padding", std::string(static_cast<size_t>(i % 700), 'x')}});
-      if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(3);
+      ack(i);
     }
-  }
-  ::close(pipeFds[1]);
-  int32_t acknowledged = -1;
-  for (int n = 0; n < 300 && ::read(pipeFds[0], &acknowledged, sizeof acknowledged) == sizeof acknowledged; ++n) {
-  }
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  for (int32_t i; ::read(pipeFds[0], &i, sizeof i) == sizeof i;) acknowledged = i;
-  ::close(pipeFds[0]);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  });
+  ASSERT_FALSE(acks.empty());
+  const int32_t acknowledged = acks.back();
   std::ifstream in(dir.path / "analytics" / "design.jsonl");
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -171,8 +159,7 @@ TEST(AnalyticsRecorder, ALineCutByAKillDoesNotSwallowTheNextRunsFirstLine) {
     EXPECT_EQ(runner.RunCommand({"analytics", "expect", "engine", "Before", "After"}), "");
     EXPECT_EQ(runner.RunCommand({"analytics", "expect", "engine", "Missing"}),
               "no \"Missing\" in engine.jsonl (last event: After; 1 unreadable line skipped)");
-    dir.Write("analytics/outbox.jsonl", cut);  // a kill while an earlier clean end was writing it
-  }  // never answered: both events go to the outbox
+  }  // never answered: both events stay in the outbox
   std::ifstream in(dir.path / "analytics" / "engine.jsonl");
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -180,10 +167,9 @@ TEST(AnalyticsRecorder, ALineCutByAKillDoesNotSwallowTheNextRunsFirstLine) {
   std::ifstream outbox(dir.path / "analytics" / Recorder::kOutbox);
   std::vector<std::string> kept;
   for (std::string line; std::getline(outbox, line);) kept.push_back(line);
-  ASSERT_EQ(kept.size(), 3u);
-  EXPECT_EQ(kept[0], cut);
-  EXPECT_EQ(ParseEventLine(kept[1])->name, "Kept");
-  EXPECT_EQ(ParseEventLine(kept[2])->name, "After");
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(ParseEventLine(kept[0])->name, "Kept");
+  EXPECT_EQ(ParseEventLine(kept[1])->name, "After");
 }
 
 TEST(AnalyticsRecorder, AFolderThatCannotBeWrittenIsLoggedOnceAndTheGameGoesOn) {
@@ -400,15 +386,59 @@ TEST(AnalyticsOtlp, WhatIsUnsentAtACleanEndIsSentOnTheNextStart) {
   auto web = std::make_shared<web::CurlWeb>();
   web::ProvideWeb(engine, web);
   std::shared_ptr<Recorder> r = InstallAnalytics(engine, dir.path, collector.server.Url("/v1/logs"), web, [] { return 9.0; });
-  EXPECT_FALSE(fs::exists(dir.path / "analytics" / Recorder::kOutbox));
+  EXPECT_EQ(Lines(dir.path / "analytics" / Recorder::kOutbox).size(), 4u) << "kept until delivered: a kill now loses none";
   r->Send(Service::Engine, "e3");
   testing::RunFramesUntil(engine, [&] { return r->exporter()->delivered() == 5; }, 20);
+  EXPECT_FALSE(fs::exists(dir.path / "analytics" / Recorder::kOutbox));
   std::lock_guard<std::mutex> lock(collector.m);
   ASSERT_EQ(collector.bodies.size(), 1u);
   const Json& scopes = collector.bodies[0]["resourceLogs"][0]["scopeLogs"];
   ASSERT_EQ(scopes[0]["logRecords"].size(), 4u);
   EXPECT_EQ(scopes[0]["logRecords"][0]["timeUnixNano"], "5000000000") << "the time it happened, not when it was sent";
   EXPECT_EQ(scopes[1]["logRecords"][0]["body"]["stringValue"], "d");
+}
+
+// A run killed at any moment leaves every event it queued and did not see
+// delivered: those left from the run before, the batch on its way, and the rest.
+TEST(AnalyticsOtlp, AKilledRunLeavesEveryUndeliveredEventForTheNextStart) {
+  testing::TempFolder dir;
+  dir.Write("analytics/outbox.jsonl", EventLine(Event{Service::Engine, "old0", {}, 1}, true) + "\n" +
+                                          EventLine(Event{Service::Engine, "old1", {}, 2}, true) + "\n");
+  auto recorderOn = [&](std::shared_ptr<web::FakeWeb> web, LogBook& log) {
+    ExportConfig c;
+    c.url = "http://127.0.0.1:9/v1/logs";
+    return std::make_unique<Recorder>(dir.path / "analytics", [] { return 5.0; }, log,
+                                      std::make_unique<OtlpExporter>(c, web, log));
+  };
+  struct Ack {
+    int32_t sent, delivered;
+  };
+  std::vector<Ack> acks = testing::KillWriterAfter<Ack>(300, [&](const std::function<void(const Ack&)>& ack) {
+    LogBook log;
+    auto web = std::make_shared<web::FakeWeb>();
+    std::unique_ptr<Recorder> r = recorderOn(web, log);
+    for (int32_t i = 0;; ++i) {
+      r->Send(Service::Design, "ev" + std::to_string(i));
+      if (i % 20 == 0) r->Pump();  // a batch goes; only the first is ever answered
+      if (i == 60) {
+        web->AnswerText(web->sent().front().id, "{}");
+        web->Pump();
+      }
+      ack({i, static_cast<int32_t>(r->exporter()->delivered())});
+    }
+  });
+  ASSERT_FALSE(acks.empty());
+  const int32_t last = acks.back().sent;
+  ASSERT_EQ(acks.back().delivered, 3) << "the first batch, sent at once: both old events and ev0";
+
+  LogBook log;
+  std::unique_ptr<Recorder> next = recorderOn(std::make_shared<web::FakeWeb>(), log);
+  std::vector<std::string> names;
+  for (const Event& e : next->exporter()->Unsent()) names.push_back(e.name);
+  std::vector<std::string> want;
+  for (int i = 1; i <= last; ++i) want.push_back("ev" + std::to_string(i));
+  if (names.size() == want.size() + 1) want.push_back("ev" + std::to_string(last + 1));  // written, not yet acknowledged
+  EXPECT_EQ(names, want);
 }
 
 // An outbox with lines that do not read (a kill cut one, or the disk damaged it):
@@ -437,7 +467,9 @@ TEST(AnalyticsOtlp, AnOutboxWithUnreadableLinesIsQueuedAndKeptAside) {
   std::shared_ptr<Recorder> r = InstallAnalytics(engine, dir.path, "http://127.0.0.1:9/v1/logs", fake, [] { return 9.0; });
   EXPECT_EQ(r->exporter()->queued(), 1u);
   EXPECT_TRUE(engine.log.Contains("1 unreadable lines skipped"));
-  EXPECT_FALSE(fs::exists(dir.path / "analytics" / Recorder::kOutbox));
+  std::vector<Json> whole = Lines(dir.path / "analytics" / Recorder::kOutbox);
+  ASSERT_EQ(whole.size(), 1u) << "the whole line stays until it is delivered";
+  EXPECT_EQ(whole[0]["event"], "kept");
   int aside = 0;
   for (auto& e : fs::directory_iterator(dir.path / "analytics")) {
     if (e.path().filename().string().rfind(std::string(Recorder::kOutbox) + ".damaged-", 0) != 0) continue;

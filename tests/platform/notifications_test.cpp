@@ -15,6 +15,7 @@
 #include "platform/notify/notification_center.h"
 #include "platform/notify/notify_doubles.h"
 #include "platform/notify/script_commands.h"
+#include "tests/harness/killed_writer.h"
 #include "tests/harness/harness.h"
 
 namespace vel {
@@ -222,33 +223,19 @@ TEST_F(NotificationsTest, ASecondDamagedFileDoesNotTakeTheFirstOnesPlace) {
 TEST_F(NotificationsTest, AKillDuringWritesLosesNothingAcknowledged) {
   constexpr int kIds = 16;
   for (int round = 0; round < 6; ++round) {
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(pipeFds[0]);
+    // Killed after a number of acknowledgements that differs each round.
+    std::vector<int32_t> acks = testing::KillWriterAfter<int32_t>(40 + round * 37, [&](const std::function<void(const int32_t&)>& ack) {
       LogBook childLog;
       NotificationCenter center(dir.string(), nullptr, [] { return int64_t{0}; }, childLog);
       for (int32_t i = round * 100000;; ++i) {
         bool ok = i % 5 == 4 ? center.Cancel("k" + std::to_string(i % kIds))
                              : center.Schedule(Reminder("k" + std::to_string(i % kIds), 1000 + i));
-        if (!ok || ::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(3);
+        if (!ok) ::_exit(3);
+        ack(i);
       }
-    }
-    ::close(pipeFds[1]);
-    // Killed after a number of acknowledgements that differs each round.
+    });
     std::map<std::string, int32_t> last;  // id -> last acknowledged step
-    int32_t i = 0;
-    for (int n = 0; n < 40 + round * 37 && ::read(pipeFds[0], &i, sizeof i) == sizeof i; ++n)
-      last["k" + std::to_string(i % kIds)] = i;
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    // What it sent before it died is acknowledged too.
-    while (::read(pipeFds[0], &i, sizeof i) == sizeof i) last["k" + std::to_string(i % kIds)] = i;
-    ::close(pipeFds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    for (int32_t i : acks) last["k" + std::to_string(i % kIds)] = i;
 
     std::map<std::string, int64_t> stored;
     for (auto& n : Run()->List()) stored[n.id] = n.fireAt;
