@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/storage/atomic_file.h"
+
 namespace vel {
 
 namespace {
@@ -90,16 +92,6 @@ std::string Serialise(const std::vector<LocalNotification>& list) {
   return j.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 }  // namespace
 
 ScheduleFile::ScheduleFile(const std::string& folder, LogBook& log)
@@ -215,27 +207,11 @@ ScheduleFile::ReadResult ScheduleFile::Load(std::vector<LocalNotification>& out)
 }
 
 bool ScheduleFile::Write(const std::vector<LocalNotification>& list) {
-  std::string tmp = path_ + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Fail("writing", ErrnoText());
-    return false;
-  }
-  // Synced before the rename: after a power cut the name holds old or new bytes.
-  bool ok = WriteAll(fd, Serialise(list)) && ::fsync(fd) == 0;
-  std::string why = ok ? "" : ErrnoText();
-  if (::close(fd) != 0 && ok) ok = false, why = ErrnoText();
-  if (ok && ::rename(tmp.c_str(), path_.c_str()) != 0) ok = false, why = ErrnoText();
-  if (!ok) {
-    ::unlink(tmp.c_str());  // only this write's own bytes
-    Fail("writing", why);
-    return false;
-  }
-  if (int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  // After a power cut the name holds the old bytes or the new.
+  std::string why;
+  if (WriteFileAtomically(path_, Serialise(list), why)) return true;
+  Fail("writing", why);
+  return false;
 }
 
 std::vector<LocalNotification> ScheduleFile::Read() {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/notify/notification_center.h"
 #include "platform/notify/notify_doubles.h"
 #include "platform/notify/script_commands.h"
+#include "platform/storage/atomic_file.h"
 #include "tests/harness/killed_writer.h"
 #include "tests/harness/harness.h"
 
@@ -163,6 +165,33 @@ TEST_F(NotificationsTest, WhatCannotBeKeptIsRefusedAndLogged) {
   EXPECT_FALSE(center->Schedule(Reminder("one more", now + 10)));
   EXPECT_TRUE(center->Schedule(Reminder("n0", now + 20))) << "replacing one is not one more";
   EXPECT_EQ(Run()->List().size(), ScheduleFile::kMaxSchedules);
+}
+
+// Each step of writing the schedule (open, write, sync, close, rename) fails in
+// turn: the change is refused and logged, and the schedule from before reads back.
+TEST_F(NotificationsTest, AWriteThatFailsAtAnyStepKeepsTheScheduleFromBefore) {
+  ASSERT_TRUE(Run()->Schedule(Reminder("kept", now + 60)));
+  const std::string before = Slurp(dir / "notifications.json");
+  for (int errorCode : {EIO, ENOSPC}) {
+    for (int k = 1; k <= 5; ++k) {
+      SCOPED_TRACE("step " + std::to_string(k) + ", errno " + std::to_string(errorCode));
+      LogBook faultLog;
+      NotificationCenter center(dir.string(), sink, [this] { return now; }, faultLog);
+      int n = 0;
+      SetFileFaults([&](FileStep) { return ++n == k ? errorCode : 0; });
+      EXPECT_FALSE(center.Schedule(Reminder("new", now + 90)));
+      n = 0;
+      EXPECT_FALSE(center.Cancel("kept"));
+      SetFileFaults(nullptr);
+      EXPECT_TRUE(faultLog.Contains(std::string("writing ") + (dir / "notifications.json").string() + " failed (" +
+                                    std::strerror(errorCode) + ")"));
+      EXPECT_EQ(Slurp(dir / "notifications.json"), before);
+    }
+  }
+  std::vector<std::string> ids;
+  for (auto& n : Run()->List()) ids.push_back(n.id);
+  EXPECT_EQ(ids, std::vector<std::string>{"kept"});
+  EXPECT_TRUE(SetAside().empty());
 }
 
 TEST_F(NotificationsTest, ADamagedFileIsSetAsideUnchangedAndTheGameStartsWithNone) {
