@@ -235,6 +235,15 @@ struct FrameStats {
       std::fprintf(stderr, "velmira: CPU time per frame after the first %zu frames: %.3f ms (%zu frames)\n",
                    cpuWarmup, (cpuAtFrameStart.back() - cpuAtFrameStart[cpuWarmup]) / cpu.size(), cpu.size());
       Line("CPU time per frame", cpu);
+      // Where a mean is carried by a few frames, which ones (counted from the first frame).
+      std::vector<size_t> order(cpu.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      size_t shown = std::min<size_t>(8, order.size());
+      std::partial_sort(order.begin(), order.begin() + shown, order.end(),
+                        [&](size_t a, size_t b) { return cpu[a] > cpu[b]; });
+      std::fprintf(stderr, "velmira: costliest frames:");
+      for (size_t i = 0; i < shown; ++i) std::fprintf(stderr, " #%zu %.2f ms", order[i] + cpuWarmup, cpu[order[i]]);
+      std::fprintf(stderr, "\n");
     }
   }
 };

@@ -97,7 +97,7 @@ StoredRaster StoredRaster::Of(const RasterPart& r, bool opaque, bool inside) {
   out.opaque = opaque, out.inside = inside;
   out.pixels.resize(static_cast<size_t>(std::max(r.w, 0)) * static_cast<size_t>(std::max(r.h, 0)));
   for (const RasterPart::Piece& piece : r.pieces)
-    for (int y = std::max(r.y, piece.row0); y < std::min(r.y + r.h, piece.row0 + piece.rows); ++y)
+    for (int y = std::max(r.y, piece.row0); piece.surface && y < std::min(r.y + r.h, piece.row0 + piece.rows); ++y)
       std::memcpy(&out.pixels[static_cast<size_t>(y - r.y) * r.w], piece.Row(y - piece.row0) + r.x * 4,
                   static_cast<size_t>(r.w) * 4);
   return out;

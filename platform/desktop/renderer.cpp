@@ -292,10 +292,12 @@ void Renderer::DrawFrame() {
   }
   // The frame's new strings are rendered here while worker threads rasterise.
   placed_.assign(items_.size(), PlacedText{});
+  const bool resized = rasterArea_.w > 0 && (rasterArea_.w != vp.w || rasterArea_.h != vp.h);
+  rasterArea_ = vp;
   sprites_.Prefetch(wants_, [&] {
     for (size_t i = 0; i < items_.size(); ++i)
       if (const Item& it = items_[i]; it.text && TextShows(*it.text, it.tint)) placed_[i] = PlaceText(*it.text, it.q);
-  });
+  }, resized);
   ListItems(toScreen);
   // What every pixel depends on: the letterbox, camera, background and the window's pixels.
   nextFrame_.Clear();

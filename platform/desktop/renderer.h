@@ -183,6 +183,7 @@ class Renderer {
   SpriteCache sprites_;
   TextCache texts_;
   View view_;
+  SDL_Rect rasterArea_{0, 0, 0, 0};  // the game area of the last frame's rasters
   const Button* pressed_ = nullptr;  // compared, never followed
   bool framePending_ = false;  // between DrawFrame and Present: the back buffer holds a frame
   bool software_ = false;

@@ -242,7 +242,12 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float 
     int from = std::max(raster.y, p.row0), to = std::min(raster.y + raster.h, p.row0 + p.rows);
     if (tex && from < to) {
       SDL_Rect rows{0, from - raster.y, raster.w, to - from};
-      SDL_UpdateTexture(tex, &rows, p.Row(from - p.row0) + raster.x * 4, p.surface->pitch);
+      if (p.surface) {
+        SDL_UpdateTexture(tex, &rows, p.Row(from - p.row0) + raster.x * 4, p.surface->pitch);
+      } else {
+        std::vector<uint32_t> clear(static_cast<size_t>(rows.w) * rows.h, 0);
+        SDL_UpdateTexture(tex, &rows, clear.data(), rows.w * 4);
+      }
     }
   }
   // Copied out now, so the bands' surfaces go at once (a first frame makes dozens).
@@ -312,7 +317,7 @@ SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
   return t->texture ? t : nullptr;
 }
 
-void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<void()>& meanwhile) {
+void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<void()>& meanwhile, bool resized) {
   ++frame_;
   seen_.clear();
   std::vector<const Sprite*> sprites;
@@ -376,7 +381,13 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     auto off = [](float a, float b) { return std::abs(a - b) > b * kSettleOff; };
     if (t->texture && t->kind != SpriteTexture::Kind::Raster && !t->svg.empty() && need > 0 &&
         (off(t->seenX, t->scaleX) || off(t->seenY, t->scaleY))) {
-      if (!off(t->seenX, t->settledX) && !off(t->seenY, t->settledY)) {
+      if (resized) {
+        // Drawn scaled until it settled, a whole game area would be redrawn scaled
+        // (slow) every frame something moved over it.
+        t->settledX = t->seenX, t->settledY = t->seenY;
+        t->settledFrames = kSettleFrames;
+        jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
+      } else if (!off(t->seenX, t->settledX) && !off(t->seenY, t->settledY)) {
         if (++t->settledFrames == kSettleFrames) jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
       } else {
         t->settledX = t->seenX, t->settledY = t->seenY;

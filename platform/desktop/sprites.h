@@ -86,8 +86,11 @@ class SpriteCache {
   };
   // Makes, on worker threads, the rasters a coming frame lacks, so the Gets that
   // draw it find them ready: a scene's first frame rasterises many sprites at once.
-  // `meanwhile` runs on the calling thread while they work.
-  void Prefetch(const std::vector<Want>& wants, const std::function<void()>& meanwhile = {});
+  // `meanwhile` runs on the calling thread while they work. `resized`: the game
+  // area changed size since the last frame (a banner took a strip, the window was
+  // resized), so every size drawn jumped rather than tweened: pictures drawn off
+  // their raster's size are made at the new size now, not after settling.
+  void Prefetch(const std::vector<Want>& wants, const std::function<void()>& meanwhile = {}, bool resized = false);
   // Frees what `s` holds (Resources::releaseSprite).
   void Release(Sprite& s);
   // Decodes a PNG/JPEG file into the sprite registered under `path`, replacing an

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -95,10 +96,17 @@ bool Attr(std::string_view tag, std::string_view name, std::string& value) {
   return false;
 }
 
-// The vertical extent (user units) of the points of a path's data, control points
-// included (a curve stays within its control points' hull; an arc within twice its
-// radius of its start). False when the data is not understood.
-bool PathYExtent(std::string_view d, float& lo, float& hi) {
+// A rectangle of user units; empty while lo > hi.
+struct Extent {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  void See(float x, float y) { x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y); }
+  bool Valid() const { return x0 <= x1 && y0 <= y1; }
+};
+
+// The extent (user units) of the points of a path's data, control points included
+// (a curve stays within its control points' hull; an arc within twice its radius
+// of its start). False when the data is not understood.
+bool PathExtent(std::string_view d, Extent& e) {
   size_t i = 0;
   auto skip = [&] {
     while (i < d.size() && (d[i] == ' ' || d[i] == ',' || d[i] == '\n' || d[i] == '\t' || d[i] == '\r')) ++i;
@@ -114,8 +122,7 @@ bool PathYExtent(std::string_view d, float& lo, float& hi) {
     return true;
   };
   float cx = 0, cy = 0, sx = 0, sy = 0;
-  lo = 1e30f, hi = -1e30f;
-  auto see = [&](float y) { lo = std::min(lo, y), hi = std::max(hi, y); };
+  e = Extent{};
   char cmd = 0;
   while (true) {
     skip();
@@ -135,7 +142,7 @@ bool PathYExtent(std::string_view d, float& lo, float& hi) {
       case 't':
         if (!number(v[0]) || !number(v[1])) return false;
         cx = ox + v[0], cy = oy + v[1];
-        see(cy);
+        e.See(cx, cy);
         if (std::tolower(static_cast<unsigned char>(cmd)) == 'm') {
           sx = cx, sy = cy;
           cmd = rel ? 'l' : 'L';  // further pairs are lines
@@ -144,11 +151,12 @@ bool PathYExtent(std::string_view d, float& lo, float& hi) {
       case 'h':
         if (!number(v[0])) return false;
         cx = ox + v[0];
+        e.See(cx, cy);
         break;
       case 'v':
         if (!number(v[0])) return false;
         cy = oy + v[0];
-        see(cy);
+        e.See(cx, cy);
         break;
       case 'c':
       case 's':
@@ -156,7 +164,7 @@ bool PathYExtent(std::string_view d, float& lo, float& hi) {
         int pairs = std::tolower(static_cast<unsigned char>(cmd)) == 'c' ? 3 : 2;
         for (int k = 0; k < pairs; ++k) {
           if (!number(v[0]) || !number(v[1])) return false;
-          see(oy + v[1]);
+          e.See(ox + v[0], oy + v[1]);
           if (k == pairs - 1) cx = ox + v[0], cy = oy + v[1];
         }
         break;
@@ -166,7 +174,7 @@ bool PathYExtent(std::string_view d, float& lo, float& hi) {
           if (!number(x)) return false;
         float nx = ox + v[5], ny = oy + v[6];
         float reach = std::max(2 * std::max(std::abs(v[0]), std::abs(v[1])), std::hypot(nx - cx, ny - cy));
-        see(cy - reach), see(cy + reach);
+        e.See(cx - reach, cy - reach), e.See(cx + reach, cy + reach);
         cx = nx, cy = ny;
         break;
       }
@@ -174,11 +182,11 @@ bool PathYExtent(std::string_view d, float& lo, float& hi) {
         return false;
     }
   }
-  return lo <= hi;
+  return e.Valid();
 }
 
-// The vertical extent of a simple shape element (its tag text), or false.
-bool ShapeYExtent(std::string_view name, std::string_view tag, float& lo, float& hi) {
+// The extent of a simple shape element (its tag text), or false.
+bool ShapeExtent(std::string_view name, std::string_view tag, Extent& e) {
   std::string v;
   auto num = [&](const char* attr, float& out) {
     if (!Attr(tag, attr, v)) return false;
@@ -186,29 +194,76 @@ bool ShapeYExtent(std::string_view name, std::string_view tag, float& lo, float&
     out = std::strtof(v.c_str(), &end);
     return end != v.c_str() && *end == 0;
   };
-  float a = 0, b = 0;
+  float x = 0, y = 0, a = 0, b = 0;
+  e = Extent{};
   if (name == "rect") {
-    if (!num("y", a)) a = 0;
-    if (!num("height", b)) return false;
-    lo = a, hi = a + b;
+    if (!num("x", x)) x = 0;
+    if (!num("y", y)) y = 0;
+    if (!num("width", a) || !num("height", b)) return false;
+    e.See(x, y), e.See(x + a, y + b);
   } else if (name == "circle" || name == "ellipse") {
-    if (!num("cy", a)) a = 0;
-    if (!num(name == "circle" ? "r" : "ry", b)) return false;
-    lo = a - b, hi = a + b;
+    if (!num("cx", x)) x = 0;
+    if (!num("cy", y)) y = 0;
+    if (!num(name == "circle" ? "r" : "rx", a) || !num(name == "circle" ? "r" : "ry", b)) return false;
+    e.See(x - a, y - b), e.See(x + a, y + b);
   } else if (name == "line") {
-    if (!num("y1", a)) a = 0;
+    if (!num("x1", x)) x = 0;
+    if (!num("y1", y)) y = 0;
+    if (!num("x2", a)) a = 0;
     if (!num("y2", b)) b = 0;
-    lo = std::min(a, b), hi = std::max(a, b);
+    e.See(x, y), e.See(a, b);
   } else if (name == "polygon" || name == "polyline") {
     if (!Attr(tag, "points", v)) return false;
     std::string d = "M" + v;
-    return PathYExtent(d, lo, hi);
+    return PathExtent(d, e);
   } else if (name == "path") {
-    return Attr(tag, "d", v) && PathYExtent(v, lo, hi);
+    return Attr(tag, "d", v) && PathExtent(v, e);
   } else {
     return false;
   }
-  return true;
+  return e.Valid();
+}
+
+// An SVG transform attribute's matrix (a b c d e f, as SVG writes it) times `m`,
+// or false when it holds something other than translate, scale, rotate, matrix.
+bool ApplyTransform(std::string_view t, std::array<float, 6>& m) {
+  size_t i = 0;
+  while (true) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == ',')) ++i;
+    if (i >= t.size()) return true;
+    size_t open = t.find('(', i), close = t.find(')', i);
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return false;
+    std::string_view name = t.substr(i, open - i);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    std::string args(t.substr(open + 1, close - open - 1));
+    std::replace(args.begin(), args.end(), ',', ' ');
+    float v[6];
+    int n = 0;
+    for (const char* p = args.c_str(); n < 6;) {
+      char* end = nullptr;
+      float f = std::strtof(p, &end);
+      if (end == p) break;
+      v[n++] = f;
+      p = end;
+    }
+    std::array<float, 6> k{1, 0, 0, 1, 0, 0};
+    if (name == "translate" && (n == 1 || n == 2)) {
+      k[4] = v[0], k[5] = n == 2 ? v[1] : 0;
+    } else if (name == "scale" && (n == 1 || n == 2)) {
+      k[0] = v[0], k[3] = n == 2 ? v[1] : v[0];
+    } else if (name == "rotate" && (n == 1 || n == 3)) {
+      float r = v[0] * 3.14159265f / 180, c = std::cos(r), s = std::sin(r);
+      float px = n == 3 ? v[1] : 0, py = n == 3 ? v[2] : 0;
+      k = {c, s, -s, c, px - c * px + s * py, py - s * px - c * py};
+    } else if (name == "matrix" && n == 6) {
+      k = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    } else {
+      return false;
+    }
+    m = {m[0] * k[0] + m[2] * k[1], m[1] * k[0] + m[3] * k[1], m[0] * k[2] + m[2] * k[3],
+         m[1] * k[2] + m[3] * k[3], m[0] * k[4] + m[2] * k[5] + m[4], m[1] * k[4] + m[3] * k[5] + m[5]};
+    i = close + 1;
+  }
 }
 
 // How to cut an SVG document into bands of rows rasterised on their own (in
@@ -228,6 +283,7 @@ struct BandLayout {
   };
   std::vector<Shape> shapes;
   float margin = 0;  // user units a stroke, a miter or antialiasing may reach past a shape
+  bool allIndexed = false;  // every shape the document draws is in `shapes`
 
   // Finds the self-closing shapes outside definitions and transformed groups.
   void IndexShapes() {
@@ -241,6 +297,9 @@ struct BandLayout {
     struct Open {
       std::string name;
       bool blocks;  // a transform, or definitions: its shapes stay
+      bool draws;   // not definitions: its shapes are drawn
+      std::array<float, 6> m;  // its transform, and those above it
+      bool known;              // and it is understood
     };
     std::vector<Open> stack;
     for (size_t lt = tail.find('<'); lt != std::string::npos; lt = tail.find('<', lt + 1)) {
@@ -261,18 +320,51 @@ struct BandLayout {
       while (nameEnd < tag.size() && std::isalnum(static_cast<unsigned char>(tag[nameEnd]))) ++nameEnd;
       std::string name(tag.substr(1, nameEnd - 1));
       bool selfClosing = tag.size() >= 2 && tag[tag.size() - 2] == '/';
-      bool blocked = false;
-      for (const Open& o : stack) blocked = blocked || o.blocks;
-      std::string ignored;
-      bool transformed = Attr(tag, "transform", ignored);
+      bool blocked = false, drawn = true;
+      for (const Open& o : stack) blocked = blocked || o.blocks, drawn = drawn && o.draws;
+      std::array<float, 6> m = stack.empty() ? std::array<float, 6>{1, 0, 0, 1, 0, 0} : stack.back().m;
+      bool known = stack.empty() || stack.back().known;
+      std::string transform;
+      bool transformed = Attr(tag, "transform", transform);
+      if (transformed) known = known && ApplyTransform(transform, m);
+      bool definitions = name == "defs" || name == "clipPath" || name == "linearGradient" || name == "radialGradient";
       if (!selfClosing) {
-        stack.push_back({name, transformed || name == "defs" || name == "clipPath" || name == "linearGradient" ||
-                                   name == "radialGradient"});
+        stack.push_back({name, transformed || definitions, !definitions, m, known});
+        if (drawn && !definitions && name != "g") unindexed = true;  // text, a shape with children
         continue;
       }
-      float lo, hi;
-      if (!blocked && !transformed && ShapeYExtent(name, tag, lo, hi)) shapes.push_back({lt, gt + 1, lo, hi});
+      Extent e;
+      if (!drawn || name == "stop") continue;
+      if (!known || !ShapeExtent(name, tag, e)) {
+        unindexed = true;
+        continue;
+      }
+      if (!blocked && !transformed) shapes.push_back({lt, gt + 1, e.y0, e.y1});
+      // Where it lands in the root's units, a stroke's reach scaled with it.
+      float lo = 1e30f, hi = -1e30f;
+      for (float x : {e.x0, e.x1})
+        for (float y : {e.y0, e.y1}) {
+          float ty = m[1] * x + m[3] * y + m[5];
+          lo = std::min(lo, ty), hi = std::max(hi, ty);
+        }
+      float grow = std::max({1.f, std::hypot(m[0], m[1]), std::hypot(m[2], m[3])});
+      reach.push_back({lo - margin * (grow - 1), hi + margin * (grow - 1)});
     }
+    allIndexed = !unindexed;
+  }
+  bool unindexed = false;
+  // The rows every drawn shape may reach (root units, before `margin`), transformed or not.
+  std::vector<std::pair<float, float>> reach;
+
+  // Whether user units lo..hi lie wholly above or below rows row0..row0+rows of the raster.
+  bool Outside(float lo, float hi, int row0, int rows) const {
+    float top = vy + row0 * unitsPerPx - margin, bottom = vy + (row0 + rows) * unitsPerPx + margin;
+    return hi < top || lo > bottom;
+  }
+  // Nothing the document draws reaches those rows.
+  bool Clear(int row0, int rows) const {
+    return allIndexed &&
+           std::all_of(reach.begin(), reach.end(), [&](const auto& r) { return Outside(r.first, r.second, row0, rows); });
   }
 
   bool Plan(const std::string& svg, int pw, int ph, bool leaveOut) {
@@ -324,10 +416,9 @@ struct BandLayout {
                       "\" viewBox=\"" + Num(vx) + " " + Num(vy + row0 * static_cast<double>(unitsPerPx)) + " " +
                       Num(surfW * static_cast<double>(unitsPerPx)) + " " + Num(rows * static_cast<double>(unitsPerPx)) +
                       "\"";
-    float top = vy + row0 * unitsPerPx - margin, bottom = vy + (row0 + rows) * unitsPerPx + margin;
     size_t from = 0;
     for (const Shape& sh : shapes)
-      if (sh.hi < top || sh.lo > bottom) {
+      if (Outside(sh.lo, sh.hi, row0, rows)) {
         doc.append(tail, from, sh.begin - from);
         from = sh.end;
       }
@@ -409,6 +500,8 @@ void RasterJob::Plan(size_t maxBands, long pixelsPerBand, bool leaveOut) {
       b.above = i > 0 ? 2 : 0;
       b.below = i + 1 < n ? 2 : 0;
       b.doc = layout.Doc(b.row0 - b.above, b.rows + b.above + b.below);
+      // A character's layer is mostly clear rows: rasterising them would give zeros.
+      b.empty = leaveOut && layout.Clear(b.row0 - b.above, b.rows + b.above + b.below);
       bands.push_back(std::move(b));
     }
   } else {
@@ -418,6 +511,7 @@ void RasterJob::Plan(size_t maxBands, long pixelsPerBand, bool leaveOut) {
 
 void RasterJob::RunBand(size_t i) {
   Band& b = bands[i];
+  if (b.empty) return;
   const std::string& doc = b.doc.empty() ? *svg : b.doc;
   SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
   SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, b.doc.empty() ? pw : bandW, b.doc.empty() ? ph : b.above + b.rows + b.below) : nullptr;
@@ -441,7 +535,14 @@ void RasterJob::RunBand(size_t i) {
 void RasterJob::Finish() {
   int fullW = 0, fullH = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
   opaque = inside = true;
+  fullW = bandW;
   for (const Band& b : bands) {
+    if (b.empty) {
+      raster.pieces.push_back({nullptr, fullH, 0, b.rows});
+      fullH += b.rows;
+      opaque = inside = false;
+      continue;
+    }
     if (!b.surface) {
       error = b.error;
       continue;
@@ -481,7 +582,7 @@ std::vector<uint32_t> RasterizeSvg(const std::string& svg, int pw, int ph, int b
   if (!job.error.empty()) return px;
   px.assign(static_cast<size_t>(w) * h, 0);
   for (const RasterPart::Piece& p : r.pieces) {
-    for (int y = std::max(r.y, p.row0); y < std::min(r.y + r.h, p.row0 + p.rows); ++y)
+    for (int y = std::max(r.y, p.row0); p.surface && y < std::min(r.y + r.h, p.row0 + p.rows); ++y)
       std::memcpy(&px[static_cast<size_t>(y) * w + r.x], p.Row(y - p.row0) + r.x * 4, static_cast<size_t>(r.w) * 4);
     SDL_FreeSurface(p.surface);
   }

@@ -27,7 +27,7 @@ SDL_Surface* ToArgb(SDL_Surface* s);
 // pixels), the whole raster's size and the rectangle of it the texture keeps.
 struct RasterPart {
   struct Piece {
-    SDL_Surface* surface;
+    SDL_Surface* surface;  // null: clear rows
     int row0;  // its first row in the whole raster
     int skip;  // rows of the surface before that one
     int rows;  // rows it gives
@@ -46,6 +46,9 @@ struct Band {
   // colour of its visible neighbours, which must be there for the band's own rows.
   int above = 0, below = 0;
   std::string doc;  // the document cut to these rows; empty: the whole one
+  // Nothing of the document reaches these rows: they are clear, made without
+  // rasterising (no surface; its piece has none either).
+  bool empty = false;
   SDL_Surface* surface = nullptr;
   std::string error;
   bool opaque = false;
