@@ -123,6 +123,38 @@ TEST(DesktopRasterBands, ShapesLeftOutOfABandAreOnlyThoseOutsideIt) {
   }
 }
 
+// Rows no shape can reach (through its group's transform, its stroke) are left
+// clear without rasterising them; a picture with a shape that cannot be placed
+// rasterises every band. Either way the pixels are those of every band rasterised.
+TEST(DesktopRasterBands, RowsNoShapeReachesAreLeftClearWithoutRasterising) {
+  struct Case {
+    const char* body;
+    bool someClear;
+  } cases[] = {
+      {"<circle cx=\"100\" cy=\"60\" r=\"20\" fill=\"#c03\"/>", true},
+      // Rotated about the middle: the group's shapes land far from where they are written.
+      {"<g transform=\"translate(100 200) rotate(90) scale(1.5) translate(-100 -200)\"><rect x=\"0\" y=\"195\" "
+       "width=\"40\" height=\"10\" fill=\"#0a6\"/></g>",
+       true},
+      {"<g transform=\"matrix(1 0 0 1 0 300)\"><path d=\"M20 0 h60 v30 h-60 z\" fill=\"none\" stroke=\"#36c\" "
+       "stroke-width=\"16\"/></g>",
+       true},
+      {"<g transform=\"skewY(30)\"><rect x=\"150\" y=\"10\" width=\"40\" height=\"10\" fill=\"#808\"/></g>", false},
+      {"<text x=\"10\" y=\"30\" font-size=\"20\">a</text>", false},
+      {"<rect x=\"0\" y=\"0\" width=\"200\" height=\"400\" fill=\"#fff\"/>", false},
+  };
+  for (const Case& c : cases) {
+    const std::string svg = Svg(c.body);
+    RasterJob job(svg, 200, 400, 1);
+    job.Plan(8, 1, true);
+    size_t clear = std::count_if(job.bands.begin(), job.bands.end(), [](const Band& b) { return b.empty; });
+    EXPECT_EQ(clear > 0, c.someClear) << c.body << ": " << clear << " of " << job.bands.size() << " bands left clear";
+    EXPECT_LT(clear, job.bands.size()) << c.body;
+    Raster culled = Make(svg, 400, 8, true), cut = Make(svg, 400, 8, false);
+    EXPECT_TRUE(culled.px == cut.px) << c.body;
+  }
+}
+
 // Every picture of the game, at about a third of its design size.
 TEST(DesktopRasterBands, EveryPictureOfTheGameBandedAsInOnePiece) {
   int checked = 0;

@@ -230,6 +230,26 @@ TEST_F(SpriteDiskCacheTest, ChangedArtAndADamagedFileAreRasterisedAgain) {
   EXPECT_EQ(Draw().hits, 1);
 }
 
+// A picture drawn smaller for a while (a tween) is drawn from its raster until the
+// size settles; when the whole game area changed size (a banner took a strip) the
+// sizes jumped, and it is made at the new size in that frame.
+TEST_F(SpriteDiskCacheTest, AGameAreaThatChangedSizeRasterisesAtOnceATweenOnceSettled) {
+  Sprite* s = engine.resources.LoadSprite("pic");
+  SpriteCache sprites(engine, renderer);
+  sprites.Prefetch({{s, 240, 120}});
+  ASSERT_TRUE(sprites.Get(*s, 240, 120));
+  auto madeW = [&] { return static_cast<SpriteTexture*>(s->native)->fullW; };
+  EXPECT_EQ(madeW(), 240);
+  sprites.Prefetch({{s, 216, 108}});
+  EXPECT_EQ(madeW(), 240) << "a size drawn for one frame is not rasterised";
+  sprites.Prefetch({{s, 216, 108}}, {}, true);
+  EXPECT_EQ(madeW(), 216);
+  int frames = 0;
+  while (madeW() != 180 && frames < 100) sprites.Prefetch({{s, 180, 90}}), ++frames;
+  EXPECT_EQ(madeW(), 180);
+  EXPECT_GT(frames, 10) << "settled only after holding its size";
+}
+
 }  // namespace
 }  // namespace vel::desktop
 #endif
