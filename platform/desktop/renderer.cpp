@@ -20,6 +20,8 @@ constexpr float kPressedScale = 0.95f;
 constexpr Color kPressedTint{0.8f, 0.8f, 0.8f, 1};
 // A label shrinks to fit its box down to this share of its size, then is cut short.
 constexpr float kMinTextShare = 0.6f;
+// A text whose scale tweens is drawn from its last rendering up to this much larger.
+constexpr float kTextGrowBeforeRender = 1.25f;
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -296,8 +298,12 @@ void Renderer::DrawFrame() {
   rasterArea_ = vp;
   sprites_.Prefetch(wants_, [&] {
     for (size_t i = 0; i < items_.size(); ++i)
-      if (const Item& it = items_[i]; it.text && TextShows(*it.text, it.tint)) placed_[i] = PlaceText(*it.text, it.q);
+      if (const Item& it = items_[i]; it.text && TextShows(*it.text, it.tint)) placed_[i] = PlaceDrawnText(*it.text, it.q);
   }, resized);
+  if (counts_.frames % 600 == 0) {  // texts gone or hidden for a while
+    const uint64_t now = static_cast<uint64_t>(engine_.time.frameCount());
+    std::erase_if(textScales_, [&](const auto& kv) { return kv.second.frame + 1 < now; });
+  }
   ListItems(toScreen);
   // What every pixel depends on: the letterbox, camera, background and the window's pixels.
   nextFrame_.Clear();
@@ -445,7 +451,7 @@ bool Renderer::DrawArea(const Box& d, bool whole, DrawList& list) {
     sdlDrawn_ = false;
     if (it.image) DrawImage(*it.image, it.q, it.tint);
     if (it.raw) DrawRawImage(*it.raw, it.q, it.tint);
-    if (it.text) DrawText(*it.text, it.q, it.tint);
+    if (it.text) DrawText(*it.text, placed_[i], it.q, it.tint);
     if (it.particles) DrawParticles(*it.particles, it.q, it.tint);
     list.SetWholeOnly(i, sdlDrawn_);
     // SDL's drawing cut short by a clip may differ from it drawn whole.
@@ -603,9 +609,28 @@ bool Renderer::TextShows(const Text& t, Color tint) {
   return t.enabled() && !t.text.empty() && Mul(t.color, tint).a > 0;
 }
 
-void Renderer::DrawText(const Text& t, const Affine2& q, Color tint) {
+Renderer::PlacedText Renderer::PlaceDrawnText(const Text& t, const Affine2& q) {
+  const float sx = ScaleX(q), sy = ScaleY(q);
+  TextScale& m = textScales_[&t];
+  // Game frames, not frames drawn: a screenshot drawn after steps not drawn is no tween.
+  const uint64_t frame = static_cast<uint64_t>(engine_.time.frameCount());
+  // Its scale changing since the last frame (a pop-in, a card closing): the string
+  // as rendered before, scaled, unless drawn clearly larger than that; rendered
+  // again once the scale holds. Rendering each size on the way costs milliseconds.
+  const bool tweening = m.frame + 1 == frame && (sx != m.lastX || sy != m.lastY) && m.madeX > 0 && m.madeY > 0 &&
+                        sx <= m.madeX * kTextGrowBeforeRender && sy <= m.madeY * kTextGrowBeforeRender;
+  m.frame = frame;
+  m.lastX = sx, m.lastY = sy;
+  if (!tweening) {
+    m.madeX = sx, m.madeY = sy;
+    return PlaceText(t, q);
+  }
+  const float kx = m.madeX / sx, ky = m.madeY / sy;
+  return PlaceText(t, Affine2{q.a * kx, q.b * kx, q.c * ky, q.d * ky, q.tx, q.ty});
+}
+
+void Renderer::DrawText(const Text& t, const PlacedText& placed, const Affine2& q, Color tint) {
   if (!TextShows(t, tint)) return;
-  PlacedText placed = PlaceText(t, q);
   if (placed.rendered) DrawQuad(Tex{placed.rendered->texture}, q, placed.quad, Mul(t.color, tint), true);
 }
 

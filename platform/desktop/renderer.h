@@ -13,6 +13,7 @@
 #include <SDL_render.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/engine.h"
@@ -148,7 +149,16 @@ class Renderer {
   void DrawImage(const Image& img, const Affine2& q, Color tint);
   void DrawRawImage(const RawImage& img, const Affine2& q, Color tint);
   static bool TextShows(const Text& t, Color tint);
-  void DrawText(const Text& t, const Affine2& q, Color tint);
+  // PlaceText for a frame drawn: while a text's scale changes from frame to frame
+  // it keeps the rendering of the scale it last held.
+  PlacedText PlaceDrawnText(const Text& t, const Affine2& q);
+  struct TextScale {
+    uint64_t frame = 0;           // the last frame it was placed in
+    float lastX = 0, lastY = 0;   // its scale then
+    float madeX = 0, madeY = 0;   // the scale of the rendering it is drawn from
+  };
+  std::unordered_map<const Text*, TextScale> textScales_;
+  void DrawText(const Text& t, const PlacedText& placed, const Affine2& q, Color tint);
   void DrawParticles(const ParticleSystem& p, const Affine2& q, Color tint);
   // A textured part of an object's rectangle (`q` maps its units to screen pixels).
   // Axis-aligned quads of whole textures go through RenderCopy (filtered, fast); the

@@ -242,6 +242,29 @@ TEST_F(DamageTest, EachKindOfChangeRedrawsAroundWhatChanged) {
   EXPECT_EQ(check->failure, "");
 }
 
+// Each size of a label on its way (a card closing) would be rendered anew: while
+// its scale changes it is drawn from the rendering it has, rendered again once the
+// scale holds, or when it grows past what that rendering can show sharply.
+TEST_F(DamageTest, ATextWhoseScaleTweensIsRenderedAgainOnlyOnceItHolds) {
+  TextCache& texts = window->renderer->texts();
+  Step();
+  const size_t before = texts.size();
+  for (int i = 0; i < 6; ++i) {
+    label->transform.localScale = label->transform.localScale * 0.93f;
+    EXPECT_GT(Step().draws, 0u);
+    EXPECT_EQ(texts.size(), before) << "shrinking, frame " << i;
+  }
+  Step();
+  EXPECT_EQ(texts.size(), before + 1) << "held: rendered at its size";
+  label->transform.localScale = label->transform.localScale * 1.1f;
+  Step();
+  EXPECT_EQ(texts.size(), before + 1) << "a little larger: drawn from what it has";
+  label->transform.localScale = label->transform.localScale * 1.5f;
+  Step();
+  EXPECT_EQ(texts.size(), before + 2) << "much larger: rendered again at once";
+  EXPECT_EQ(check->failure, "");
+}
+
 TEST_F(DamageTest, AWindowExposedOrResizedIsDrawnWhole) {
   Step();
   window->renderer->Invalidate();
