@@ -294,8 +294,14 @@ void Renderer::DrawFrame() {
   }
   // The frame's new strings are rendered here while worker threads rasterise.
   placed_.assign(items_.size(), PlacedText{});
-  const bool resized = rasterArea_.w > 0 && (rasterArea_.w != vp.w || rasterArea_.h != vp.h);
-  rasterArea_ = vp;
+  // The game area at a new size (a banner took its strip), first changed or held
+  // again after changes: the rasters of the old size are made again now. While a
+  // window edge is dragged, frame after frame, they are drawn scaled.
+  auto same = [](const SDL_Rect& a, const SDL_Rect& b) { return a.w == b.w && a.h == b.h; };
+  const bool resized =
+      rasterArea_.w > 0 && !same(vp, rasterArea_) && (same(lastArea_, rasterArea_) || same(vp, lastArea_));
+  if (resized || rasterArea_.w == 0) rasterArea_ = vp;
+  lastArea_ = vp;
   sprites_.Prefetch(wants_, [&] {
     for (size_t i = 0; i < items_.size(); ++i)
       if (const Item& it = items_[i]; it.text && TextShows(*it.text, it.tint)) placed_[i] = PlaceDrawnText(*it.text, it.q);
