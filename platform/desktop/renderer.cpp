@@ -299,8 +299,9 @@ void Renderer::DrawFrame() {
   // window edge is dragged, frame after frame, they are drawn scaled.
   auto same = [](const SDL_Rect& a, const SDL_Rect& b) { return a.w == b.w && a.h == b.h; };
   const bool resized =
-      rasterArea_.w > 0 && !same(vp, rasterArea_) && (same(lastArea_, rasterArea_) || same(vp, lastArea_));
+      rasterArea_.w > 0 && !same(vp, rasterArea_) && (same(lastArea_, areaBefore_) || same(vp, lastArea_));
   if (resized || rasterArea_.w == 0) rasterArea_ = vp;
+  areaBefore_ = lastArea_;
   lastArea_ = vp;
   sprites_.Prefetch(wants_, [&] {
     for (size_t i = 0; i < items_.size(); ++i)
@@ -623,14 +624,15 @@ Renderer::PlacedText Renderer::PlaceDrawnText(const Text& t, const Affine2& q) {
   // Its scale changing since the last frame (a pop-in, a card closing): the string
   // as rendered before, scaled, unless drawn clearly larger than that; rendered
   // again once the scale holds. Rendering each size on the way costs milliseconds.
-  const bool tweening = m.frame + 1 == frame && (sx != m.lastX || sy != m.lastY) && m.madeX > 0 && m.madeY > 0 &&
-                        sx <= m.madeX * kTextGrowBeforeRender && sy <= m.madeY * kTextGrowBeforeRender;
-  m.frame = frame;
-  m.lastX = sx, m.lastY = sy;
-  if (!tweening) {
-    m.madeX = sx, m.madeY = sy;
-    return PlaceText(t, q);
+  // Placed again in the same frame (a frame read back), it is placed as it was.
+  if (m.frame != frame) {
+    const bool tweening = m.frame + 1 == frame && (sx != m.lastX || sy != m.lastY) && m.madeX > 0 && m.madeY > 0 &&
+                          sx <= m.madeX * kTextGrowBeforeRender && sy <= m.madeY * kTextGrowBeforeRender;
+    m.frame = frame;
+    m.lastX = sx, m.lastY = sy;
+    if (!tweening) m.madeX = sx, m.madeY = sy;
   }
+  if (m.madeX == sx && m.madeY == sy) return PlaceText(t, q);
   const float kx = m.madeX / sx, ky = m.madeY / sy;
   return PlaceText(t, Affine2{q.a * kx, q.b * kx, q.c * ky, q.d * ky, q.tx, q.ty});
 }

@@ -194,7 +194,7 @@ class Renderer {
   TextCache texts_;
   View view_;
   SDL_Rect rasterArea_{0, 0, 0, 0};  // the game area the rasters were last made for
-  SDL_Rect lastArea_{0, 0, 0, 0};    // the last frame's
+  SDL_Rect lastArea_{0, 0, 0, 0}, areaBefore_{0, 0, 0, 0};  // the last frame's, the one's before
   const Button* pressed_ = nullptr;  // compared, never followed
   bool framePending_ = false;  // between DrawFrame and Present: the back buffer holds a frame
   bool software_ = false;

@@ -279,6 +279,42 @@ TEST_F(DamageTest, AWindowExposedOrResizedIsDrawnWhole) {
   EXPECT_EQ(check->failure, "");
 }
 
+// A picture in a game area that changes size: a single change (a banner taking
+// its strip) is rasterised at the new size at once; while a window edge is dragged,
+// frame after frame, it is drawn scaled, and rasterised once the size holds.
+TEST_F(PartialFramesTest, AGameAreaResizedOnceRasterisesAtOnceDraggedOnceItHolds) {
+  AddScene("Star", [](Scene& s) {
+    GameObject* g = s.CreateObject("Star");
+    g->transform.size = {3, 3};
+    g->AddComponent<Image>()->sprite = Engine::Current().resources.LoadSprite("ui/star");
+  });
+  Load("Star");
+  Frames(2);
+  auto made = [&] {
+    auto* t = static_cast<SpriteTexture*>(engine.resources.LoadSprite("ui/star")->native);
+    return t ? t->fullW : 0;
+  };
+  const int first = made();
+  ASSERT_GT(first, 0);
+  SDL_SetWindowSize(window->window_, 540, 900);
+  Frames(1);
+  const int resized = made();
+  EXPECT_LT(resized, first) << "made at the smaller size in the frame the area changed";
+  Frames(1);
+  SDL_SetWindowSize(window->window_, 540, 880);
+  Frames(1);
+  const int dragging = made();
+  EXPECT_LT(dragging, resized) << "the first change of a drag";
+  for (int h : {860, 840}) {
+    SDL_SetWindowSize(window->window_, 540, h);
+    Frames(1);
+    EXPECT_EQ(made(), dragging) << "drawn scaled while the edge moves, at " << h;
+  }
+  Frames(1);
+  EXPECT_LT(made(), dragging) << "made again once the size held";
+  EXPECT_EQ(check->failure, "");
+}
+
 }  // namespace
 }  // namespace vel::desktop
 #endif
