@@ -125,7 +125,7 @@ void Renderer::Collect(const Affine2& toScreen) {
     // A mask clips its children (not itself) to its rectangle on screen.
     int childClip = clip;
     // The components drawn, in one pass (GetComponent casts each one per type asked).
-    Item item{g, {}, {}, nullptr, nullptr, nullptr, nullptr, clip};
+    Item item{g, {}, {}, nullptr, nullptr, nullptr, nullptr, clip, false};
     const RectMask* mask = nullptr;
     const Button* button = nullptr;
     for (const auto& c : g->components()) {
@@ -195,8 +195,8 @@ void Renderer::ListItems(const Affine2& toScreen) {
     const float sx = ScaleX(it.q), sy = ScaleY(it.q);
     if (const Image* img = it.image) {
       float w = 0, h = 0;
-      const bool shows = img->enabled() && ImageRect(*img, w, h);
-      l.Key(shows ? 1 : 0);
+      const bool shows = img->enabled() && ImageRect(*img, w, h) && !it.masked;
+      l.Key(shows ? 1 : it.masked ? 5 : 0);
       if (shows) {
         colour(img->color);
         l.Key(static_cast<int>(img->fillMethod));
@@ -208,8 +208,8 @@ void Renderer::ListItems(const Affine2& toScreen) {
     }
     if (const RawImage* raw = it.raw) {
       const Vec2 size = it.object->transform.size;
-      l.Key(raw->enabled() ? 2 : 0);
-      if (raw->enabled()) {
+      l.Key(raw->enabled() && !it.masked ? 2 : it.masked ? 5 : 0);
+      if (raw->enabled() && !it.masked) {
         colour(raw->color);
         l.Key(size.x), l.Key(size.y);
         texture(raw->texture, size.x * sx, size.y * sy);
@@ -283,13 +283,22 @@ void Renderer::DrawFrame() {
   auto want = [&](Sprite* s, float pxW, float pxH) {
     if (pxW >= 0.5f && pxH >= 0.5f) wants_.push_back({s, pxW, pxH});
   };
-  for (const Item& it : items_) {
+  for (Item& it : items_) {
+    // Pictures wholly outside the mask that clips them (a scroller's items out of
+    // view) draw nothing: they are not rasterised until they come into view.
+    auto outside = [&](float w, float h) {
+      return it.clip >= 0 &&
+             !ScreenBox(it.q, -w / 2, -h / 2, w / 2, h / 2).Intersects(ToBox(clips_[static_cast<size_t>(it.clip)]));
+    };
     float w, h;
-    if (it.image && it.image->enabled() && it.image->sprite && ImageRect(*it.image, w, h))
-      want(it.image->sprite, w * ScaleX(it.q), h * ScaleY(it.q));
-    if (it.raw && it.raw->enabled() && it.raw->texture) {
+    if (it.image && it.image->enabled() && ImageRect(*it.image, w, h)) {
+      it.masked = outside(w, h);
+      if (it.image->sprite && !it.masked) want(it.image->sprite, w * ScaleX(it.q), h * ScaleY(it.q));
+    }
+    if (it.raw && it.raw->enabled()) {
       Vec2 size = it.object->transform.size;
-      want(it.raw->texture, size.x * ScaleX(it.q), size.y * ScaleY(it.q));
+      it.masked = it.masked || outside(size.x, size.y);
+      if (it.raw->texture && !it.masked) want(it.raw->texture, size.x * ScaleX(it.q), size.y * ScaleY(it.q));
     }
   }
   // The frame's new strings are rendered here while worker threads rasterise.
@@ -456,8 +465,8 @@ bool Renderer::DrawArea(const Box& d, bool whole, DrawList& list) {
     if (it.clip >= 0 && (clips_[static_cast<size_t>(it.clip)].w <= 0 || clips_[static_cast<size_t>(it.clip)].h <= 0))
       continue;
     sdlDrawn_ = false;
-    if (it.image) DrawImage(*it.image, it.q, it.tint);
-    if (it.raw) DrawRawImage(*it.raw, it.q, it.tint);
+    if (it.image && !it.masked) DrawImage(*it.image, it.q, it.tint);
+    if (it.raw && !it.masked) DrawRawImage(*it.raw, it.q, it.tint);
     if (it.text) DrawText(*it.text, placed_[i], it.q, it.tint);
     if (it.particles) DrawParticles(*it.particles, it.q, it.tint);
     list.SetWholeOnly(i, sdlDrawn_);

@@ -111,6 +111,7 @@ class Renderer {
     const Text* text;
     const ParticleSystem* particles;
     int clip;  // index into clips_, -1 when nothing clips it
+    bool masked;  // its picture lies wholly outside that clip: not drawn
   };
   // The main camera, looked up again (a walk of every scene) only when the one
   // found last is gone, inactive or untagged or the scenes loaded changed.

@@ -315,6 +315,39 @@ TEST_F(PartialFramesTest, AGameAreaResizedOnceRasterisesAtOnceDraggedOnceItHolds
   EXPECT_EQ(check->failure, "");
 }
 
+// A scroller's items out of its mask's view draw nothing and are not rasterised
+// (a wardrobe has dozens); one scrolled into view is, in that frame.
+TEST_F(PartialFramesTest, PicturesOutsideTheirMaskAreRasterisedOnlyOnceInView) {
+  GameObject* out = nullptr;
+  AddScene("Scroller", [&](Scene& s) {
+    GameObject* view = s.CreateObject("View");
+    view->transform.size = {4, 2};
+    view->AddComponent<RectMask>();
+    auto item = [&](const char* name, const char* sprite, float x) {
+      GameObject* g = s.CreateObject(name, view);
+      g->transform.localPosition = {x, 0, 0};
+      g->transform.size = {1.5f, 1.5f};
+      g->AddComponent<Image>()->sprite = Engine::Current().resources.LoadSprite(sprite);
+      return g;
+    };
+    item("Shown", "ui/star", 0);
+    out = item("Hidden", "ui/lock", 4);
+  });
+  Load("Scroller");
+  Frames(2);
+  auto made = [&](const char* sprite) {
+    auto* t = static_cast<SpriteTexture*>(engine.resources.LoadSprite(sprite)->native);
+    return t && t->texture;
+  };
+  EXPECT_TRUE(made("ui/star"));
+  EXPECT_FALSE(made("ui/lock")) << "wholly outside the mask";
+  out->transform.localPosition.x = 1.5f;  // half in view
+  Frames(1);
+  EXPECT_TRUE(made("ui/lock"));
+  EXPECT_EQ(check->failure, "");
+  EXPECT_GT(check->partial, 0);
+}
+
 }  // namespace
 }  // namespace vel::desktop
 #endif
