@@ -17,7 +17,7 @@ class LogBook {
   using Listener = std::function<void(const std::string& line, LogLevel level)>;
   void Write(std::string line, LogLevel level = LogLevel::Info);
   static constexpr size_t kKeptLines = 4096;
-  static constexpr size_t kKeptBytes = 256 * 1024;
+  static constexpr size_t kKeptBytes = 128 * 1024;
   const TextRing& lines() const { return lines_; }
   // Whether one of the kept lines contains `text`.
   bool Contains(std::string_view text) const;

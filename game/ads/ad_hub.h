@@ -104,7 +104,7 @@ class AssignAdIds_Vek : public Behaviour {
   int64_t oldDate = 0, currentDate = 0;  // local ticks of the first start and of the last report
 
   // The newest requests in order, as "ShowBanner", "LevelStart FreeMode Start", ...
-  TextRing calls{1024, 48 * 1024};
+  TextRing calls{1024, 32 * 1024};
   bool bannerVisible = false;  // the screens want the banner (showBanner 1 and shown, not hidden)
 
   // Once per process, 3 s after start-up: copies newer remote ad settings into the
