@@ -3,6 +3,9 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine.h"
 #include "parse.h"
@@ -30,6 +33,15 @@ size_t ResidentKiB() {
   size_t pages = 0, resident = 0;
   if (!(statm >> pages >> resident)) return 0;
   return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+HeapUse HeapKiB() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+  const struct mallinfo2 m = ::mallinfo2();
+  return {(m.uordblks + m.hblkhd) / 1024, m.fordblks / 1024};
+#else
+  return {};
+#endif
 }
 
 void Scheduler::AddSizes(Footprint& f) const {

@@ -23,4 +23,11 @@ struct Footprint {
 // The process's resident memory in KiB (/proc/self/statm), 0 where it cannot be read.
 size_t ResidentKiB();
 
+// The heap as the allocator sees it, in KiB: what is handed out (in its arenas and in
+// blocks mapped alone) and what it holds free inside its arenas. Zeros where unknown.
+struct HeapUse {
+  size_t usedKiB = 0, freeKiB = 0;
+};
+HeapUse HeapKiB();
+
 }  // namespace vel

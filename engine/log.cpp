@@ -6,19 +6,16 @@ namespace vel {
 
 void LogBook::Write(std::string line, LogLevel level) {
   if (echo) std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "", line.c_str());
-  if (listeners_.empty()) {
-    lines_.push_back(std::move(line));
-    return;
-  }
   lines_.push_back(line);
+  if (listeners_.empty()) return;
   // Copy: a listener may remove itself.
   auto listeners = listeners_;
   for (auto& [id, fn] : listeners) fn(line, level);
 }
 
 bool LogBook::Contains(std::string_view text) const {
-  for (auto& l : lines_)
-    if (l.find(text) != std::string::npos) return true;
+  for (std::string_view l : lines_)
+    if (l.find(text) != std::string_view::npos) return true;
   return false;
 }
 

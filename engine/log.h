@@ -1,12 +1,12 @@
-// The engine log: the newest lines are kept (kKeptLines) so tests and scripts can
-// read them back; older ones are only counted.
+// The engine log: the newest lines are kept (kKeptLines, in kKeptBytes made once) so
+// tests and scripts can read them back; older ones are only counted.
 #pragma once
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ring.h"
+#include "text_ring.h"
 
 namespace vel {
 
@@ -17,7 +17,8 @@ class LogBook {
   using Listener = std::function<void(const std::string& line, LogLevel level)>;
   void Write(std::string line, LogLevel level = LogLevel::Info);
   static constexpr size_t kKeptLines = 4096;
-  const Ring<std::string>& lines() const { return lines_; }
+  static constexpr size_t kKeptBytes = 128 * 1024;
+  const TextRing& lines() const { return lines_; }
   // Whether one of the kept lines contains `text`.
   bool Contains(std::string_view text) const;
   void Clear() { lines_.clear(); }
@@ -30,7 +31,7 @@ class LogBook {
   bool echo = false;
 
  private:
-  Ring<std::string> lines_{kKeptLines};
+  TextRing lines_{kKeptLines, kKeptBytes};
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
 };

@@ -476,7 +476,9 @@ std::string DumpCommand(const ScriptLine& l) {
 }
 
 std::string DumpFootprintCommand(const ScriptLine& l) {
-  l.out << "{\"rss_kib\": " << ResidentKiB() << ", \"footprint\": " << l.engine.Sizes().Json() << "}\n";
+  const HeapUse heap = HeapKiB();
+  l.out << "{\"rss_kib\": " << ResidentKiB() << ", \"heap_kib\": " << heap.usedKiB << ", \"heap_free_kib\": " << heap.freeKiB
+        << ", \"footprint\": " << l.engine.Sizes().Json() << "}\n";
   l.out.flush();
   return {};
 }

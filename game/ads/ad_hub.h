@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/ring.h"
+#include "engine/text_ring.h"
 
 namespace vel::game {
 
@@ -39,7 +39,7 @@ class AdsCaller_Vek : public Behaviour {
   void CallingAdsThroughAssignIds(Adspref adspref, bool tempOneToOne);
   // The full chain at once, without internet check.
   void CallingToAds();
-  Ring<std::string> requests{1024};  // the explicit requests, newest last
+  TextRing requests{256, 8 * 1024};  // the explicit requests, newest last
 
  private:
   void Response(bool connected);
@@ -104,7 +104,7 @@ class AssignAdIds_Vek : public Behaviour {
   int64_t oldDate = 0, currentDate = 0;  // local ticks of the first start and of the last report
 
   // The newest requests in order, as "ShowBanner", "LevelStart FreeMode Start", ...
-  Ring<std::string> calls{1024};
+  TextRing calls{1024, 32 * 1024};
   bool bannerVisible = false;  // the screens want the banner (showBanner 1 and shown, not hidden)
 
   // Once per process, 3 s after start-up: copies newer remote ad settings into the

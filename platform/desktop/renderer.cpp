@@ -347,7 +347,7 @@ void Renderer::DrawFrame() {
   direct_ = frame_ != nullptr;
   auto done = [&] {
     frame_ = nullptr;
-    texts_.EndFrame();
+    texts_.EndFrame(engine_.time.unscaledTime());
     std::swap(drawn_, next_);
     std::swap(drawnFrame_, nextFrame_);
   };

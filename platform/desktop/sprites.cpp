@@ -37,7 +37,9 @@ constexpr size_t kMaxVariants = 4;  // rasters of other sizes kept for one pictu
 constexpr size_t kMaxWorkers = 16;
 // A frame that made rasters of this many pixels gives the freed memory back.
 constexpr long kTrimAfterPixels = 1 << 20;
-constexpr uint64_t kTrimEveryFrames = 300;
+// And, in a quiet frame, every so many seconds of the engine's real time (time, not
+// frames: a play script draws only its pictures, seconds apart).
+constexpr double kTrimEverySeconds = 5;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -399,7 +401,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     if (meanwhile) meanwhile();
     // What a scene frees as it goes (an intro's pictures and texts, rasters of
     // other sizes) goes back too, now and then.
-    if (frame_ - lastTrim_ >= kTrimEveryFrames) Trim();
+    if (engine_.time.unscaledTime() - lastTrimAt_ >= kTrimEverySeconds) Trim();
     return;
   }
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -509,7 +511,7 @@ class SpriteCache::Trimmer {
 };
 
 void SpriteCache::Trim() {
-  lastTrim_ = frame_;
+  lastTrimAt_ = engine_.time.unscaledTime();
   if (!trimmer_) trimmer_ = std::make_unique<Trimmer>();
   trimmer_->Ask();
 }

@@ -127,7 +127,7 @@ class SpriteCache {
   std::unique_ptr<WorkerPool> pool_;
   std::unique_ptr<RasterDiskCache> disk_;
   uint64_t frame_ = 0;              // Prefetch calls
-  uint64_t lastTrim_ = 0;
+  double lastTrimAt_ = 0;           // the engine's real time of the last trim
   class Trimmer;
   std::unique_ptr<Trimmer> trimmer_;
   std::vector<SpriteTexture*> seen_;

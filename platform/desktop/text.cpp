@@ -13,7 +13,10 @@ namespace vel::desktop {
 
 namespace {
 constexpr size_t kMaxOpenFaces = 24;     // pop-in tweens walk through many sizes
-constexpr uint64_t kEvictAfter = 180;     // frames a string may go undrawn
+// Seconds of the engine's real time a string may go undrawn: time, not frames, so a
+// run that draws only now and then (a play script's pictures) keeps no more.
+constexpr double kEvictAfter = 3;
+constexpr double kSweepEvery = 1;
 constexpr size_t kMaxEntries = 1024;
 }  // namespace
 
@@ -314,6 +317,7 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     it->second.lastUsed = frame_;
+    it->second.lastDrawnAt = now_;
     return &it->second;
   }
   Layout layout;
@@ -353,6 +357,7 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const
   r.px = size;
   r.cut = layout.cut;
   r.lastUsed = frame_;
+  r.lastDrawnAt = now_;
   SDL_QueryTexture(t, nullptr, nullptr, &r.width, &r.height);
   return &entries_.emplace(std::move(key), r).first->second;
 }
@@ -360,14 +365,16 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const
 size_t TextCache::capacity() { return kMaxEntries; }
 size_t TextCache::faceCapacity() { return kMaxOpenFaces; }
 
-void TextCache::EndFrame() {
+void TextCache::EndFrame(double now) {
   ++frame_;
-  if (frame_ % 60 != 0 && entries_.size() <= kMaxEntries) return;
-  uint64_t keepAfter = frame_ > kEvictAfter ? frame_ - kEvictAfter : 0;
+  now_ = now;
+  const bool over = entries_.size() > kMaxEntries;
+  if (now < nextSweep_ && !over) return;
+  nextSweep_ = now + kSweepEvery;
   // Over the cap, keep only what was drawn this frame or the last.
-  if (entries_.size() > kMaxEntries) keepAfter = std::max<uint64_t>(keepAfter, frame_ >= 2 ? frame_ - 2 : 0);
+  const uint64_t keepFrame = over && frame_ >= 2 ? frame_ - 2 : 0;
   std::erase_if(entries_, [&](auto& kv) {
-    if (kv.second.lastUsed >= keepAfter) return false;
+    if (kv.second.lastUsed >= keepFrame && kv.second.lastDrawnAt >= now - kEvictAfter) return false;
     SDL_DestroyTexture(kv.second.texture);
     return true;
   });

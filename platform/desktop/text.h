@@ -36,7 +36,8 @@ class TextCache {
     int width = 0, height = 0;
     int px = 0;        // the size drawn (shrunk to fit, or as asked)
     bool cut = false;  // an ellipsis stands for what did not fit
-    uint64_t lastUsed = 0;
+    uint64_t lastUsed = 0;     // the frame it was last drawn in
+    double lastDrawnAt = 0;    // and the engine's real time then
   };
   // The box a string must stay in, in pixels; 0 leaves that side unlimited.
   struct Fit {
@@ -62,8 +63,9 @@ class TextCache {
   const Rendered* Get(const std::string& text, int px, const Fit& fit, bool bold, Align align);
   // How `text` is laid out at `px` within `fit` without shrinking (false: no font).
   bool LayOut(const std::string& text, int px, const Fit& fit, bool bold, Layout& out);
-  // Ends a frame: evicts strings that were not drawn for a while.
-  void EndFrame();
+  // Ends a frame at `now` (the engine's real time, seconds): evicts strings that were
+  // not drawn for a while.
+  void EndFrame(double now);
   size_t size() const { return entries_.size(); }
   // Past this many strings, only those drawn in the last two frames are kept.
   static size_t capacity();
@@ -92,6 +94,7 @@ class TextCache {
   int measurerPx_[2] = {0, 0};
   std::unordered_map<std::string, Rendered> entries_;
   uint64_t frame_ = 0;
+  double now_ = 0, nextSweep_ = 0;
   bool reportedFailure_ = false;
   bool ttfReady_ = false;
   bool fontChecked_ = false;

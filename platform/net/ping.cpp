@@ -274,8 +274,12 @@ struct SystemPinger::Core {
     PingDone done;
     Clock::time_point deadline;
     std::string host;
+    uint64_t worker = 0;  // the ping whose answer this one takes
   };
   std::map<uint64_t, Waiting> pending;
+  // The newest worker per host and its deadline: a ping asked while it runs takes its
+  // answer instead of starting a thread of its own.
+  std::map<std::string, std::pair<uint64_t, Clock::time_point>> running;
   uint64_t nextId = 1;
   std::set<PingMethod> logged;
 
@@ -296,11 +300,17 @@ void SystemPinger::Core::Pump() {
     done.swap(finished);
   }
   std::vector<std::pair<PingDone, PingResult>> calls;
-  for (auto& [id, r] : done) {
-    auto it = pending.find(id);
-    if (it == pending.end()) continue;  // answered late: its timeout was reported
-    calls.emplace_back(std::move(it->second.done), std::move(r));
-    pending.erase(it);
+  for (auto& [worker, r] : done) {
+    if (auto run = running.find(r.host); run != running.end() && run->second.first == worker) running.erase(run);
+    // Those answered late are gone: their timeouts were reported.
+    for (auto it = pending.begin(); it != pending.end();) {
+      if (it->second.worker != worker) {
+        ++it;
+        continue;
+      }
+      calls.emplace_back(std::move(it->second.done), r);
+      it = pending.erase(it);
+    }
   }
   const Clock::time_point now = Clock::now();
   for (auto it = pending.begin(); it != pending.end();) {
@@ -339,7 +349,11 @@ void SystemPinger::Ping(const std::string& host, PingDone done, double timeoutSe
   const auto deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ClampTimeout(timeoutSeconds)));
   const uint64_t id = c.nextId++;
-  c.pending[id] = {std::move(done), deadline, target};
+  if (auto run = c.running.find(target); run != c.running.end() && Clock::now() < run->second.second) {
+    c.pending[id] = {std::move(done), deadline, target, run->second.first};
+    return;
+  }
+  c.pending[id] = {std::move(done), deadline, target, id};
   PingResult refused;
   refused.host = target;
   if (c.inFlight.load() >= kMaxInFlight) {
@@ -348,6 +362,7 @@ void SystemPinger::Ping(const std::string& host, PingDone done, double timeoutSe
     return;
   }
   ++c.inFlight;
+  c.running[target] = {id, deadline};
   try {
     std::thread([core = core_, id, target, deadline] {
       core->Finish(id, PingNow(target, core->options, deadline));
@@ -355,6 +370,7 @@ void SystemPinger::Ping(const std::string& host, PingDone done, double timeoutSe
     }).detach();
   } catch (const std::system_error& e) {
     --c.inFlight;
+    c.running.erase(target);
     refused.error = std::string("cannot start a ping: ") + e.what();
     c.Finish(id, std::move(refused));
   }

@@ -59,7 +59,8 @@ struct PingOptions {
 
 // One detached worker thread per ping, at most kMaxInFlight at once (more fail
 // at once): a name lookup that hangs holds only its own thread, and the answer,
-// once late, is dropped.
+// once late, is dropped. A ping of a host that is being pinged, before that ping's
+// deadline, takes its answer: one thread per host, however often the game asks.
 class SystemPinger : public Pinger {
  public:
   explicit SystemPinger(Engine& e, PingOptions options = {});

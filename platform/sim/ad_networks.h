@@ -29,7 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ring.h"
+#include "engine/text_ring.h"
 
 namespace vel {
 class Engine;
@@ -37,8 +37,9 @@ class Engine;
 
 namespace vel::adsim {
 
-// How many of its newest calls each network keeps for tests and the log.
+// How many of its newest calls each network keeps for tests and the log, in how many bytes.
 inline constexpr size_t kKeptCalls = 256;
+inline constexpr size_t kKeptCallBytes = 16 * 1024;
 
 // ---- settings ------------------------------------------------------------------------------
 
@@ -194,7 +195,7 @@ class NetworkA {
   void Tick(double seconds);
   // What the adapters asked of the network, for tests: "Initialize", "LoadInterstitial true", ...
   // The newest only: a long session asks again and again.
-  Ring<std::string> calls{kKeptCalls};
+  TextRing calls{kKeptCalls, kKeptCallBytes};
 
  private:
   AdStage& stage_;
@@ -232,7 +233,7 @@ class NetworkB {
   void HideBanner();
 
   void Tick(double seconds);
-  Ring<std::string> calls{kKeptCalls};
+  TextRing calls{kKeptCalls, kKeptCallBytes};
 
  private:
   AdStage& stage_;
@@ -268,7 +269,7 @@ class NetworkC {
   void ShowAd(const std::string& position);
 
   void Tick(double seconds);
-  Ring<std::string> calls{kKeptCalls};
+  TextRing calls{kKeptCalls, kKeptCallBytes};
   const std::string& sdkKey() const { return key_; }
 
  private:

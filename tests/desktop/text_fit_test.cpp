@@ -95,6 +95,29 @@ TEST_F(TextFitTest, ALabelShrinksToItsBoxThenIsCutWithAnEllipsis) {
   }
 }
 
+// Strings not drawn for three seconds go, however few frames were drawn meanwhile
+// (a play script draws only its pictures, seconds apart), and the ones drawn stay.
+TEST_F(TextFitTest, StringsUndrawnForThreeSecondsAreLetGoFrameCountOrNot) {
+  const TextCache::Fit free = Box(0, 0, 0, false);
+  double now = 0;
+  auto frame = [&](double seconds, bool drawKept) {
+    if (drawKept) {
+      ASSERT_NE(texts.Get("kept", 20, free, false, TextCache::Align::Left), nullptr);
+    }
+    now += seconds;
+    texts.EndFrame(now);
+  };
+  ASSERT_NE(texts.Get("gone", 20, free, false, TextCache::Align::Left), nullptr);
+  frame(0.016, true);
+  ASSERT_EQ(texts.size(), 2u);
+  for (int i = 0; i < 100; ++i) frame(0.016, true);
+  EXPECT_EQ(texts.size(), 2u) << "1.6 s undrawn is not yet a while";
+  for (int i = 0; i < 3; ++i) frame(1.0, true);
+  EXPECT_EQ(texts.size(), 1u) << "three frames seconds apart, the undrawn string went";
+  for (int i = 0; i < 10; ++i) frame(0.5, true);
+  EXPECT_EQ(texts.size(), 1u) << "a string drawn every frame stays";
+}
+
 TEST_F(TextFitTest, TheMeasuredLayoutIsWhatSdlTtfDraws) {
   // Fitting relies on the measured size being the drawn one, for one line and many.
   for (const char* text : {"Rival", "Looking for a rival...", "成熟", "one\ntwo\nthree"}) {

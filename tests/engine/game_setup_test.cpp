@@ -54,7 +54,7 @@ TEST(GameWithoutSetUp, AskingForTheHubMakesNoObjectAndIsLoggedOnce) {
   EXPECT_NE(hub.adCaller, nullptr);
   EXPECT_EQ(engine.objects.liveCount(), 0);
   int lines = 0;
-  for (auto& l : engine.log.lines()) lines += l.find("no hub was set up") != std::string::npos;
+  for (std::string_view l : engine.log.lines()) lines += l.find("no hub was set up") != std::string::npos;
   EXPECT_EQ(lines, 1);
 }
 

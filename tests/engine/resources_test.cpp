@@ -21,7 +21,7 @@ TEST_F(ResourcesTest, APathAnswersTheSameSpriteAndAnUnknownOneIsLoggedOnce) {
   ASSERT_NE(m, nullptr) << "a missing picture still answers a sprite";
   r.LoadSprite("no/such");
   const auto& lines = engine.log.lines();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("no/such") != std::string::npos; }), 1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](std::string_view l) { return l.find("no/such") != std::string_view::npos; }), 1);
   r.AddClipInfo("sounds/click1", 0.2f);
   EXPECT_FLOAT_EQ(r.LoadClip("sounds/click1")->length, 0.2f);
   EXPECT_EQ(r.LoadClip("sounds/click1"), r.LoadClip("sounds/click1"));

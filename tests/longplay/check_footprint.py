@@ -85,7 +85,8 @@ def main():
         sys.exit(f"{len(samples)} samples: need more than the warm-up of {a.warmup}")
     for i, s in enumerate(samples):
         at = s.get("games", i + 1)
-        print(f"{unit} {at}: rss {s['rss_kib']} KiB {json.dumps(s['footprint']['sizes'])}")
+        heap = f" heap {s['heap_kib']} KiB used, {s['heap_free_kib']} free" if "heap_kib" in s else ""
+        print(f"{unit} {at}: rss {s['rss_kib']} KiB{heap} {json.dumps(s['footprint']['sizes'])}")
     ref = samples[a.warmup - 1] if a.warmup > 0 else samples[0]
     warm = samples[:max(a.warmup, 1)]
     failures = []

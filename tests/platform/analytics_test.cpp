@@ -179,7 +179,7 @@ TEST(AnalyticsRecorder, AFolderThatCannotBeWrittenIsLoggedOnceAndTheGameGoesOn) 
   Recorder r(dir.path / "analytics", [] { return 0.0; }, log);
   for (int i = 0; i < 3; ++i) r.Send(Service::Engine, "e");
   int lines = 0;
-  for (const std::string& l : log.lines())
+  for (std::string_view l : log.lines())
     if (l.find("engine.jsonl") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1);
 }

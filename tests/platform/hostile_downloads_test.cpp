@@ -278,7 +278,7 @@ TEST_P(HostileDownloads, EndsInTimeWithItsReasonKeepingTheLastGoodCopyWhileFrame
   EXPECT_EQ(LogCount(webLine), 1) << webLine << "\n" << [&] {
     std::string said;
     for (const auto& l : engine.log.lines())
-      if (l.find("Web: ") != std::string::npos) said += l + "\n";
+      if (l.find("Web: ") != std::string::npos) said.append(l) += "\n";
     return said;
   }();
   for (const std::string& line : ownLines) EXPECT_GE(LogCount(line), 1) << line;

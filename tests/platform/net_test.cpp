@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -253,8 +254,35 @@ TEST_F(PingTest, TheMethodIsLoggedOnce) {
   PingAndWait(p, "127.0.0.1", 2);
   PingAndWait(p, "127.0.0.1", 2);
   int lines = 0;
-  for (const std::string& l : engine.log.lines()) lines += l.rfind("Ping: by", 0) == 0;
+  for (std::string_view l : engine.log.lines()) lines += l.rfind("Ping: by", 0) == 0;
   EXPECT_EQ(lines, 1);
+}
+
+// A game that asks again and again while a host is silent (a fast-forwarded run asks
+// every few milliseconds) must not pile up a thread for each ask.
+TEST_F(PingTest, PingsOfAHostBeingPingedShareItsThread) {
+  auto threads = [] {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+  };
+  SilentPeer silent;
+  SystemPinger p = MakePinger({PingMethod::TcpConnect}, {silent.port});
+  const int before = threads();
+  std::vector<PingResult> got;
+  for (int i = 0; i < 4; ++i) p.Ping("127.0.0.1", [&](const PingResult& r) { got.push_back(r); }, 0.5);
+  EXPECT_LE(threads() - before, 1);
+  const auto start = Clock::now();
+  while (got.size() < 4 && Clock::now() - start < std::chrono::seconds(5)) {
+    engine.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  Frames(3);
+  ASSERT_EQ(got.size(), 4u) << "each ask is answered once";
+  for (const PingResult& r : got) EXPECT_FALSE(r.ok);
+  // Once that ping's time is up, the next ask starts afresh.
+  Answer later = PingAndWait(p, "127.0.0.1", 0.3);
+  EXPECT_EQ(later.calls, 1);
 }
 
 TEST_F(PingTest, ADroppedPingerCallsNoOne) {

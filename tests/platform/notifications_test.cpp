@@ -329,7 +329,7 @@ TEST_F(NotificationsInEngineTest, OneScheduledTwoSecondsAheadIsLoggedWhenDueAndN
   EXPECT_TRUE(Logged(line));
   Wait(5);
   EXPECT_EQ(std::count_if(engine.log.lines().begin(), engine.log.lines().end(),
-                          [&](const std::string& l) { return l.find(line) != std::string::npos; }),
+                          [&](std::string_view l) { return l.find(line) != std::string_view::npos; }),
             1);
 }
 

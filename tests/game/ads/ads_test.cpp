@@ -250,7 +250,7 @@ TEST_F(AdsTest, NetworkCEventTextsReachTheListenersAndReload) {
     Sim().c.calls.clear();
     c->onAppLovinEventReceived(k.ev);
     EXPECT_EQ(heard.got, k.heard) << k.ev;
-    EXPECT_EQ(Sim().c.calls.empty() ? std::string() : Sim().c.calls.back(), k.load) << k.ev;
+    EXPECT_EQ(Sim().c.calls.empty() ? std::string_view() : Sim().c.calls.back(), k.load) << k.ev;
   }
   InterstitialBasedItemsUnlocking_Vek::callBackObjectForInter().reset();
   Sim().c.calls.clear();

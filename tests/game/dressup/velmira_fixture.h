@@ -28,7 +28,7 @@ class VelmiraTest : public GameTest {
   game::AssignAdIds_Vek& Hub() { return game::AssignAdIds_Vek::Instance(); }
   int Interstitials() { return static_cast<int>(Hub().adCaller->requests.size()); }
   bool HubCalled(const std::string& call) {
-    for (auto& c : Hub().calls)
+    for (std::string_view c : Hub().calls)
       if (c == call) return true;
     return false;
   }
