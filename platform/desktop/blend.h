@@ -138,4 +138,81 @@ inline void Fill(uint32_t* dst, int dstStride, int w, int h, uint32_t argb, bool
   }
 }
 
+// Bilinear scaling as SDL_SoftStretchLinear does it (its SIMD form, which SDL uses
+// on every x86-64), so a picture drawn scaled here is the one SDL would draw:
+// 16.16 source steps from pixel centres, 7-bit weights, the vertical sums kept
+// whole and divided once, edges clamped to the first and last pixels. One row of
+// the sw x sh picture scaled to dw x dh at a time: SDL scales the whole picture
+// into a surface of the drawn size first (megabytes for a full-window picture).
+class Stretch {
+ public:
+  // Both sides of the picture at least 2 pixels (SDL's own limit), the result's at least 1.
+  Stretch(int sw, int sh, int dw, int dh) : sw_(sw), sh_(sh), dw_(dw), dh_(dh), w_(Axis::Of(sw, dw)), h_(Axis::Of(sh, dh)) {}
+  // Columns [x0, x1) of row y of the result into `out`.
+  void Row(const uint32_t* src, int srcStride, int y, int x0, int x1, uint32_t* out) const {
+    const bool padded = y < h_.leftPad || y > dh_ - 1 - h_.rightPad;
+    const int fy = h_.start + y * h_.step;
+    const int iy = padded ? (y < h_.leftPad ? 0 : sh_ - 1) : static_cast<int>(static_cast<uint32_t>(fy) >> 16);
+    const uint32_t wy0 = padded ? 0 : Frac(fy), wy1 = kOne - wy0;
+    const uint32_t* r0 = src + static_cast<ptrdiff_t>(iy) * srcStride;
+    const uint32_t* r1 = padded ? r0 : r0 + srcStride;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v0 = _mm_set1_epi16(static_cast<short>(wy0)), v1 = _mm_set1_epi16(static_cast<short>(wy1));
+#endif
+    for (int x = x0; x < x1; ++x) {
+      int ix;
+      uint32_t wx0;
+      if (x < w_.leftPad) {
+        ix = 0, wx0 = 0;
+      } else if (x >= dw_ - w_.rightPad) {
+        ix = sw_ - 2, wx0 = kOne;
+      } else {
+        const int fx = w_.start + x * w_.step;
+        ix = static_cast<int>(static_cast<uint32_t>(fx) >> 16), wx0 = Frac(fx);
+      }
+      const uint32_t wx1 = kOne - wx0;
+#if defined(__SSE2__)
+      // Both columns' channels summed down the two rows, then paired across and divided.
+      __m128i k = _mm_add_epi16(
+          _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + ix)), zero), v1),
+          _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + ix)), zero), v0));
+      const __m128i w = _mm_set1_epi32(static_cast<int>(wx0 << 16 | wx1));
+      __m128i v = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(k, _mm_srli_si128(k, 8)), w), 14);
+      v = _mm_packs_epi32(v, v);
+      out[x - x0] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+#else
+      uint32_t v = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t a = (r0[ix] >> shift & 0xff) * wy1 + (r1[ix] >> shift & 0xff) * wy0;
+        const uint32_t b = (r0[ix + 1] >> shift & 0xff) * wy1 + (r1[ix + 1] >> shift & 0xff) * wy0;
+        v |= ((a * wx1 + b * wx0) >> 14) << shift;
+      }
+      out[x - x0] = v;
+#endif
+    }
+  }
+
+ private:
+  static constexpr uint32_t kOne = 1u << 7;
+  static uint32_t Frac(int fp) { return static_cast<uint32_t>(fp >> 9) & (kOne - 1); }
+  struct Axis {
+    int start = 0, step = 0, leftPad = 0, rightPad = 0;
+    static Axis Of(int srcN, int dstN) {
+      Axis a;
+      a.step = static_cast<int>((static_cast<uint32_t>(srcN) << 16) / static_cast<uint32_t>(dstN));
+      // The first centre, 0.5 a destination pixel, in source units, rounded; then the pixel's origin.
+      a.start = static_cast<int>((static_cast<int64_t>(a.step) * 0x8000 + 0x8000) >> 16) - 0x8000;
+      int64_t fp = a.start;
+      for (int i = 0; i < dstN; ++i, fp += a.step) {
+        if (fp < 0) ++a.leftPad;
+        else if (static_cast<int>(fp >> 16) > srcN - 2) ++a.rightPad;
+      }
+      return a;
+    }
+  };
+  int sw_, sh_, dw_, dh_;
+  Axis w_, h_;
+};
+
 }  // namespace vel::desktop::blend

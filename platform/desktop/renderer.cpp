@@ -725,6 +725,7 @@ void Renderer::DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool
         if (r <= l || b <= tp) return;
         dst = {x0 + l, y0 + tp, r - l, b - tp};
       }
+      if (DirectScaled(t, dst, col)) return;
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
       Drew(true);
@@ -770,6 +771,7 @@ void Renderer::DrawQuad(const Tex& t, const Affine2& q, Quad quad, Color c, bool
       return;
     }
     if (tex) {
+      if (upright && DirectScaled(t, dst, col)) return;
       Drew(true);
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
@@ -929,6 +931,14 @@ void Renderer::DirectFill(SDL_Rect r, SDL_Color c) {
   blend::Fill(FramePixel(view_.vp.x + r.x, view_.vp.y + r.y), FrameStride(), r.w, r.h, argb, true);
 }
 
+Renderer::Direct Renderer::LockDirect(SDL_Texture* texture, SDL_Rect& r, void*& pixels, int& pitch) {
+  if (!ClipToFrame(r)) return Direct::Hidden;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return Direct::Failed;
+  if (sdlQueued_) SDL_RenderFlush(renderer_), sdlQueued_ = false;
+  Drew(false);
+  return Direct::Locked;
+}
+
 bool Renderer::DirectCopy(const Tex& t, int x, int y, SDL_Color c) {
   if (!frame_ || !t.texture) return false;
   Uint32 format = 0;
@@ -936,12 +946,9 @@ bool Renderer::DirectCopy(const Tex& t, int x, int y, SDL_Color c) {
   // Streaming ARGB textures of the software renderer lock in place: their pixels.
   if (SDL_QueryTexture(t.texture, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return false;
   SDL_Rect r{x, y, tw, th};
-  if (!ClipToFrame(r)) return true;
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(t.texture, nullptr, &pixels, &pitch) != 0) return false;
-  if (sdlQueued_) SDL_RenderFlush(renderer_), sdlQueued_ = false;
-  Drew(false);
+  if (Direct d = LockDirect(t.texture, r, pixels, pitch); d != Direct::Locked) return d == Direct::Hidden;
   const uint32_t* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + (r.y - y) * pitch) + (r.x - x);
   uint32_t tint = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
   uint32_t* dst = FramePixel(view_.vp.x + r.x, view_.vp.y + r.y);
@@ -960,6 +967,70 @@ bool Renderer::DirectCopy(const Tex& t, int x, int y, SDL_Color c) {
   }
   SDL_UnlockTexture(t.texture);
   return true;
+}
+
+bool Renderer::ScaledWhole(const SDL_Rect& whole, const SDL_Rect& bound, int targetW, int targetH) {
+  // SDL scales the whole picture and cuts the result only where it crosses the
+  // target's edge; cut by its clip inside the target, it scales the visible part
+  // on its own (other samples).
+  const bool within = whole.x >= bound.x && whole.y >= bound.y && whole.x + whole.w <= bound.x + bound.w &&
+                      whole.y + whole.h <= bound.y + bound.h;
+  const bool crosses = whole.x < 0 || whole.y < 0 || whole.x + whole.w > targetW || whole.y + whole.h > targetH;
+  return whole.w > 0 && whole.h > 0 && (within || crosses);
+}
+
+bool Renderer::BlitScaled(const uint32_t* pixels, int pitch, int w, int h, const SDL_Rect& whole, const SDL_Rect& bound,
+                          const SDL_Rect& cut, SDL_Surface* target, bool blend, SDL_Color mod,
+                          std::vector<uint32_t>& scratch) {
+  if (w < 2 || h < 2 || cut.w < 1 || cut.h < 1 || !ScaledWhole(whole, bound, target->w, target->h)) return false;
+  constexpr int kRows = 32;
+  const int rows = std::min(kRows, cut.h);
+  scratch.resize(static_cast<size_t>(cut.w) * rows);
+  SDL_Surface* strip = SDL_CreateRGBSurfaceWithFormatFrom(scratch.data(), cut.w, rows, 32, cut.w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!strip) return false;
+  // The blend of SDL's second step, as its software renderer sets it up.
+  SDL_SetSurfaceBlendMode(strip, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetSurfaceColorMod(strip, mod.r, mod.g, mod.b);
+  SDL_SetSurfaceAlphaMod(strip, mod.a);
+  SDL_Rect clip;
+  SDL_GetClipRect(target, &clip);
+  SDL_SetClipRect(target, nullptr);
+  const blend::Stretch stretch(w, h, whole.w, whole.h);
+  for (int y = cut.y; y < cut.y + cut.h; y += rows) {
+    const int n = std::min(rows, cut.y + cut.h - y);
+    for (int i = 0; i < n; ++i)
+      stretch.Row(pixels, pitch / 4, y + i - whole.y, cut.x - whole.x, cut.x - whole.x + cut.w,
+                  scratch.data() + static_cast<size_t>(i) * cut.w);
+    SDL_Rect from{0, 0, cut.w, n}, to{cut.x, y, cut.w, n};
+    SDL_BlitSurface(strip, &from, target, &to);
+  }
+  SDL_SetClipRect(target, &clip);
+  SDL_FreeSurface(strip);
+  return true;
+}
+
+bool Renderer::DirectScaled(const Tex& t, const SDL_FRect& to, SDL_Color c) {
+  if (!frame_ || !t.texture) return false;
+  Uint32 format = 0;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(t.texture, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 || tw < 2 ||
+      th < 2)
+    return false;
+  // The pixel rectangle SDL fills with a copy: truncated before the viewport moves it.
+  const SDL_Rect whole{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w), static_cast<int>(to.h)};
+  if (whole.w < 1 || whole.h < 1) return true;
+  // SDL's clip when the frame is drawn whole: the mask in force, else the game area.
+  const SDL_Rect clip = clipOn_ ? clip_ : SDL_Rect{0, 0, view_.vp.w, view_.vp.h};
+  auto moved = [&](const SDL_Rect& a) { return SDL_Rect{view_.vp.x + a.x, view_.vp.y + a.y, a.w, a.h}; };
+  if (!ScaledWhole(moved(whole), moved(clip), frame_->w, frame_->h)) return false;
+  SDL_Rect r = whole;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (Direct d = LockDirect(t.texture, r, pixels, pitch); d != Direct::Locked) return d == Direct::Hidden;
+  const bool done = BlitScaled(static_cast<const uint32_t*>(pixels), pitch, tw, th, moved(whole), moved(clip), moved(r),
+                               frame_, !(t.opaque && c.a == 255), c, scaledRows_);
+  SDL_UnlockTexture(t.texture);
+  return done;
 }
 
 }  // namespace vel::desktop

@@ -99,6 +99,16 @@ class Renderer {
   // A whole texture 1:1 with its top-left corner at (x, y) of the game area, faded by
   // `alpha`; into the window's pixels where the software renderer allows.
   void CopyToGameArea(SDL_Texture* texture, int x, int y, float alpha);
+  // SDL's two steps for a scaled copy, a strip of rows at a time: `pixels` (w x h
+  // ARGB8888) scaled to `whole` as SDL scales (blend::Stretch), then blitted by SDL
+  // with `blend` and `mod`, inside `cut`. `bound` is SDL's clip for the copy. All in
+  // target pixels. False (nothing drawn) where SDL would draw it otherwise: a side
+  // under 2 pixels, or cut by `bound` inside the target.
+  // True when SDL scales the whole of a copy to `whole` with clip `bound` (target pixels).
+  static bool ScaledWhole(const SDL_Rect& whole, const SDL_Rect& bound, int targetW, int targetH);
+  static bool BlitScaled(const uint32_t* pixels, int pitch, int w, int h, const SDL_Rect& whole, const SDL_Rect& bound,
+                         const SDL_Rect& cut, SDL_Surface* target, bool blend, SDL_Color mod,
+                         std::vector<uint32_t>& scratch);
 
  private:
   // What one object draws, placed: `q` maps its units to screen pixels.
@@ -188,6 +198,17 @@ class Renderer {
   // A texture copied 1:1 with its top-left corner at (x, y) of the game area; false
   // when it cannot be done here (SDL draws it).
   bool DirectCopy(const Tex& t, int x, int y, SDL_Color c);
+  // Cuts `r` (game-area pixels) to the frame and locks `texture` to be drawn there
+  // directly, SDL's queue flushed first.
+  enum class Direct { Hidden, Failed, Locked };
+  Direct LockDirect(SDL_Texture* texture, SDL_Rect& r, void*& pixels, int& pitch);
+  // A whole texture scaled into `to` (game-area pixels, upright) as SDL's software
+  // renderer draws it, without the scratch surface of the drawn size SDL makes
+  // for every scaled copy (6 MB for a full-window background, each frame); false
+  // when it cannot be done here.
+  bool DirectScaled(const Tex& t, const SDL_FRect& to, SDL_Color c);
+  std::vector<uint32_t> scaledRows_;  // a strip of a scaled copy
+
 
   Engine& engine_;
   SDL_Renderer* renderer_;

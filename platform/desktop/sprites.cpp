@@ -40,6 +40,15 @@ constexpr long kTrimAfterPixels = 1 << 20;
 // And, in a quiet frame, every so many seconds of the engine's real time (time, not
 // frames: a play script draws only its pictures, seconds apart).
 constexpr double kTrimEverySeconds = 5;
+constexpr size_t kIdleBytes = 2u << 20;  // a category of thumbnails; not a full-window card
+constexpr uint64_t kIdleAfterFrames = 3;  // not drawn for this long: idle
+constexpr uint64_t kIdleCheckFrames = 15;
+
+size_t BytesOf(const SpriteTexture& t) {
+  size_t n = t.texture ? static_cast<size_t>(t.width) * t.height * 4 : 0;
+  for (const auto& v : t.variants) n += BytesOf(*v);
+  return n;
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -190,6 +199,14 @@ RasterPart PlaceOf(const StoredRaster& r) {
   return where;
 }
 
+// A raster about to be replaced by one of another size goes first: a scene's
+// first frame remakes dozens (the intro's sizes for the settled ones) and both
+// sets alive at once were the window's peak of memory.
+void DropTexture(SpriteTexture& t) {
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  t.texture = nullptr;
+}
+
 constexpr size_t kLoadFromDisk = static_cast<size_t>(-1);  // a work item that reads the job's file
 
 // Sizes `j` and looks for its raster in the disk cache (a file there, not yet read).
@@ -209,6 +226,7 @@ void OpenOnDisk(RasterDiskCache* disk, SDL_Renderer* renderer, CacheJob& j) {
   if (!j.onDisk) return;
   j.onDisk = false;
   if (!disk->Open(j.key, j.file)) return;
+  DropTexture(*j.texture);
   j.tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, j.file.info.w,
                             j.file.info.h);
   if (j.tex && SDL_LockTexture(j.tex, nullptr, &j.pixels, &j.pitch) == 0) {
@@ -268,6 +286,7 @@ void SpriteCache::Install(SpriteTexture& t, const Sprite& s, float scale, float 
 }
 
 bool SpriteCache::Install(SpriteTexture& t, float scale, float scaleY, const StoredRaster& stored) {
+  DropTexture(t);
   SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, stored.w,
                                        stored.h);
   if (!tex) return false;
@@ -297,6 +316,7 @@ void SpriteCache::Adopt(SpriteTexture& t, SDL_Texture* tex, float scale, float s
 SpriteTexture* SpriteCache::Get(Sprite& s, float pxW, float pxH) {
   auto* t = static_cast<SpriteTexture*>(s.native);
   if (!t) t = Create(s);
+  t->lastUsed = frame_;
   float need = NeededScale(s, pxW, pxH);
   if (NeedsRaster(*t, need)) {
     CacheJob job(t, &s, pxW / std::max(s.width, 1.f), pxH / std::max(s.height, 1.f));
@@ -327,6 +347,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     auto* t = static_cast<SpriteTexture*>(w.sprite->native);
     if (!t) t = Create(*w.sprite);
     float nx = w.pxW / std::max(w.sprite->width, 1.f), ny = w.pxH / std::max(w.sprite->height, 1.f);
+    t->lastUsed = frame_;
     if (t->seenFrame != frame_) {
       t->seenFrame = frame_;
       t->seenX = nx, t->seenY = ny;
@@ -397,6 +418,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
       }
     }
   }
+  if (frame_ % kIdleCheckFrames == 0) DropIdle();
   if (jobs.empty()) {
     if (meanwhile) meanwhile();
     // What a scene frees as it goes (an intro's pictures and texts, rasters of
@@ -469,6 +491,41 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
   // scene's first frame) hand it to the system, or the process stays at the
   // burst's peak for the rest of the scene.
   if (made >= kTrimAfterPixels) Trim();
+}
+
+size_t SpriteCache::bytes() const {
+  size_t n = 0;
+  for (const auto& [sprite, t] : entries_) n += BytesOf(*t);
+  return n;
+}
+
+size_t SpriteCache::idleBytes() { return kIdleBytes; }
+
+void SpriteCache::DropIdle() {
+  // Only what can be made again from its document: decoded files and pixels
+  // handed in have nothing to be made from.
+  std::vector<SpriteTexture*> idle;
+  size_t idleSum = 0;
+  for (auto& [sprite, t] : entries_)
+    if (t->kind != SpriteTexture::Kind::Raster && !t->svg.empty() && t->lastUsed + kIdleAfterFrames <= frame_ &&
+        (t->texture || !t->variants.empty())) {
+      idle.push_back(t.get());
+      idleSum += BytesOf(*t);
+    }
+  if (idleSum <= kIdleBytes) return;
+  std::sort(idle.begin(), idle.end(), [](const SpriteTexture* a, const SpriteTexture* b) { return a->lastUsed < b->lastUsed; });
+  for (SpriteTexture* t : idle) {
+    if (idleSum <= kIdleBytes) break;
+    idleSum -= BytesOf(*t);
+    for (auto& v : t->variants) SDL_DestroyTexture(v->texture);
+    t->variants.clear();
+    t->sizes.clear();
+    if (t->texture) SDL_DestroyTexture(t->texture);
+    t->texture = nullptr;
+    t->scale = t->scaleX = t->scaleY = 0;  // made again at the size it is next drawn
+    t->settledFrames = 0;
+    t->serial = NewTextureSerial();
+  }
 }
 
 // malloc_trim can take milliseconds (it returns pages one range at a time): on a

@@ -62,7 +62,7 @@ struct SpriteTexture {
     uint64_t lastFrame;  // the last of them
   };
   std::vector<Size> sizes;     // sizes drawn that no raster fits yet
-  uint64_t lastUsed = 0;       // variants: the last frame drawn
+  uint64_t lastUsed = 0;       // the last frame drawn (Prefetch's count)
   // True when drawn pxW x pxH, it is copied 1:1.
   bool Fits(float pxW, float pxH) const {
     return texture && std::abs(fullW - pxW) <= 1.f && std::abs(fullH - pxH) <= 1.f;
@@ -104,11 +104,20 @@ class SpriteCache {
   // A soft white dot for particles that name no sprite.
   SDL_Texture* Dot();
   size_t size() const { return entries_.size(); }
+  // The pixels of every raster held, in bytes.
+  size_t bytes() const;
+  // Rasters of SVG art not drawn in the last few frames stay while they take at
+  // most this many bytes; the rest are freed (made again, mostly from the disk
+  // cache, when drawn again): an intro's card is megabytes the scene after it
+  // never draws.
+  static size_t idleBytes();
 
  private:
   SpriteTexture* Create(Sprite& s);
   // Hands the memory the process freed back to the system (malloc keeps it).
   void Trim();
+  // Frees the rasters drawn longest ago, past idleBytes().
+  void DropIdle();
   // Uploads `surf` (freed here) as the picture of the sprite `name`.
   Sprite* AddSurface(const std::string& name, SDL_Surface* surf);
   // Uploads a finished raster (main thread) and frees its surfaces, or logs why

@@ -12,12 +12,13 @@
 namespace vel::desktop {
 
 namespace {
-constexpr size_t kMaxOpenFaces = 24;     // pop-in tweens walk through many sizes
+constexpr size_t kMaxOpenFaces = 4;  // pop-in tweens walk through many sizes: faces are resized
 // Seconds of the engine's real time a string may go undrawn: time, not frames, so a
 // run that draws only now and then (a play script's pictures) keeps no more.
 constexpr double kEvictAfter = 3;
 constexpr double kSweepEvery = 1;
 constexpr size_t kMaxEntries = 1024;
+constexpr size_t kSpareBytes = 2u << 20;  // a few paragraphs, hundreds of labels
 }  // namespace
 
 namespace {
@@ -113,6 +114,15 @@ TTF_Font* TextCache::Font(int px, bool bold) {
       fonts_.splice(fonts_.end(), fonts_, it);
       return it->second;
     }
+  // Each open face holds its own copy of the font's tables (a few hundred KB for
+  // the CJK face): past the cap, the least used face of the style takes the size.
+  if (fonts_.size() >= kMaxOpenFaces)
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+      if (it->first.second == bold && TTF_SetFontSize(it->second, px) == 0) {
+        it->first = key;
+        fonts_.splice(fonts_.end(), fonts_, it);
+        return it->second;
+      }
   TTF_Font* f = TTF_OpenFontIndex(fontFile_.c_str(), px, fontIndex_);
   if (!f) return nullptr;
   if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
@@ -316,6 +326,7 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const
          static_cast<char>('0' + static_cast<int>(align));
   auto it = entries_.find(key);
   if (it != entries_.end()) {
+    if (it->second.lastUsed != frame_) drawnBytes_ += BytesOf(it->second);
     it->second.lastUsed = frame_;
     it->second.lastDrawnAt = now_;
     return &it->second;
@@ -359,15 +370,35 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const
   r.lastUsed = frame_;
   r.lastDrawnAt = now_;
   SDL_QueryTexture(t, nullptr, nullptr, &r.width, &r.height);
-  return &entries_.emplace(std::move(key), r).first->second;
+  bytes_ += BytesOf(r);
+  drawnBytes_ += BytesOf(r);
+  const Rendered* made = &entries_.emplace(std::move(key), r).first->second;
+  if (bytes_ - drawnBytes_ > kSpareBytes) KeepWithinBudget();
+  return made;
+}
+
+void TextCache::KeepWithinBudget() {
+  std::vector<std::pair<uint64_t, const std::string*>> idle;
+  for (const auto& [key, r] : entries_)
+    if (r.lastUsed != frame_) idle.emplace_back(r.lastUsed, &key);
+  std::sort(idle.begin(), idle.end());
+  for (const auto& [used, key] : idle) {
+    if (bytes_ - drawnBytes_ <= kSpareBytes) break;
+    auto it = entries_.find(*key);
+    bytes_ -= BytesOf(it->second);
+    SDL_DestroyTexture(it->second.texture);
+    entries_.erase(it);
+  }
 }
 
 size_t TextCache::capacity() { return kMaxEntries; }
+size_t TextCache::spareBytes() { return kSpareBytes; }
 size_t TextCache::faceCapacity() { return kMaxOpenFaces; }
 
 void TextCache::EndFrame(double now) {
   ++frame_;
   now_ = now;
+  drawnBytes_ = 0;
   const bool over = entries_.size() > kMaxEntries;
   if (now < nextSweep_ && !over) return;
   nextSweep_ = now + kSweepEvery;
@@ -375,6 +406,7 @@ void TextCache::EndFrame(double now) {
   const uint64_t keepFrame = over && frame_ >= 2 ? frame_ - 2 : 0;
   std::erase_if(entries_, [&](auto& kv) {
     if (kv.second.lastUsed >= keepFrame && kv.second.lastDrawnAt >= now - kEvictAfter) return false;
+    bytes_ -= BytesOf(kv.second);
     SDL_DestroyTexture(kv.second.texture);
     return true;
   });

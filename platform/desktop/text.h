@@ -5,6 +5,9 @@
 // not drawn for a while are evicted. A string given a box is fitted into it: lines
 // broken at the box's width where it wraps, the size shrunk as far as its minimum,
 // and what still does not fit cut with an ellipsis, so nothing drawn leaves the box.
+// Strings not drawn in the current frame are kept within a budget of bytes: a
+// label scaled by a tween renders a new size every frame, and a paragraph at
+// each size of a pop-in is megabytes.
 #pragma once
 #include <cstdint>
 #include <list>
@@ -67,6 +70,10 @@ class TextCache {
   // not drawn for a while.
   void EndFrame(double now);
   size_t size() const { return entries_.size(); }
+  // The pixels of every string kept, in bytes.
+  size_t bytes() const { return bytes_; }
+  // Strings not drawn in the current frame stay while they take at most this many bytes.
+  static size_t spareBytes();
   // Past this many strings, only those drawn in the last two frames are kept.
   static size_t capacity();
   // Faces open for drawing (one per pixel size and weight, the least used closed past a cap).
@@ -78,6 +85,10 @@ class TextCache {
   // The one face each style keeps for measuring, set to `px` (no reopening per size).
   TTF_Font* Measurer(int px, bool bold);
   // LayOut with a face already at the size.
+  // Frees the strings least recently drawn, none of the current frame, until the
+  // others take at most spareBytes().
+  void KeepWithinBudget();
+  static size_t BytesOf(const Rendered& r) { return static_cast<size_t>(r.width) * r.height * 4; }
   bool LayOutIn(TTF_Font* f, const std::string& text, const Fit& fit, Layout& out);
   // The size and lines `text` is drawn with in `fit`, from `px` down.
   int Choose(const std::string& text, int px, const Fit& fit, bool bold, Layout& out);
@@ -95,6 +106,8 @@ class TextCache {
   std::unordered_map<std::string, Rendered> entries_;
   uint64_t frame_ = 0;
   double now_ = 0, nextSweep_ = 0;
+  size_t bytes_ = 0;
+  size_t drawnBytes_ = 0;  // of them, the strings drawn in the current frame
   bool reportedFailure_ = false;
   bool ttfReady_ = false;
   bool fontChecked_ = false;

@@ -250,6 +250,41 @@ TEST_F(SpriteDiskCacheTest, AGameAreaThatChangedSizeRasterisesAtOnceATweenOnceSe
   EXPECT_GT(frames, 10) << "settled only after holding its size";
 }
 
+TEST_F(SpriteDiskCacheTest, PicturesNoLongerDrawnArePastTheirBudgetFreedAndComeBackTheSame) {
+  // A card of 4 MB drawn once, then only the small picture for a while.
+  dir.Write("art/card.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+            "<rect x='0' y='0' width='100' height='100' rx='12' fill='#a02080'/></svg>");
+  engine.resources.AddSpriteInfo("card", 100, 100);
+  Sprite* card = engine.resources.LoadSprite("card");
+  Sprite* pic = engine.resources.LoadSprite("pic");
+  SpriteCache sprites(engine, renderer);
+  sprites.UseDiskCache((dir.path / "cache").string());
+  auto pixels = [](SpriteTexture* t) {
+    void* p = nullptr;
+    int pitch = 0;
+    std::vector<uint32_t> out;
+    if (t && SDL_LockTexture(t->texture, nullptr, &p, &pitch) == 0) {
+      for (int y = 0; y < t->height; ++y)
+        out.insert(out.end(), static_cast<uint32_t*>(p) + y * pitch / 4, static_cast<uint32_t*>(p) + y * pitch / 4 + t->width);
+      SDL_UnlockTexture(t->texture);
+    }
+    return out;
+  };
+  sprites.Prefetch({{card, 1000, 1000}, {pic, 240, 120}});
+  const std::vector<uint32_t> first = pixels(sprites.Get(*card, 1000, 1000));
+  ASSERT_FALSE(first.empty());
+  EXPECT_GT(sprites.bytes(), SpriteCache::idleBytes());
+  for (int frame = 0; frame < 60; ++frame) sprites.Prefetch({{pic, 240, 120}});
+  EXPECT_LE(sprites.bytes(), SpriteCache::idleBytes());
+  EXPECT_EQ(static_cast<SpriteTexture*>(card->native)->texture, nullptr);
+  EXPECT_NE(static_cast<SpriteTexture*>(pic->native)->texture, nullptr);  // drawn every frame
+  sprites.disk()->Flush();
+  sprites.Prefetch({{card, 1000, 1000}, {pic, 240, 120}});
+  EXPECT_EQ(pixels(sprites.Get(*card, 1000, 1000)), first);
+  EXPECT_GE(sprites.disk()->counts().hits, 1);  // read back, not rasterised again
+}
+
 }  // namespace
 }  // namespace vel::desktop
 #endif

@@ -139,6 +139,37 @@ TEST_F(TextFitTest, TheMeasuredLayoutIsWhatSdlTtfDraws) {
   for (const std::string& line : wrapped.lines) EXPECT_FALSE(line.empty());
 }
 
+TEST_F(TextFitTest, APopInKeepsFewSizesAndFacesYetEveryFramesStringsStay) {
+  // A paragraph scaled up from nothing renders a new size every frame; a label
+  // stays the same throughout.
+  const std::string paragraph =
+      "Tonight is the grand wedding ball! Choose a dress, a sari or a short dress, add jewels and make-up.";
+  const TextCache::Rendered* label = nullptr;
+  double now = 0;
+  for (int px = 20; px <= 120; px += 4) {
+    const TextCache::Rendered* p = texts.Get(paragraph, px, Box(14 * px, 0, 0, true), false, TextCache::Align::Center);
+    ASSERT_NE(p, nullptr);
+    label = texts.Get("Velmira", 60, Box(0, 0, 0, false), true, TextCache::Align::Center);
+    ASSERT_NE(label, nullptr);
+    // What this frame drew is never what was freed for it.
+    SDL_Texture* drawn = p->texture;
+    EXPECT_EQ(texts.Get(paragraph, px, Box(14 * px, 0, 0, true), false, TextCache::Align::Center), p);
+    EXPECT_EQ(p->texture, drawn);
+    EXPECT_LE(texts.bytes(), TextCache::spareBytes() + static_cast<size_t>(p->width) * p->height * 4 +
+                                 static_cast<size_t>(label->width) * label->height * 4);
+    EXPECT_LE(texts.faceCount(), TextCache::faceCapacity());
+    texts.EndFrame(now += 1.0 / 60);
+  }
+  EXPECT_EQ(texts.Get("Velmira", 60, Box(0, 0, 0, false), true, TextCache::Align::Center), label);
+  // A face given another size draws as one opened at that size.
+  TextCache fresh(target.renderer, log);
+  const TextCache::Rendered* a = texts.Get(paragraph, 50, Box(700, 0, 0, true), false, TextCache::Align::Center);
+  const TextCache::Rendered* b = fresh.Get(paragraph, 50, Box(700, 0, 0, true), false, TextCache::Align::Center);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(std::make_pair(a->width, a->height), std::make_pair(b->width, b->height));
+  EXPECT_EQ(a->px, b->px);
+}
+
 // ---- every text of every scene ----------------------------------------------------------
 
 // The object's matrix, with any axis scaled to nothing counted as whole: a panel
