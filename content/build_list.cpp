@@ -67,8 +67,19 @@ void AddScenes(SceneManager& scenes) {
 
 const char* FirstScene() { return game::scenes::Splash; }
 
+const Registry& GameTypes() {
+  // Made once a process and never destroyed: engines (one an input under the
+  // fuzzer, one a test) only read it, and none may outlive it.
+  static const Registry* types = [] {
+    auto* r = new Registry;
+    RegisterAllBehaviours(*r);
+    return r;
+  }();
+  return *types;
+}
+
 void SetUpGame(Engine& engine) {
-  RegisterAllBehaviours(engine.registry);
+  engine.registry.Inherit(GameTypes());
   AddScenes(engine.scenes);
   engine.device->productName = Settings().productName;
   engine.device->packageId = Settings().links.packageId;

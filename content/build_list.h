@@ -11,6 +11,8 @@ namespace vel::content {
 void SetUpGame(Engine& engine);
 
 void RegisterAllBehaviours(Registry& r);
+// Every behaviour type registered, once a process; SetUpGame's engines inherit it.
+const Registry& GameTypes();
 void AddScenes(SceneManager& scenes);
 // The scene the program opens first.
 const char* FirstScene();

@@ -2,22 +2,43 @@
 
 namespace vel {
 
-TypeInfo& Registry::Ensure(const std::type_info& t) {
+const TypeInfo* Registry::Known(const std::type_info& t) const {
+  if (auto at = byAddress_.find(&t); at != byAddress_.end()) return at->second;
+  if (auto it = byType_.find(t); it != byType_.end()) return it->second.get();
+  return base_ ? base_->Known(t) : nullptr;
+}
+
+const TypeInfo& Registry::Ensure(const std::type_info& t) {
   if (auto at = byAddress_.find(&t); at != byAddress_.end()) return *at->second;
+  const TypeInfo* info = Known(t);
+  if (!info) info = &Own(t);
+  byAddress_.emplace(&t, info);
+  return *info;
+}
+
+TypeInfo& Registry::Own(const std::type_info& t) {
   auto it = byType_.find(t);
   if (it == byType_.end()) {
-    auto info = std::make_unique<TypeInfo>();
-    info->type = t;
-    info->name = t.name();  // replaced by Register for scene-facing types
+    const TypeInfo* inherited = base_ ? base_->Known(t) : nullptr;
+    auto info = inherited ? std::make_unique<TypeInfo>(*inherited) : std::make_unique<TypeInfo>();
+    if (!inherited) {
+      info->type = t;
+      info->name = t.name();  // replaced by Register for scene-facing types
+    } else {
+      byName_[info->name] = info.get();
+    }
     it = byType_.emplace(t, std::move(info)).first;
   }
-  byAddress_.emplace(&t, it->second.get());
+  byAddress_[&t] = it->second.get();
   return *it->second;
 }
 
 const TypeInfo* Registry::FindByName(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
-  return it == byName_.end() ? nullptr : it->second;
+  if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+  if (!base_) return nullptr;
+  const TypeInfo* info = base_->FindByName(name);
+  // A type registered here again answers to its name here only.
+  return info && byType_.count(info->type) ? nullptr : info;
 }
 
 }  // namespace vel

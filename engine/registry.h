@@ -105,10 +105,18 @@ class TypeBuilder {
 
 class Registry {
  public:
+  Registry() = default;
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+  // Answers from `base` what is not registered here. The base is a finished
+  // registry that outlives this one and never changes (the game's types, made once
+  // a process rather than once an engine); a type of it registered here again is
+  // copied first.
+  void Inherit(const Registry& base) { base_ = &base; }
   // Registers (or extends) type T under its scene-facing name.
   template <class T>
   TypeBuilder<T> Register(const std::string& name) {
-    TypeInfo& info = Ensure(typeid(T));
+    TypeInfo& info = Own(typeid(T));
     if (info.name != name) {
       byName_.erase(info.name);
       info.name = name;
@@ -117,15 +125,19 @@ class Registry {
     return TypeBuilder<T>(info);
   }
   // The info of a type, made on first use for unregistered types.
-  TypeInfo& Ensure(const std::type_info& t);
+  const TypeInfo& Ensure(const std::type_info& t);
   const TypeInfo* FindByName(std::string_view name) const;
 
  private:
+  // This registry's own info of a type (copied from the base when it has one).
+  TypeInfo& Own(const std::type_info& t);
+  const TypeInfo* Known(const std::type_info& t) const;
+  const Registry* base_ = nullptr;
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
   // In front of byType_, whose hash reads the type's whole name: one type's
   // type_info is one object here, and another copy of it only misses this.
-  std::unordered_map<const std::type_info*, TypeInfo*> byAddress_;
-  std::unordered_map<std::string, TypeInfo*> byName_;
+  std::unordered_map<const std::type_info*, const TypeInfo*> byAddress_;
+  std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
 };
 
 }  // namespace vel

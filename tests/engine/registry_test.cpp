@@ -81,5 +81,28 @@ TEST_F(RegistryTest, OperationsAreFoundByTypeNameAndRunOnTheComponent) {
   EXPECT_EQ(engine.registry.FindByName("Nobody"), nullptr);
 }
 
+TEST(RegistryInheritance, AnEngineReadsTheSharedTypesAndChangesOnlyItsOwnCopy) {
+  Registry base;
+  base.Register<Target>("Target").Op<&Target::Hit>("Hit");
+  base.Register<Derived>("Derived");
+  Registry mine;
+  mine.Inherit(base);
+  EXPECT_EQ(&mine.Ensure(typeid(Target)), base.FindByName("Target")) << "read, not copied";
+  EXPECT_EQ(mine.FindByName("Target"), base.FindByName("Target"));
+  mine.Register<Target>("Target").Op<&Target::Number>("Number");
+  const TypeInfo* own = mine.FindByName("Target");
+  ASSERT_NE(own, base.FindByName("Target"));
+  EXPECT_EQ(&mine.Ensure(typeid(Target)), own);
+  EXPECT_NE(own->FindOp("Hit"), nullptr) << "the copy keeps what the base registered";
+  EXPECT_NE(own->FindOp("Number"), nullptr);
+  EXPECT_EQ(base.FindByName("Target")->FindOp("Number"), nullptr) << "the base never changes";
+  mine.Register<Derived>("Renamed");
+  EXPECT_EQ(mine.FindByName("Derived"), nullptr) << "a type renamed here answers to its new name only";
+  EXPECT_EQ(mine.FindByName("Renamed")->type, std::type_index(typeid(Derived)));
+  EXPECT_NE(base.FindByName("Derived"), nullptr);
+  EXPECT_EQ(mine.Ensure(typeid(int)).name, typeid(int).name()) << "unknown types are made here";
+  EXPECT_EQ(base.FindByName(typeid(int).name()), nullptr);
+}
+
 }  // namespace
 }  // namespace vel
