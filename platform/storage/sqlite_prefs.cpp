@@ -95,8 +95,23 @@ void Discard(sqlite3* db) {
   sqlite3_close(db);
 }
 
+// The game keeps one small store open. SQLite's defaults (120 KiB of lookaside
+// slots and 20 cache pages set up at open, every slot written as it is listed)
+// fault in more memory than the whole store holds; a start paid for them first of
+// all. Pages and slots now come as they are needed. SQLite takes this only before
+// it starts; where something in the process started it already, its defaults stay.
+void SizeSqliteForSmallStores() {
+  static const bool once = [] {
+    sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 128, 32);
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    return true;
+  }();
+  (void)once;
+}
+
 // Opens the store for writing and proves it sound, making the table when new.
 Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
+  SizeSqliteForSmallStores();
   Attempt a;
   auto damaged = [&](std::string why) {
     a.verdict = Verdict::Damaged;
