@@ -129,8 +129,15 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
   std::error_code ec;
   if (fs::is_directory(file, ec)) return damaged("a folder stands in its place");
   // SQLite would take an empty file for a new store and write over the log's saves.
-  if (fs::exists(file, ec) && fs::file_size(file, ec) == 0 && fs::file_size(file + "-wal", ec) > 32 && !ec)
+  const bool empty = fs::exists(file, ec) && fs::file_size(file, ec) == 0;
+  if (empty && fs::file_size(file + "-wal", ec) > 32 && !ec)
     return damaged("it is empty, though its write-ahead log holds saves");
+  // A store made now holds nothing anyone was told is saved until its first
+  // commit, so it is made without waiting on the disk (SQLite synced its journal,
+  // the file, the log and the folder: six waits on a start). The first checkpoint
+  // brings all of it to the disk with the first saves, the folder's names too.
+  ec.clear();
+  const bool making = empty || (!fs::exists(file, ec) && !ec);
   int rc = sqlite3_open_v2(file.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, o.vfs);
   if (rc != SQLITE_OK) return failed(rc);
   // Before the first lock: another process may be making this very file.
@@ -138,7 +145,8 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
   // WAL with NORMAL sync: a committed write survives the process being killed.
   // Turning a new file into WAL upgrades a read lock, which SQLite will not wait
   // for, so that step is tried again until the same wait is used up.
-  const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+  const char* setup = making ? "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
+                             : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.busyTimeoutMs);
   while ((rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
          std::chrono::steady_clock::now() < deadline)
@@ -153,7 +161,12 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
              [&](sqlite3_stmt* st) { type = Text(st, 0); });
   if (rc != SQLITE_OK) return failed(rc);
   if (type.empty()) {
-    if ((rc = sqlite3_exec(a.db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return failed(rc);
+    // Both tables in one commit: each commit to a new log writes its header.
+    const std::string schema = std::string("BEGIN; ") + kSchema + kLooksSchema + " COMMIT;";
+    if ((rc = sqlite3_exec(a.db, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+      sqlite3_exec(a.db, "ROLLBACK;", nullptr, nullptr, nullptr);
+      return failed(rc);
+    }
   } else if (type != "table") {
     return damaged("prefs is a " + type + ", not a table");
   } else {
@@ -167,6 +180,8 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
       return damaged("prefs has the columns " + list);
     }
   }
+  if (making && (rc = sqlite3_exec(a.db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return failed(rc);
   if (sqlite3_db_readonly(a.db, "main") == 1) {
     a.verdict = Verdict::Unwritable;
     a.why = "opened read-only";
