@@ -44,19 +44,19 @@ AudioClip* Resources::LoadClip(std::string_view path) {
   return raw;
 }
 
-void Resources::AddSpriteInfo(const std::string& path, float w, float h) {
-  known_[path] = {w, h};
+void Resources::AddSpriteInfo(std::string path, float w, float h) {
   auto it = sprites_.find(path);
   if (it != sprites_.end()) {
     it->second->width = w;
     it->second->height = h;
   }
+  known_.insert_or_assign(std::move(path), std::pair{w, h});
 }
 
-void Resources::AddClipInfo(const std::string& path, float seconds) {
-  knownClips_[path] = seconds;
+void Resources::AddClipInfo(std::string path, float seconds) {
   auto it = clips_.find(path);
   if (it != clips_.end()) it->second->length = seconds;
+  knownClips_.insert_or_assign(std::move(path), seconds);
 }
 
 namespace {
@@ -205,25 +205,28 @@ void Resources::LoadManifests() {
     if (EntryTable t("sprites", "w", "h"); ReadTable(art, t) && t.tableFound) {
       const std::string file = Printable(art.string());
       if (!t.tableIsObject) Complain(file + ": sprites is not an object");
-      for (const auto& e : t.entries) {
+      known_.reserve(known_.size() + t.entries.size());
+      for (auto& e : t.entries) {
         auto where = [&] { return file + ": sprite " + Quoted(e.name); };
         if (!e.isObject) {
           Complain(where() + ": not an object");
-          AddSpriteInfo(e.name, Sprite{}.width, Sprite{}.height);
+          AddSpriteInfo(std::move(e.name), Sprite{}.width, Sprite{}.height);
           continue;
         }
-        AddSpriteInfo(e.name, Field(e.fields[0], "w", Sprite{}.width, kMaxSpriteSide, where),
-                      Field(e.fields[1], "h", Sprite{}.height, kMaxSpriteSide, where));
+        const float w = Field(e.fields[0], "w", Sprite{}.width, kMaxSpriteSide, where);
+        const float h = Field(e.fields[1], "h", Sprite{}.height, kMaxSpriteSide, where);
+        AddSpriteInfo(std::move(e.name), w, h);
       }
     }
     const fs::path sounds = fs::path(root) / "sounds" / "sounds.json";
     if (EntryTable t("", "seconds", ""); ReadTable(sounds, t)) {
       const std::string file = Printable(sounds.string());
-      for (const auto& e : t.entries) {
+      for (auto& e : t.entries) {
         auto where = [&] { return file + ": sound " + Quoted(e.name); };
         if (!e.isObject) Complain(where() + ": not an object");
-        AddClipInfo(e.name, e.isObject ? Field(e.fields[0], "seconds", AudioClip{}.length, kMaxClipSeconds, where)
-                                       : AudioClip{}.length);
+        const float seconds =
+            e.isObject ? Field(e.fields[0], "seconds", AudioClip{}.length, kMaxClipSeconds, where) : AudioClip{}.length;
+        AddClipInfo(std::move(e.name), seconds);
       }
     }
   }
