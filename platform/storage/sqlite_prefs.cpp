@@ -161,12 +161,7 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
              [&](sqlite3_stmt* st) { type = Text(st, 0); });
   if (rc != SQLITE_OK) return failed(rc);
   if (type.empty()) {
-    // Both tables in one commit: each commit to a new log writes its header.
-    const std::string schema = std::string("BEGIN; ") + kSchema + kLooksSchema + " COMMIT;";
-    if ((rc = sqlite3_exec(a.db, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
-      sqlite3_exec(a.db, "ROLLBACK;", nullptr, nullptr, nullptr);
-      return failed(rc);
-    }
+    if ((rc = sqlite3_exec(a.db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return failed(rc);
   } else if (type != "table") {
     return damaged("prefs is a " + type + ", not a table");
   } else {
