@@ -1,8 +1,8 @@
 #include "resources.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -44,19 +44,19 @@ AudioClip* Resources::LoadClip(std::string_view path) {
   return raw;
 }
 
-void Resources::AddSpriteInfo(const std::string& path, float w, float h) {
-  known_[path] = {w, h};
+void Resources::AddSpriteInfo(std::string path, float w, float h) {
   auto it = sprites_.find(path);
   if (it != sprites_.end()) {
     it->second->width = w;
     it->second->height = h;
   }
+  known_.insert_or_assign(std::move(path), std::pair{w, h});
 }
 
-void Resources::AddClipInfo(const std::string& path, float seconds) {
-  knownClips_[path] = seconds;
+void Resources::AddClipInfo(std::string path, float seconds) {
   auto it = clips_.find(path);
   if (it != clips_.end()) it->second->length = seconds;
+  knownClips_.insert_or_assign(std::move(path), seconds);
 }
 
 namespace {
@@ -65,74 +65,170 @@ void Complain(const std::string& line, LogLevel level = LogLevel::Warning) {
   if (Engine::HasCurrent()) Engine::Current().log.Write("Resources: " + line, level);
 }
 
-// A manifest written by hand or damaged on disk must not stop the game: a field
-// of the wrong type or outside (0, max] is logged and keeps its default.
-float Field(const nlohmann::json& entry, const char* field, float fallback, double max, const std::string& where) {
-  auto it = entry.find(field);
-  if (it == entry.end()) return fallback;
-  if (!it->is_number()) {
-    Complain(where + ": " + field + " is not a number");
-    return fallback;
-  }
-  double v = it->get<double>();
-  if (!(v > 0 && v <= max)) {  // NaN fails too
-    Complain(where + ": " + field + " is out of range");
-    return fallback;
-  }
-  return static_cast<float>(v);
-}
-
 constexpr double kMaxSpriteSide = 16384;  // design units; the largest art is 1920
 constexpr double kMaxClipSeconds = 3600;
+
+// One numeric field of an entry as the text has it (the last of repeats counts).
+struct FieldSeen {
+  enum class Kind { Missing, Number, Other } kind = Kind::Missing;
+  double value = 0;
+};
+
+// Reads a table {name: {field: number, ...}, ...} (the whole text, or the value
+// of one key of it) without building the document: every start reads the
+// manifests, and a tree of maps for them was most of that. What is read waits in
+// `entries` until the whole text has parsed, so a damaged file adds nothing.
+class EntryTable final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  struct Entry {
+    std::string name;
+    bool isObject = false;
+    FieldSeen fields[2];
+  };
+
+  // `tableKey` empty: the top value is the table.
+  EntryTable(const char* tableKey, const char* field0, const char* field1)
+      : tableKey_(tableKey), fieldNames_{field0, field1}, table_(*tableKey ? 2 : 1) {}
+
+  std::vector<Entry> entries;
+  bool topIsObject = false, tableFound = false, tableIsObject = false;
+
+  bool null() override { return Scalar(FieldSeen::Kind::Other, 0); }
+  bool boolean(bool) override { return Scalar(FieldSeen::Kind::Other, 0); }
+  bool number_integer(number_integer_t v) override { return Scalar(FieldSeen::Kind::Number, double(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Scalar(FieldSeen::Kind::Number, double(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return Scalar(FieldSeen::Kind::Number, v); }
+  bool string(string_t&) override { return Scalar(FieldSeen::Kind::Other, 0); }
+  bool binary(binary_t&) override { return Scalar(FieldSeen::Kind::Other, 0); }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& k) override {
+    if (depth_ == 1 && table_ == 2) tableNext_ = k == tableKey_;
+    else if (depth_ == table_ && inTable_) entries.push_back(Entry{k, false, {}});
+    else if (depth_ == table_ + 1 && inEntry_) field_ = k == fieldNames_[0] ? 0 : k == fieldNames_[1] ? 1 : -1;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  // A value begins inside the container at depth_ (0: the top value). Keys come
+  // only in objects, so the flags a key sets are only ever set inside one.
+  void Value(bool isObject, bool isContainer, FieldSeen::Kind kind, double v) {
+    const int at = depth_ + 1;
+    if (at == 1) topIsObject = isObject;
+    if (at == table_ && (table_ == 1 || tableNext_)) {
+      // A repeated key counts once, with its last value, as in a parsed document.
+      entries.clear();
+      tableFound = true;
+      tableIsObject = isObject;
+      opensTable_ = isObject;
+    } else if (at == table_ + 1 && inTable_) {
+      entries.back().isObject = isObject;
+      opensEntry_ = isObject;
+    } else if (at == table_ + 2 && inEntry_ && field_ >= 0) {
+      entries.back().fields[field_] = FieldSeen{isContainer ? FieldSeen::Kind::Other : kind, v};
+    }
+    if (at == 2) tableNext_ = false;
+    if (at == table_ + 2) field_ = -1;
+  }
+  bool Scalar(FieldSeen::Kind kind, double v) {
+    Value(false, false, kind, v);
+    return true;
+  }
+  bool Open(bool isObject) {
+    Value(isObject, true, FieldSeen::Kind::Other, 0);
+    ++depth_;
+    if (depth_ == table_) inTable_ = opensTable_;
+    if (depth_ == table_ + 1) inEntry_ = inTable_ && opensEntry_;
+    opensTable_ = opensEntry_ = false;
+    return true;
+  }
+  bool Close() {
+    if (depth_ == table_) inTable_ = false;
+    if (depth_ == table_ + 1) inEntry_ = false;
+    --depth_;
+    return true;
+  }
+
+  std::string tableKey_;
+  const char* fieldNames_[2];
+  const int table_;  // depth of the table's own members
+  int depth_ = 0, field_ = -1;
+  bool tableNext_ = false, inTable_ = false, inEntry_ = false, opensTable_ = false, opensEntry_ = false;
+};
+
+// A field of the wrong type or outside (0, max] is logged and keeps its default:
+// a manifest written by hand or damaged on disk must not stop the game. `where`
+// names the entry, made only for a complaint.
+template <class Where>
+float Field(const FieldSeen& f, const char* field, float fallback, double max, const Where& where) {
+  if (f.kind == FieldSeen::Kind::Missing) return fallback;
+  if (f.kind != FieldSeen::Kind::Number) {
+    Complain(where() + ": " + field + " is not a number");
+    return fallback;
+  }
+  if (!(f.value > 0 && f.value <= max)) {  // NaN fails too
+    Complain(where() + ": " + field + " is out of range");
+    return fallback;
+  }
+  return static_cast<float>(f.value);
+}
+
+// Parses one manifest into `table`; false for a missing file (no complaint) or a
+// damaged one (logged).
+bool ReadTable(const std::filesystem::path& p, EntryTable& table) {
+  std::ifstream in(p, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  std::string text(std::max<std::streamoff>(in.tellg(), 0), '\0');
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (!nlohmann::json::sax_parse(text, &table)) {
+    Complain("cannot read " + Printable(p.string()), LogLevel::Error);
+    return false;
+  }
+  if (!table.topIsObject) {
+    Complain(Printable(p.string()) + ": not an object");
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 void Resources::LoadManifests() {
   namespace fs = std::filesystem;
   for (const std::string& root : roots) {
-    auto read = [&](const fs::path& p, auto&& each) {
-      std::ifstream in(p, std::ios::binary);
-      if (!in) return;
-      // Parsed from memory: nlohmann reads a stream a character at a time, which
-      // was a fifth of a headless start.
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      auto j = nlohmann::json::parse(text, nullptr, false);
-      if (j.is_discarded()) {
-        Complain("cannot read " + Printable(p.string()), LogLevel::Error);
-        return;
-      }
-      if (!j.is_object()) {
-        Complain(Printable(p.string()) + ": not an object");
-        return;
-      }
-      each(Printable(p.string()), j);
-    };
-    read(fs::path(root) / "art" / "manifest.json", [&](const std::string& file, const nlohmann::json& j) {
-      auto sprites = j.find("sprites");
-      if (sprites == j.end()) return;
-      if (!sprites->is_object()) {
-        Complain(file + ": sprites is not an object");
-        return;
-      }
-      for (auto& [k, v] : sprites->items()) {
-        std::string where = file + ": sprite " + Quoted(k);
-        if (!v.is_object()) {
-          Complain(where + ": not an object");
-          AddSpriteInfo(k, Sprite{}.width, Sprite{}.height);
+    const fs::path art = fs::path(root) / "art" / "manifest.json";
+    if (EntryTable t("sprites", "w", "h"); ReadTable(art, t) && t.tableFound) {
+      const std::string file = Printable(art.string());
+      if (!t.tableIsObject) Complain(file + ": sprites is not an object");
+      known_.reserve(known_.size() + t.entries.size());
+      for (auto& e : t.entries) {
+        auto where = [&] { return file + ": sprite " + Quoted(e.name); };
+        if (!e.isObject) {
+          Complain(where() + ": not an object");
+          AddSpriteInfo(std::move(e.name), Sprite{}.width, Sprite{}.height);
           continue;
         }
-        AddSpriteInfo(k, Field(v, "w", Sprite{}.width, kMaxSpriteSide, where),
-                      Field(v, "h", Sprite{}.height, kMaxSpriteSide, where));
+        const float w = Field(e.fields[0], "w", Sprite{}.width, kMaxSpriteSide, where);
+        const float h = Field(e.fields[1], "h", Sprite{}.height, kMaxSpriteSide, where);
+        AddSpriteInfo(std::move(e.name), w, h);
       }
-    });
-    read(fs::path(root) / "sounds" / "sounds.json", [&](const std::string& file, const nlohmann::json& j) {
-      for (auto& [k, v] : j.items()) {
-        std::string where = file + ": sound " + Quoted(k);
-        if (!v.is_object()) Complain(where + ": not an object");
-        AddClipInfo(k, v.is_object() ? Field(v, "seconds", AudioClip{}.length, kMaxClipSeconds, where)
-                                     : AudioClip{}.length);
+    }
+    const fs::path sounds = fs::path(root) / "sounds" / "sounds.json";
+    if (EntryTable t("", "seconds", ""); ReadTable(sounds, t)) {
+      const std::string file = Printable(sounds.string());
+      for (auto& e : t.entries) {
+        auto where = [&] { return file + ": sound " + Quoted(e.name); };
+        if (!e.isObject) Complain(where() + ": not an object");
+        const float seconds =
+            e.isObject ? Field(e.fields[0], "seconds", AudioClip{}.length, kMaxClipSeconds, where) : AudioClip{}.length;
+        AddClipInfo(std::move(e.name), seconds);
       }
-    });
+    }
   }
 }
 

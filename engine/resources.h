@@ -35,8 +35,8 @@ class Resources {
   Sprite* LoadSprite(std::string_view path);
   AudioClip* LoadClip(std::string_view path);
   // Known names and sizes, from the art and sound manifests.
-  void AddSpriteInfo(const std::string& path, float w, float h);
-  void AddClipInfo(const std::string& path, float seconds);
+  void AddSpriteInfo(std::string path, float w, float h);
+  void AddClipInfo(std::string path, float seconds);
   bool KnowsSprite(std::string_view path) const { return known_.count(path) != 0; }
   // Reads manifest.json of the art folder and sounds.json of the sound folder found in roots.
   void LoadManifests();

@@ -95,8 +95,23 @@ void Discard(sqlite3* db) {
   sqlite3_close(db);
 }
 
+// The game keeps one small store open. SQLite's defaults (120 KiB of lookaside
+// slots and 20 cache pages set up at open, every slot written as it is listed)
+// fault in more memory than the whole store holds; a start paid for them first of
+// all. Pages and slots now come as they are needed. SQLite takes this only before
+// it starts; where something in the process started it already, its defaults stay.
+void SizeSqliteForSmallStores() {
+  static const bool once = [] {
+    sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 128, 32);
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    return true;
+  }();
+  (void)once;
+}
+
 // Opens the store for writing and proves it sound, making the table when new.
 Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
+  SizeSqliteForSmallStores();
   Attempt a;
   auto damaged = [&](std::string why) {
     a.verdict = Verdict::Damaged;
@@ -114,8 +129,15 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
   std::error_code ec;
   if (fs::is_directory(file, ec)) return damaged("a folder stands in its place");
   // SQLite would take an empty file for a new store and write over the log's saves.
-  if (fs::exists(file, ec) && fs::file_size(file, ec) == 0 && fs::file_size(file + "-wal", ec) > 32 && !ec)
+  const bool empty = fs::exists(file, ec) && fs::file_size(file, ec) == 0;
+  if (empty && fs::file_size(file + "-wal", ec) > 32 && !ec)
     return damaged("it is empty, though its write-ahead log holds saves");
+  // A store made now holds nothing anyone was told is saved until its first
+  // commit, so it is made without waiting on the disk (SQLite synced its journal,
+  // the file, the log and the folder: six waits on a start). The first checkpoint
+  // brings all of it to the disk with the first saves, the folder's names too.
+  ec.clear();
+  const bool making = empty || (!fs::exists(file, ec) && !ec);
   int rc = sqlite3_open_v2(file.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, o.vfs);
   if (rc != SQLITE_OK) return failed(rc);
   // Before the first lock: another process may be making this very file.
@@ -123,7 +145,8 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
   // WAL with NORMAL sync: a committed write survives the process being killed.
   // Turning a new file into WAL upgrades a read lock, which SQLite will not wait
   // for, so that step is tried again until the same wait is used up.
-  const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+  const char* setup = making ? "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
+                             : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.busyTimeoutMs);
   while ((rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
          std::chrono::steady_clock::now() < deadline)
@@ -152,6 +175,8 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
       return damaged("prefs has the columns " + list);
     }
   }
+  if (making && (rc = sqlite3_exec(a.db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return failed(rc);
   if (sqlite3_db_readonly(a.db, "main") == 1) {
     a.verdict = Verdict::Unwritable;
     a.why = "opened read-only";

@@ -244,5 +244,44 @@ TEST_F(ManifestTest, ManifestEntriesOfTheWrongShapeAreLoggedAndGetPlaceholders) 
   EXPECT_TRUE(Logged("sounds.json: not an object"));
 }
 
+// The manifests are read as they are parsed, not as a whole document: what a
+// parsed document would hold must come out all the same.
+TEST_F(ManifestTest, OnlyTheSpritesTableIsReadAndADamagedFileAddsNothing) {
+  struct Case {
+    const char* text;
+    std::map<std::string, std::pair<float, float>> known;  // sprite: w, h
+    const char* logged;
+  };
+  const Case cases[] = {
+      {R"({"sprites": {"a": {"w": 10, "h": 20}, "b": {"w": 30}}})", {{"a", {10, 20}}, {"b", {30, 100}}}, nullptr},
+      {R"({"sprites": {"a": {"w": 10, "h": 20}, "b": {"w": )", {}, "cannot read"},
+      {R"({"sprites": {"a": {"w": 10}}} {})", {}, "cannot read"},
+      {R"({"other": {"sprites": {"a": {"w": 10}}}, "list": [{"sprites": {"b": {}}}]})", {}, nullptr},
+      {R"({"sprites": {"a": {"w": 10}}, "sprites": {"b": {"h": 5}}})", {{"b", {100, 5}}}, nullptr},
+      {R"({"sprites": {"a": {"w": {"w": 5}, "x": {"h": 1}, "h": [7]}}})", {{"a", {100, 100}}},
+       "sprite \"a\": w is not a number"},
+      {R"({"sprites": {"a": {"size": {"w": 5, "h": 6}, "w": 8}, "b": 3}})", {{"a", {8, 100}}, {"b", {100, 100}}},
+       "sprite \"b\": not an object"},
+  };
+  for (const Case& c : cases) {
+    TempFolder root;
+    root.Write("art/manifest.json", c.text);
+    Resources r;
+    r.roots = {root.path.string()};
+    engine.log.Clear();
+    r.LoadManifests();
+    for (const char* name : {"a", "b", "x", "size"}) {
+      auto it = c.known.find(name);
+      EXPECT_EQ(r.KnowsSprite(name), it != c.known.end()) << c.text << ": " << name;
+      if (it == c.known.end()) continue;
+      EXPECT_EQ(r.LoadSprite(name)->width, it->second.first) << c.text << ": " << name;
+      EXPECT_EQ(r.LoadSprite(name)->height, it->second.second) << c.text << ": " << name;
+    }
+    if (c.logged) {
+      EXPECT_TRUE(Logged(c.logged)) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vel

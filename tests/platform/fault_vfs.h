@@ -17,11 +17,13 @@ struct IoFaults {
   std::atomic<int> steps{0};   // counted since Arm
   std::atomic<int> failAt{0};  // 1-based; 0 fails none
   std::atomic<int> failed{0};
+  std::atomic<int> syncs{0};  // of them, xSync calls
   IoStep lastFailed = IoStep::Write;
   // Counts from zero again; the k-th step from now fails, and only it.
   void Arm(int k) {
     steps = 0;
     failed = 0;
+    syncs = 0;
     failAt = k;
   }
   void Reset() {
@@ -31,6 +33,7 @@ struct IoFaults {
   // The error a step answers: SQLITE_OK, or the injected failure.
   int Take(IoStep step, int error) {
     int n = ++steps;
+    if (step == IoStep::Sync) ++syncs;
     if (failAt == 0 || n != failAt) return SQLITE_OK;
     ++failed;
     lastFailed = step;

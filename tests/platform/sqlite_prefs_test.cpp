@@ -118,6 +118,38 @@ TEST_F(SqlitePrefsTest, AValueSetSurvivesTheProcessBeingKilledRightAfter) {
   EXPECT_EQ(store.GetString("Tagname"), "新手");
 }
 
+// Nothing in a store being made was saved yet, so making it waits on the disk for
+// nothing; its first checkpoint (the close, at the latest) syncs it with the saves.
+TEST_F(SqlitePrefsTest, ANewStoreIsMadeWithoutSyncsAndTheCloseSyncsItWithItsSaves) {
+  SqlitePrefOptions o;
+  o.vfs = FaultVfs();
+  Faults().Arm(0);
+  {
+    auto backend = Open(o);
+    EXPECT_EQ(Faults().syncs, 0) << "making the store";
+    EXPECT_TRUE(backend->LoadLooks().empty());
+    PrefStore store(std::move(backend));
+    store.SetInt("TotalCoins", 7);
+  }
+  EXPECT_GE(Faults().syncs, 2) << "the checkpoint at the close syncs the log and the file";
+  EXPECT_TRUE(logs.empty()) << logs.front();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  auto one = [&](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string v;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return v;
+  };
+  EXPECT_EQ(one("PRAGMA journal_mode;"), "wal");
+  EXPECT_EQ(one("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('prefs', 'looks');"), "2");
+  sqlite3_close(db);
+  PrefStore again(Open());
+  EXPECT_EQ(again.GetInt("TotalCoins"), 7);
+}
+
 TEST_F(SqlitePrefsTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
   {
     std::ofstream out(file, std::ios::binary);
