@@ -7,11 +7,17 @@
 
 namespace vel {
 
+namespace detail {
+Engine* currentEngine = nullptr;
+uint64_t serviceKeys = 0;
+}  // namespace detail
+
 namespace {
-Engine* gCurrent = nullptr;
+Engine*& gCurrent = detail::currentEngine;
 }
 
 Engine::Engine(EngineConfig cfg) : prefs(std::move(cfg.prefs)), random(cfg.seed), fixedStep(cfg.fixedStep) {
+  servicesKey_ = ++detail::serviceKeys;
   previous_ = gCurrent;
   gCurrent = this;
 }
@@ -25,12 +31,6 @@ Engine::~Engine() {
   tweens.Clear();
   gCurrent = keep == this ? previous_ : keep;
 }
-
-Engine& Engine::Current() {
-  assert(gCurrent && "no engine context");
-  return *gCurrent;
-}
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
 
 // Every wait of every routine comes through here: the context is read directly.
 void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
@@ -228,7 +228,8 @@ void Engine::Step(double realDelta) {
   tweens.Step(time.deltaTime(), time.unscaledDeltaTime());
   for (size_t i = 0; i < animators_.size(); ++i) animators_[i]->Tick(time.deltaTime());
   for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->Tick(time.deltaTime());
-  for (size_t i = 0; i < audioSources_.size(); ++i) audioSources_[i]->Tick(time.unscaledDeltaTime());
+  for (size_t i = 0; i < audioSources_.size(); ++i)
+    audioSources_[i]->Tick(time.unscaledDeltaTime(), musicVolume, effectsVolume, audio);
   RunTriggers();
   if (onDraw) onDraw();
   scheduler.RunEndOfFrame();
