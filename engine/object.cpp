@@ -306,17 +306,4 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
-static bool WalkTree(GameObject* g, const std::function<bool(GameObject*)>& visit) {
-  if (!visit(g)) return false;
-  for (size_t i = 0; i < g->children().size(); ++i)
-    if (!WalkTree(g->children()[i].get(), visit)) return false;
-  return true;
-}
-
-bool Scene::Walk(const std::function<bool(GameObject*)>& visit) const {
-  for (size_t i = 0; i < roots_.size(); ++i)
-    if (!WalkTree(roots_[i].get(), visit)) return false;
-  return true;
-}
-
 }  // namespace vel

@@ -190,12 +190,23 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
   bool isLoaded() const { return loaded_; }
   // Depth-first over all objects, inactive ones included; stop by returning false.
-  bool Walk(const std::function<bool(GameObject*)>& visit) const;
+  // A template: scenes are walked object by object in bulk (building, finding).
+  template <class F> bool Walk(F&& visit) const {
+    for (size_t i = 0; i < roots_.size(); ++i)
+      if (!WalkTree(roots_[i].get(), visit)) return false;
+    return true;
+  }
 
  private:
   friend class GameObject;
   friend class Engine;
   friend class SceneManager;
+  template <class F> static bool WalkTree(GameObject* g, F& visit) {
+    if (!visit(g)) return false;
+    for (size_t i = 0; i < g->children_.size(); ++i)
+      if (!WalkTree(g->children_[i].get(), visit)) return false;
+    return true;
+  }
   std::vector<std::unique_ptr<GameObject>> roots_;
   bool loaded_ = false;  // objects wake only once the scene is loaded
 };

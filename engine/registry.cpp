@@ -8,6 +8,7 @@ TypeInfo& Registry::Ensure(const std::type_info& t) {
   if (it == byType_.end()) {
     auto info = std::make_unique<TypeInfo>();
     info->type = t;
+    info->exact = &t;
     info->name = t.name();  // replaced by Register for scene-facing types
     it = byType_.emplace(t, std::move(info)).first;
   }

@@ -32,6 +32,7 @@ struct Op {
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
+  const std::type_info* exact = nullptr;  // the address it was first made for
   std::unordered_map<std::string, Op, NameHash, std::equal_to<>> ops;
   const Op* FindOp(std::string_view op) const {
     auto it = ops.find(op);
