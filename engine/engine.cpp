@@ -38,11 +38,6 @@ void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double 
   assert(gCurrent && "no engine context");
   gCurrent->scheduler.Park(rec, h, lane, seconds, until);
 }
-void ParkRoutineNextFrame(uint32_t rec, std::coroutine_handle<> h) {
-  assert(gCurrent && "no engine context");
-  gCurrent->scheduler.ParkNextFrame(rec, h);
-}
-
 GameObject* FindObject(ObjectId id) { return gCurrent ? gCurrent->objects.Find(id) : nullptr; }
 
 // ---- failures -----------------------------------------------------------------

@@ -333,6 +333,11 @@ void RegisterEngineTypes(Registry& r);
 // What an exception says, for the log.
 std::string WhatFailed(std::exception_ptr e);
 
+inline void ParkRoutineNextFrame(uint32_t rec, std::coroutine_handle<> h) {
+  assert(detail::currentEngine && "no engine context");
+  detail::currentEngine->scheduler.ParkNextFrame(rec, h);
+}
+
 template <class T> bool Behaviour::ClaimInstance(InstanceClaim claim) {
   static_assert(std::is_base_of_v<Behaviour, T>, "the slot of another type");
   T*& slot = Engine::Current().InstanceSlot<T>();

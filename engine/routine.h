@@ -92,7 +92,8 @@ enum class WaitLane : uint8_t { Scaled, Real, NextFrame, EndOfFrame, Until };
 // wait on every frame, has a call of its own.
 void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
                  std::function<bool()>* until);
-void ParkRoutineNextFrame(uint32_t rec, std::coroutine_handle<> h);
+// Inline (engine.h): the park of a routine resumed every frame is its whole cost.
+inline void ParkRoutineNextFrame(uint32_t rec, std::coroutine_handle<> h);
 
 struct Seconds {
   // A constructor rather than an aggregate: clang 14 has no parenthesised aggregate init.
