@@ -452,10 +452,16 @@ GameObject* Engine::FindAny(std::string_view path, bool includeInactive) const {
       });
     return best;
   }
+  if (!includeInactive) {
+    for (Scene* s : scenes.AllScenes())
+      for (const auto& root : s->roots())
+        if (GameObject* g = FirstActive(root.get(), [&](GameObject* o) { return o->name == path; })) return g;
+    return nullptr;
+  }
   GameObject* found = nullptr;
   for (Scene* s : scenes.AllScenes()) {
     s->Walk([&](GameObject* g) {
-      if (g->name == path && (includeInactive || g->activeInHierarchy())) found = g;
+      if (g->name == path) found = g;
       return !found;
     });
     if (found) break;
@@ -470,15 +476,15 @@ Button* Engine::FindTappable(std::string_view path) const {
     return b && b->IsTappable() ? b : nullptr;
   }
   Button* found = nullptr;
-  for (Scene* s : scenes.AllScenes()) {
-    s->Walk([&](GameObject* g) {
-      if (g->name != path || !g->activeInHierarchy()) return true;
-      if (auto* b = g->GetComponent<Button>(); b && b->IsTappable()) found = b;
-      return !found;
-    });
-    if (found) break;
-  }
-  return found;
+  auto tappable = [&](GameObject* g) {
+    if (g->name != path) return false;
+    if (auto* b = g->GetComponent<Button>(); b && b->IsTappable()) found = b;
+    return found != nullptr;
+  };
+  for (Scene* s : scenes.AllScenes())
+    for (const auto& root : s->roots())
+      if (FirstActive(root.get(), tappable)) return found;
+  return nullptr;
 }
 
 void Engine::Dispatch(const std::function<void()>& fn) {

@@ -167,10 +167,10 @@ void GameObject::SetAsLastSibling() {
   std::rotate(it, it + 1, list.end());
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, const std::type_info& type) {
+void GameObject::Attach(std::unique_ptr<Component> c, const std::type_info& type, TypeInfoSlot& slot) {
   Engine& e = Engine::Current();
   c->go_ = this;
-  c->type_ = &e.registry.Ensure(type);
+  c->type_ = &e.registry.Ensure(type, slot);
   Component* raw = c.get();
   // Most objects get two to four components: grown once rather than three times.
   if (components_.empty()) components_.reserve(4);
@@ -189,23 +189,10 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   return Engine::Current().FindAny(nameOrPath, false);
 }
 
-namespace {
-// The first active object tagged `tag` from `g` down, in walk order. Below an
-// inactive object nothing is active, so its subtree is not walked (games look
-// their camera up every frame, past whole wardrobes of hidden items).
-GameObject* FirstActiveWithTag(GameObject* g, std::string_view tag) {
-  if (!g->activeInHierarchy()) return nullptr;
-  if (g->tag == tag) return g;
-  for (size_t i = 0; i < g->children().size(); ++i)
-    if (GameObject* found = FirstActiveWithTag(g->children()[i].get(), tag)) return found;
-  return nullptr;
-}
-}  // namespace
-
 GameObject* GameObject::FindWithTag(std::string_view tag) {
   for (Scene* s : Engine::Current().scenes.AllScenes())
     for (const auto& root : s->roots())
-      if (GameObject* found = FirstActiveWithTag(root.get(), tag)) return found;
+      if (GameObject* found = FirstActive(root.get(), [&](GameObject* g) { return g->tag == tag; })) return found;
   return nullptr;
 }
 

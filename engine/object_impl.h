@@ -29,7 +29,7 @@ T* GameObject::AddComponent(A&&... args) {
     };
   }
   if constexpr (std::is_base_of_v<Behaviour, T>) detail::MarkWantsUpdate(raw, detail::OwnUpdate<T>::value);
-  Attach(std::move(c), typeid(T));
+  Attach(std::move(c), typeid(T), gTypeInfoSlot<T>);
   return raw;
 }
 

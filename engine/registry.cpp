@@ -2,6 +2,12 @@
 
 namespace vel {
 
+namespace detail {
+uint64_t registryKeys = 0;  // external: one counter for the program and its modules
+}
+
+Registry::Registry() : key_(++detail::registryKeys) {}
+
 TypeInfo& Registry::Ensure(const std::type_info& t) {
   if (auto at = byAddress_.find(&t); at != byAddress_.end()) return *at->second;
   auto it = byType_.find(t);

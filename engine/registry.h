@@ -104,8 +104,25 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
+// A type's info in the registry it was last looked up in (AddComponent, once per
+// component made): valid while that registry's key matches, unique per registry.
+struct TypeInfoSlot {
+  uint64_t registry = 0;
+  TypeInfo* info = nullptr;
+};
+template <class T> inline TypeInfoSlot gTypeInfoSlot;
+
 class Registry {
  public:
+  Registry();
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+  uint64_t key() const { return key_; }
+  // Ensure through a slot kept for one type.
+  TypeInfo& Ensure(const std::type_info& t, TypeInfoSlot& slot) {
+    if (slot.registry != key_) slot = {key_, &Ensure(t)};
+    return *slot.info;
+  }
   // Registers (or extends) type T under its scene-facing name.
   template <class T>
   TypeBuilder<T> Register(const std::string& name) {
@@ -127,6 +144,7 @@ class Registry {
   // type_info is one object here, and another copy of it only misses this.
   std::unordered_map<const std::type_info*, TypeInfo*> byAddress_;
   std::unordered_map<std::string, TypeInfo*> byName_;
+  uint64_t key_;
 };
 
 }  // namespace vel

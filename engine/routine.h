@@ -118,7 +118,8 @@ struct RealSeconds {
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const {
+  // A template, so the park's inline body is needed only where a routine awaits it.
+  template <class Promise> void await_suspend(std::coroutine_handle<Promise> h) const {
     ParkRoutineNextFrame(h.promise().rec, h);
   }
   void await_resume() const noexcept {}
