@@ -163,8 +163,9 @@ std::string DefaultDataDir() {
 // Every simulated game builds and tears down the challenge scene (about 1,500
 // objects), and glibc's per-thread cache of freed blocks (7 of each size) overflows
 // into the arenas' bins at once. A cache deep enough for a whole scene of one size
-// (up to about 4,000 blocks) plays the same games about 25% faster; glibc reads it
-// only from the environment at start, so the run starts itself again with it.
+// (up to about 4,000 blocks) plays the same games about 10% faster than one of
+// 1,000, itself about 15% faster than the default; glibc reads it only from the
+// environment at start, so the run starts itself again with it.
 // Where that fails, the games run with the default cache.
 void DeepenFreedBlockCache(char** argv) {
   const char* tunables = std::getenv("GLIBC_TUNABLES");
