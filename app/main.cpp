@@ -162,14 +162,16 @@ std::string DefaultDataDir() {
 
 // Every simulated game builds and tears down the challenge scene (about 1,500
 // objects), and glibc's per-thread cache of freed blocks (7 of each size) overflows
-// into the arenas' bins at once. A deeper cache plays the same games about 15%
-// faster; glibc reads it only from the environment at start, so the run starts
-// itself again with it. Where that fails, the games run with the default cache.
+// into the arenas' bins at once. A cache deep enough for a whole scene of one size
+// (up to about 4,000 blocks) plays the same games about 10% faster than one of
+// 1,000, itself about 15% faster than the default; glibc reads it only from the
+// environment at start, so the run starts itself again with it.
+// Where that fails, the games run with the default cache.
 void DeepenFreedBlockCache(char** argv) {
   const char* tunables = std::getenv("GLIBC_TUNABLES");
   if (tunables && std::strstr(tunables, "glibc.malloc.tcache_count")) return;
   std::string deeper = (tunables && *tunables ? std::string(tunables) + ":" : std::string()) +
-                       "glibc.malloc.tcache_count=1000";
+                       "glibc.malloc.tcache_count=8192";
   if (::setenv("GLIBC_TUNABLES", deeper.c_str(), 1) != 0) return;
   ::execv("/proc/self/exe", argv);
 }

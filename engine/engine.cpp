@@ -7,11 +7,17 @@
 
 namespace vel {
 
+namespace detail {
+Engine* currentEngine = nullptr;
+uint64_t serviceKeys = 0;
+}  // namespace detail
+
 namespace {
-Engine* gCurrent = nullptr;
+Engine*& gCurrent = detail::currentEngine;
 }
 
 Engine::Engine(EngineConfig cfg) : prefs(std::move(cfg.prefs)), random(cfg.seed), fixedStep(cfg.fixedStep) {
+  servicesKey_ = ++detail::serviceKeys;
   previous_ = gCurrent;
   gCurrent = this;
 }
@@ -26,23 +32,12 @@ Engine::~Engine() {
   gCurrent = keep == this ? previous_ : keep;
 }
 
-Engine& Engine::Current() {
-  assert(gCurrent && "no engine context");
-  return *gCurrent;
-}
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
-
 // Every wait of every routine comes through here: the context is read directly.
 void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
                  std::function<bool()>* until) {
   assert(gCurrent && "no engine context");
   gCurrent->scheduler.Park(rec, h, lane, seconds, until);
 }
-void ParkRoutineNextFrame(uint32_t rec, std::coroutine_handle<> h) {
-  assert(gCurrent && "no engine context");
-  gCurrent->scheduler.ParkNextFrame(rec, h);
-}
-
 GameObject* FindObject(ObjectId id) { return gCurrent ? gCurrent->objects.Find(id) : nullptr; }
 
 // ---- failures -----------------------------------------------------------------
@@ -228,7 +223,8 @@ void Engine::Step(double realDelta) {
   tweens.Step(time.deltaTime(), time.unscaledDeltaTime());
   for (size_t i = 0; i < animators_.size(); ++i) animators_[i]->Tick(time.deltaTime());
   for (size_t i = 0; i < particles_.size(); ++i) particles_[i]->Tick(time.deltaTime());
-  for (size_t i = 0; i < audioSources_.size(); ++i) audioSources_[i]->Tick(time.unscaledDeltaTime());
+  for (size_t i = 0; i < audioSources_.size(); ++i)
+    audioSources_[i]->Tick(time.unscaledDeltaTime(), musicVolume, effectsVolume, audio);
   RunTriggers();
   if (onDraw) onDraw();
   scheduler.RunEndOfFrame();
@@ -456,10 +452,16 @@ GameObject* Engine::FindAny(std::string_view path, bool includeInactive) const {
       });
     return best;
   }
+  if (!includeInactive) {
+    for (Scene* s : scenes.AllScenes())
+      for (const auto& root : s->roots())
+        if (GameObject* g = FirstActive(root.get(), [&](GameObject* o) { return o->name == path; })) return g;
+    return nullptr;
+  }
   GameObject* found = nullptr;
   for (Scene* s : scenes.AllScenes()) {
     s->Walk([&](GameObject* g) {
-      if (g->name == path && (includeInactive || g->activeInHierarchy())) found = g;
+      if (g->name == path) found = g;
       return !found;
     });
     if (found) break;
@@ -474,15 +476,15 @@ Button* Engine::FindTappable(std::string_view path) const {
     return b && b->IsTappable() ? b : nullptr;
   }
   Button* found = nullptr;
-  for (Scene* s : scenes.AllScenes()) {
-    s->Walk([&](GameObject* g) {
-      if (g->name != path || !g->activeInHierarchy()) return true;
-      if (auto* b = g->GetComponent<Button>(); b && b->IsTappable()) found = b;
-      return !found;
-    });
-    if (found) break;
-  }
-  return found;
+  auto tappable = [&](GameObject* g) {
+    if (g->name != path) return false;
+    if (auto* b = g->GetComponent<Button>(); b && b->IsTappable()) found = b;
+    return found != nullptr;
+  };
+  for (Scene* s : scenes.AllScenes())
+    for (const auto& root : s->roots())
+      if (FirstActive(root.get(), tappable)) return found;
+  return nullptr;
 }
 
 void Engine::Dispatch(const std::function<void()>& fn) {

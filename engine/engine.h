@@ -40,6 +40,12 @@
 
 namespace vel {
 
+class Engine;
+namespace detail {
+extern Engine* currentEngine;  // what Engine::Current() answers
+extern uint64_t serviceKeys;   // the last key handed to an engine's services
+}  // namespace detail
+
 struct EngineConfig {
   uint64_t seed = 1;
   std::unique_ptr<PrefBackend> prefs;  // memory when empty
@@ -86,8 +92,12 @@ class Engine {
   explicit Engine(EngineConfig cfg = {});
   ~Engine();
   Engine(const Engine&) = delete;
-  static Engine& Current();
-  static bool HasCurrent();
+  // Inline: every component step asks for it.
+  static Engine& Current() {
+    assert(detail::currentEngine && "no engine context");
+    return *detail::currentEngine;
+  }
+  static bool HasCurrent() { return detail::currentEngine != nullptr; }
 
   Clock time;
   Scheduler scheduler;
@@ -154,6 +164,10 @@ class Engine {
   // An interface (a platform facility: web, remote settings, ...) must have been
   // given with Provide first.
   template <class T> T& Service() {
+    // Controllers' instance() and the game state are asked for many times a frame:
+    // the last answer per type is kept, valid while the engine's key is the same.
+    ServiceCache& cache = serviceCache_<T>;
+    if (cache.key == servicesKey_) return *static_cast<T*>(cache.ptr);
     auto it = services_.find(typeid(T));
     if (it == services_.end()) {
       if constexpr (std::is_abstract_v<T>) {
@@ -163,11 +177,15 @@ class Engine {
         it = services_.emplace(typeid(T), std::shared_ptr<void>(std::make_shared<T>())).first;
       }
     }
+    cache = {servicesKey_, it->second.get()};
     return *static_cast<T*>(it->second.get());
   }
   // Installs the implementation that Service<T>() answers from now on (the program
   // picks the desktop or headless one, a test its double).
-  template <class T> void Provide(std::shared_ptr<T> impl) { services_[typeid(T)] = std::move(impl); }
+  template <class T> void Provide(std::shared_ptr<T> impl) {
+    services_[typeid(T)] = std::move(impl);
+    servicesKey_ = ++detail::serviceKeys;  // every kept answer is asked again
+  }
   template <class T> bool Has() const { return services_.count(typeid(T)) != 0; }
   // Runs at the start of every frame, after the clock advances: platform facilities
   // hand finished background work (web answers, pings) to the game there, so no
@@ -213,6 +231,14 @@ class Engine {
   };
   template <class T> T*& InstanceSlot() { return Service<Slot<T>>().ptr; }
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  // Unique across engines and across every Provide, so a kept answer of an engine
+  // gone or of a replaced implementation never matches.
+  uint64_t servicesKey_ = 0;
+  struct ServiceCache {
+    uint64_t key = 0;
+    void* ptr = nullptr;
+  };
+  template <class T> static inline ServiceCache serviceCache_;
   std::vector<std::function<void()>> frameHooks_;
   std::vector<std::function<void(Footprint&)>> sizeSources_;
   template <class T> static void Toggle(std::vector<T*>& v, T* p, bool on) {
@@ -306,6 +332,11 @@ void RegisterEngineTypes(Registry& r);
 
 // What an exception says, for the log.
 std::string WhatFailed(std::exception_ptr e);
+
+inline void ParkRoutineNextFrame(uint32_t rec, std::coroutine_handle<> h) {
+  assert(detail::currentEngine && "no engine context");
+  detail::currentEngine->scheduler.ParkNextFrame(rec, h);
+}
 
 template <class T> bool Behaviour::ClaimInstance(InstanceClaim claim) {
   static_assert(std::is_base_of_v<Behaviour, T>, "the slot of another type");

@@ -167,10 +167,10 @@ void GameObject::SetAsLastSibling() {
   std::rotate(it, it + 1, list.end());
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, const std::type_info& type) {
+void GameObject::Attach(std::unique_ptr<Component> c, const std::type_info& type, TypeInfoSlot& slot) {
   Engine& e = Engine::Current();
   c->go_ = this;
-  c->type_ = &e.registry.Ensure(type);
+  c->type_ = &e.registry.Ensure(type, slot);
   Component* raw = c.get();
   // Most objects get two to four components: grown once rather than three times.
   if (components_.empty()) components_.reserve(4);
@@ -189,23 +189,10 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   return Engine::Current().FindAny(nameOrPath, false);
 }
 
-namespace {
-// The first active object tagged `tag` from `g` down, in walk order. Below an
-// inactive object nothing is active, so its subtree is not walked (games look
-// their camera up every frame, past whole wardrobes of hidden items).
-GameObject* FirstActiveWithTag(GameObject* g, std::string_view tag) {
-  if (!g->activeInHierarchy()) return nullptr;
-  if (g->tag == tag) return g;
-  for (size_t i = 0; i < g->children().size(); ++i)
-    if (GameObject* found = FirstActiveWithTag(g->children()[i].get(), tag)) return found;
-  return nullptr;
-}
-}  // namespace
-
 GameObject* GameObject::FindWithTag(std::string_view tag) {
   for (Scene* s : Engine::Current().scenes.AllScenes())
     for (const auto& root : s->roots())
-      if (GameObject* found = FirstActiveWithTag(root.get(), tag)) return found;
+      if (GameObject* found = FirstActive(root.get(), [&](GameObject* g) { return g->tag == tag; })) return found;
   return nullptr;
 }
 
@@ -230,6 +217,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree(CloneMap& map) const {
   copy->transform.size = transform.size;
   map.map[this] = copy.get();
   map.map[&transform] = &copy->transform;
+  copy->children_.reserve(children_.size());
   for (auto& ch : children_) {
     auto c = ch->CloneTree(map);
     c->parent_ = copy.get();
@@ -244,7 +232,16 @@ GameObject* GameObject::Instantiate(const GameObject* original, GameObject* pare
     e.log.Write("Instantiate: no original", LogLevel::Error);
     return nullptr;
   }
+  // Every object, its transform and each component get an entry: sized once (a
+  // character copy is a few hundred entries).
+  size_t entries = 0;
+  std::function<void(const GameObject*)> count = [&](const GameObject* g) {
+    entries += 2 + g->components_.size();
+    for (const auto& ch : g->children_) count(ch.get());
+  };
+  count(original);
   CloneMap map;
+  map.map.reserve(entries);
   std::unique_ptr<GameObject> copy = original->CloneTree(map);
   copy->name = original->name + "(Clone)";
   // Components are copied after the whole tree exists so references can be moved.
@@ -254,7 +251,8 @@ GameObject* GameObject::Instantiate(const GameObject* original, GameObject* pare
     for (size_t i = 0; i < a->children_.size(); ++i) collect(a->children_[i].get(), b->children_[i].get());
   };
   collect(original, copy.get());
-  for (auto& [a, b] : pairs)
+  for (auto& [a, b] : pairs) {
+    b->components_.reserve(a->components_.size());
     for (auto& c : a->components_) {
       if (!c->clone_) {
         e.log.Write("Instantiate: a component of " + a->name + " cannot be copied", LogLevel::Error);
@@ -265,6 +263,7 @@ GameObject* GameObject::Instantiate(const GameObject* original, GameObject* pare
       nc->go_ = b;
       b->components_.push_back(std::move(nc));
     }
+  }
   for (auto& [a, b] : pairs)
     for (auto& c : b->components_) c->RemapRefs(map);
   Scene* scene = parent ? parent->scene_ : e.scenes.activeScene();
@@ -299,24 +298,14 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   GameObject* raw = g.get();
   raw->scene_ = this;
   raw->parent_ = parent;
-  (parent ? parent->children_ : roots_).push_back(std::move(g));
+  auto& siblings = parent ? parent->children_ : roots_;
+  // Built scenes are mostly small families: grown once rather than three times.
+  if (siblings.empty()) siblings.reserve(4);
+  siblings.push_back(std::move(g));
   // Objects made during play are active at once; a scene being built wakes later.
   raw->activeInHierarchy_ = false;
   if (loaded_) raw->RefreshActive(parent ? parent->activeInHierarchy_ : true);
   return raw;
-}
-
-static bool WalkTree(GameObject* g, const std::function<bool(GameObject*)>& visit) {
-  if (!visit(g)) return false;
-  for (size_t i = 0; i < g->children().size(); ++i)
-    if (!WalkTree(g->children()[i].get(), visit)) return false;
-  return true;
-}
-
-bool Scene::Walk(const std::function<bool(GameObject*)>& visit) const {
-  for (size_t i = 0; i < roots_.size(); ++i)
-    if (!WalkTree(roots_[i].get(), visit)) return false;
-  return true;
 }
 
 }  // namespace vel

@@ -35,6 +35,7 @@ class Engine;
 class GameObject;
 class Scene;
 struct TypeInfo;
+struct TypeInfoSlot;
 
 // Old-to-new map of one Instantiate, for components that keep references inside
 // the copied tree.
@@ -165,7 +166,7 @@ class GameObject {
   friend class Transform;
   friend class SceneManager;
   explicit GameObject(std::string n);
-  void Attach(std::unique_ptr<Component> c, const std::type_info& type);
+  void Attach(std::unique_ptr<Component> c, const std::type_info& type, TypeInfoSlot& slot);
   void RefreshActive(bool parentActive);
   std::unique_ptr<GameObject> CloneTree(CloneMap& map) const;
   void SetScene(Scene* s);
@@ -180,6 +181,17 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// The first active object from `g` down, in walk order, that `match` accepts. Below
+// an inactive object nothing is active, so its subtree is skipped: finds by name or
+// tag walk past whole wardrobes of hidden items.
+template <class F> GameObject* FirstActive(GameObject* g, F&& match) {
+  if (!g->activeInHierarchy()) return nullptr;
+  if (match(g)) return g;
+  for (size_t i = 0; i < g->children().size(); ++i)
+    if (GameObject* found = FirstActive(g->children()[i].get(), match)) return found;
+  return nullptr;
+}
+
 // A loaded (or loading) scene: its root objects.
 class Scene {
  public:
@@ -190,12 +202,23 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
   bool isLoaded() const { return loaded_; }
   // Depth-first over all objects, inactive ones included; stop by returning false.
-  bool Walk(const std::function<bool(GameObject*)>& visit) const;
+  // A template: scenes are walked object by object in bulk (building, finding).
+  template <class F> bool Walk(F&& visit) const {
+    for (size_t i = 0; i < roots_.size(); ++i)
+      if (!WalkTree(roots_[i].get(), visit)) return false;
+    return true;
+  }
 
  private:
   friend class GameObject;
   friend class Engine;
   friend class SceneManager;
+  template <class F> static bool WalkTree(GameObject* g, F& visit) {
+    if (!visit(g)) return false;
+    for (size_t i = 0; i < g->children_.size(); ++i)
+      if (!WalkTree(g->children_[i].get(), visit)) return false;
+    return true;
+  }
   std::vector<std::unique_ptr<GameObject>> roots_;
   bool loaded_ = false;  // objects wake only once the scene is loaded
 };

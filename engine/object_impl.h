@@ -29,7 +29,7 @@ T* GameObject::AddComponent(A&&... args) {
     };
   }
   if constexpr (std::is_base_of_v<Behaviour, T>) detail::MarkWantsUpdate(raw, detail::OwnUpdate<T>::value);
-  Attach(std::move(c), typeid(T));
+  Attach(std::move(c), typeid(T), gTypeInfoSlot<T>);
   return raw;
 }
 
@@ -40,6 +40,8 @@ T* CastComponent(Component* c) {
   const TypeInfo* info = c->type();
   if (!info) return dynamic_cast<T*>(c);
   const std::type_info* want = &typeid(T);
+  if constexpr (std::is_base_of_v<Component, T>)
+    if (info->exact == want) return static_cast<T*>(c);  // asked for its own type
   for (const auto& [type, offset] : info->casts)
     if (type == want)
       return offset == TypeInfo::kNotA ? nullptr

@@ -32,9 +32,14 @@ class MemoryPrefBackend : public PrefBackend {
 class PrefStore {
  public:
   explicit PrefStore(std::unique_ptr<PrefBackend> backend = nullptr);
+  PrefStore(const PrefStore&) = delete;  // the last read points into this store's values
+  PrefStore& operator=(const PrefStore&) = delete;
   void SetBackend(std::unique_ptr<PrefBackend> backend);
   // Reads every value again from the backend (its store was replaced underneath).
-  void Reload() { values_ = backend_->LoadAll(); }
+  void Reload() {
+    recentSet_ = false;
+    values_ = backend_->LoadAll();
+  }
 
   // A missing key, or one holding another type, reads as the default.
   int GetInt(const std::string& key, int def = 0) const;
@@ -49,9 +54,15 @@ class PrefStore {
   const std::map<std::string, PrefValue>& all() const { return values_; }
 
  private:
+  using Values = std::map<std::string, PrefValue>;
   void Set(const std::string& key, PrefValue v);
+  // Counters are read every frame, mostly the same key again: the last key found is
+  // kept (a map's entries stay put until erased; erasing or reloading forgets it).
+  Values::const_iterator Find(const std::string& key) const;
   std::unique_ptr<PrefBackend> backend_;
-  std::map<std::string, PrefValue> values_;
+  Values values_;
+  mutable Values::const_iterator recent_;
+  mutable bool recentSet_ = false;
 };
 
 }  // namespace vel

@@ -2,6 +2,12 @@
 
 namespace vel {
 
+namespace detail {
+uint64_t registryKeys = 0;  // external: one counter for the program and its modules
+}
+
+Registry::Registry() : key_(++detail::registryKeys) {}
+
 const TypeInfo* Registry::Known(const std::type_info& t) const {
   if (auto at = byAddress_.find(&t); at != byAddress_.end()) return at->second;
   if (auto it = byType_.find(t); it != byType_.end()) return it->second.get();
@@ -23,9 +29,11 @@ TypeInfo& Registry::Own(const std::type_info& t) {
     auto info = inherited ? std::make_unique<TypeInfo>(*inherited) : std::make_unique<TypeInfo>();
     if (!inherited) {
       info->type = t;
+      info->exact = &t;
       info->name = t.name();  // replaced by Register for scene-facing types
     } else {
       byName_[info->name] = info.get();
+      key_ = ++detail::registryKeys;  // slots may hold the base's info of it
     }
     it = byType_.emplace(t, std::move(info)).first;
   }

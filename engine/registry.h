@@ -32,6 +32,7 @@ struct Op {
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
+  const std::type_info* exact = nullptr;  // the address it was first made for
   std::unordered_map<std::string, Op, NameHash, std::equal_to<>> ops;
   const Op* FindOp(std::string_view op) const {
     auto it = ops.find(op);
@@ -103,9 +104,17 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
+// A type's info in the registry it was last looked up in (AddComponent, once per
+// component made): valid while that registry's key matches, unique per registry.
+struct TypeInfoSlot {
+  uint64_t registry = 0;
+  const TypeInfo* info = nullptr;
+};
+template <class T> inline TypeInfoSlot gTypeInfoSlot;
+
 class Registry {
  public:
-  Registry() = default;
+  Registry();
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
   // Answers from `base` what is not registered here. The base is a finished
@@ -113,6 +122,12 @@ class Registry {
   // a process rather than once an engine); a type of it registered here again is
   // copied first.
   void Inherit(const Registry& base) { base_ = &base; }
+  uint64_t key() const { return key_; }
+  // Ensure through a slot kept for one type.
+  const TypeInfo& Ensure(const std::type_info& t, TypeInfoSlot& slot) {
+    if (slot.registry != key_) slot = {key_, &Ensure(t)};
+    return *slot.info;
+  }
   // Registers (or extends) type T under its scene-facing name.
   template <class T>
   TypeBuilder<T> Register(const std::string& name) {
@@ -138,6 +153,7 @@ class Registry {
   // type_info is one object here, and another copy of it only misses this.
   std::unordered_map<const std::type_info*, const TypeInfo*> byAddress_;
   std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
+  uint64_t key_;  // a new one whenever an answer given through a slot may change
 };
 
 }  // namespace vel

@@ -92,7 +92,8 @@ enum class WaitLane : uint8_t { Scaled, Real, NextFrame, EndOfFrame, Until };
 // wait on every frame, has a call of its own.
 void ParkRoutine(uint32_t rec, std::coroutine_handle<> h, WaitLane lane, double seconds,
                  std::function<bool()>* until);
-void ParkRoutineNextFrame(uint32_t rec, std::coroutine_handle<> h);
+// Inline (engine.h): the park of a routine resumed every frame is its whole cost.
+inline void ParkRoutineNextFrame(uint32_t rec, std::coroutine_handle<> h);
 
 struct Seconds {
   // A constructor rather than an aggregate: clang 14 has no parenthesised aggregate init.
@@ -117,7 +118,8 @@ struct RealSeconds {
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const {
+  // A template, so the park's inline body is needed only where a routine awaits it.
+  template <class Promise> void await_suspend(std::coroutine_handle<Promise> h) const {
     ParkRoutineNextFrame(h.promise().rec, h);
   }
   void await_resume() const noexcept {}

@@ -152,18 +152,6 @@ void AudioSource::OnActiveChanged(bool active) {
 
 bool AudioSource::isPlaying() const { return playing_; }
 
-void AudioSource::Tick(float realDt) {
-  // A changed volume, or mix volume, reaches what is playing within a frame.
-  if (float v = EffectiveVolume(); v != sentVolume_) {
-    sentVolume_ = v;
-    Engine& e = Engine::Current();
-    if (e.audio) e.audio->SetVolume(*this, v);
-  }
-  if (!playing_ || !clip) return;
-  position_ += realDt;
-  if (!loop && position_ >= clip->length) playing_ = false;
-}
-
 // ---- colliders --------------------------------------------------------------------
 
 void Collider2D::OnAttach(Engine& e) { e.Track(this, true); }

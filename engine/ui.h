@@ -154,6 +154,8 @@ class ParticleSystem : public Component {
   bool stopped_ = true;
 };
 
+class AudioBackend;
+
 class AudioSource : public Component {
  public:
   AudioClip* clip = nullptr;
@@ -167,7 +169,8 @@ class AudioSource : public Component {
   void Stop();
   void PlayOneShot(AudioClip* c);
   bool isPlaying() const;
-  void Tick(float realDt);  // engine: playback runs on real time; passes volume changes on
+  // Engine, every frame: playback runs on real time; volume changes are passed on.
+  void Tick(float realDt, float musicVolume, float effectsVolume, AudioBackend* backend);
 
  protected:
   void OnAttach(Engine& e) override;
@@ -191,6 +194,18 @@ class AudioBackend {
   virtual void SetVolume(AudioSource& src, float volume) = 0;
   virtual void SetMasterVolume(float v) = 0;
 };
+
+// Inline: the engine ticks every source of the scene every frame, most of them idle.
+inline void AudioSource::Tick(float realDt, float musicVolume, float effectsVolume, AudioBackend* backend) {
+  // A changed volume, or mix volume, reaches what is playing within a frame.
+  if (float v = volume * (music ? musicVolume : effectsVolume); v != sentVolume_) {
+    sentVolume_ = v;
+    if (backend) backend->SetVolume(*this, v);
+  }
+  if (!playing_ || !clip) return;
+  position_ += realDt;
+  if (!loop && position_ >= clip->length) playing_ = false;
+}
 
 // A box trigger in world units, the size of the object's rectangle times `scale`.
 // Overlapping triggers send OnTriggerEnter2D to both objects' behaviours once.

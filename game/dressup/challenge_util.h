@@ -10,7 +10,7 @@
 namespace vel::game::challenge {
 
 inline void Write(Text* t, const std::string& s) {
-  if (t) t->text = s;
+  if (t && t->text != s) t->text = s;
 }
 inline void Write(Text* t, int v) { Write(t, std::to_string(v)); }
 

@@ -191,6 +191,39 @@ TEST(EngineServices, AProvidedFacilityIsAnsweredAndFrameHooksRunBeforeStarts) {
   EXPECT_EQ(seen, (std::vector<int64_t>{1, 2})) << "once a frame, after the clock advanced";
 }
 
+struct Tally {
+  int count = 0;
+};
+struct SecondFacility : Facility {
+  int Answer() override { return 7; }
+};
+
+// The answers a Service call keeps must never outlive the engine or the implementation.
+TEST(EngineServices, AnswersFollowProvideAndDoNotCarryOverToTheNextEngine) {
+  {
+    Engine engine;
+    engine.Provide<Facility>(std::make_shared<FakeFacility>());
+    EXPECT_EQ(engine.Service<Facility>().Answer(), 42);
+    engine.Provide<Facility>(std::make_shared<SecondFacility>());
+    EXPECT_EQ(engine.Service<Facility>().Answer(), 7) << "the replacement, not the kept answer";
+    engine.Service<Tally>().count = 5;
+    EXPECT_EQ(engine.Service<Tally>().count, 5);
+  }
+  for (int i = 0; i < 3; ++i) {  // engines made in turn, often at the same address
+    auto engine = std::make_unique<Engine>();
+    EXPECT_EQ(engine->Service<Tally>().count, 0) << "engine " << i << " starts fresh";
+    engine->Service<Tally>().count = 9;
+  }
+  Engine outer;
+  outer.Service<Tally>().count = 1;
+  {
+    Engine inner;  // a second context while the first lives (tests do this)
+    EXPECT_EQ(inner.Service<Tally>().count, 0);
+    inner.Service<Tally>().count = 2;
+  }
+  EXPECT_EQ(outer.Service<Tally>().count, 1);
+}
+
 }  // namespace
 }  // namespace vel
 

@@ -32,6 +32,33 @@ TEST(PrefStore, ReadsAnswerTheDefaultForAMissingKeyOrAnotherType) {
   EXPECT_FALSE(store.HasKey("tagname")) << "keys are case-sensitive";
 }
 
+// The same key read again and again (a counter every frame) must follow every change.
+TEST(PrefStore, ARepeatedReadFollowsWritesDeletesAndReloads) {
+  auto backend = std::make_unique<MemoryPrefBackend>();
+  MemoryPrefBackend* kept = backend.get();
+  backend->values = {{"TotalCoins", 30}, {"TotalWins", 2}};
+  PrefStore store(std::move(backend));
+  EXPECT_EQ(store.GetInt("TotalCoins"), 30);
+  store.SetInt("TotalCoins", 45);
+  EXPECT_EQ(store.GetInt("TotalCoins"), 45);
+  store.SetString("TotalCoins", "many");
+  EXPECT_EQ(store.GetInt("TotalCoins", -1), -1) << "now a string";
+  EXPECT_EQ(store.GetString("TotalCoins"), "many");
+  EXPECT_EQ(store.GetInt("TotalWins"), 2) << "another key between reads";
+  store.DeleteKey("TotalWins");
+  EXPECT_EQ(store.GetInt("TotalWins", -1), -1);
+  store.SetInt("TotalWins", 3);
+  EXPECT_EQ(store.GetInt("TotalWins"), 3);
+  kept->values = {{"TotalWins", 9}};  // the store replaced underneath
+  store.Reload();
+  EXPECT_EQ(store.GetInt("TotalWins"), 9);
+  EXPECT_EQ(store.GetInt("TotalCoins", -1), -1);
+  store.DeleteAll();
+  EXPECT_EQ(store.GetInt("TotalWins", -1), -1);
+  store.SetBackend(nullptr);
+  EXPECT_EQ(store.GetInt("TotalWins", -1), -1);
+}
+
 TEST(PrefStore, WritesReachTheBackendAndARefusedWriteStillHoldsForTheRun) {
   auto owned = std::make_unique<RecordingBackend>();
   RecordingBackend* backend = owned.get();

@@ -102,6 +102,43 @@ TEST(RegistryInheritance, AnEngineReadsTheSharedTypesAndChangesOnlyItsOwnCopy) {
   EXPECT_NE(base.FindByName("Derived"), nullptr);
   EXPECT_EQ(mine.Ensure(typeid(int)).name, typeid(int).name()) << "unknown types are made here";
   EXPECT_EQ(base.FindByName(typeid(int).name()), nullptr);
+  // A slot filled from the base follows the type once it is copied here.
+  Registry other;
+  other.Inherit(base);
+  TypeInfoSlot slot;
+  EXPECT_EQ(&other.Ensure(typeid(Target), slot), base.FindByName("Target"));
+  other.Register<Target>("Target");
+  EXPECT_EQ(&other.Ensure(typeid(Target), slot), other.FindByName("Target"));
+}
+
+struct Extra {
+  virtual ~Extra() = default;
+  int tag = 7;
+};
+class WithExtra : public Target, public Extra {};  // Extra lies at an offset
+template <int N> class Unrelated : public Component {};
+
+template <int N> void ExpectNoUnrelated(GameObject* g) { EXPECT_EQ(g->GetComponent<Unrelated<N>>(), nullptr) << N; }
+template <int... N> void AskUnrelated(GameObject* g, std::integer_sequence<int, N...>) {
+  (ExpectNoUnrelated<N>(g), ...);
+}
+
+// The answers learnt per type must stay right as one type is asked for many others.
+TEST_F(RegistryTest, GetComponentStaysRightAsATypeIsAskedForManyTypes) {
+  GameObject* g = GameObject::Create("Both");
+  auto* w = g->AddComponent<WithExtra>();
+  auto* img = g->AddComponent<Image>();
+  for (int round = 0; round < 2; ++round) {  // learnt, then answered from what was learnt
+    AskUnrelated(g, std::make_integer_sequence<int, 24>{});
+    EXPECT_EQ(g->GetComponent<WithExtra>(), w);
+    EXPECT_EQ(g->GetComponent<Target>(), w);
+    EXPECT_EQ(g->GetComponent<Behaviour>(), w);
+    ASSERT_EQ(g->GetComponent<Extra>(), static_cast<Extra*>(w));
+    EXPECT_EQ(g->GetComponent<Extra>()->tag, 7);
+    EXPECT_EQ(g->GetComponent<Image>(), img);
+    EXPECT_EQ(g->GetComponent<Text>(), nullptr);
+    EXPECT_EQ(g->GetComponent<Derived>(), nullptr);
+  }
 }
 
 }  // namespace
