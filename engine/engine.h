@@ -44,6 +44,12 @@ class Engine;
 namespace detail {
 extern Engine* currentEngine;  // what Engine::Current() answers
 extern uint64_t serviceKeys;   // the last key handed to an engine's services
+// An engine's last answer for one service type, while `key` is its services' key.
+// (Outside Engine: clang wants its initialisers complete before Engine is.)
+struct ServiceCache {
+  uint64_t key = 0;
+  void* ptr = nullptr;
+};
 }  // namespace detail
 
 struct EngineConfig {
@@ -166,7 +172,7 @@ class Engine {
   template <class T> T& Service() {
     // Controllers' instance() and the game state are asked for many times a frame:
     // the last answer per type is kept, valid while the engine's key is the same.
-    ServiceCache& cache = serviceCache_<T>;
+    detail::ServiceCache& cache = serviceCache_<T>;
     if (cache.key == servicesKey_) return *static_cast<T*>(cache.ptr);
     auto it = services_.find(typeid(T));
     if (it == services_.end()) {
@@ -234,11 +240,7 @@ class Engine {
   // Unique across engines and across every Provide, so a kept answer of an engine
   // gone or of a replaced implementation never matches.
   uint64_t servicesKey_ = 0;
-  struct ServiceCache {
-    uint64_t key = 0;
-    void* ptr = nullptr;
-  };
-  template <class T> static inline ServiceCache serviceCache_;
+  template <class T> static inline detail::ServiceCache serviceCache_;
   std::vector<std::function<void()>> frameHooks_;
   std::vector<std::function<void(Footprint&)>> sizeSources_;
   template <class T> static void Toggle(std::vector<T*>& v, T* p, bool on) {
