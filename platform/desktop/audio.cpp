@@ -1,12 +1,10 @@
-// SDL_mixer playback of AudioSources.
+// AudioSources played on SDL's audio device.
 #include "platform/desktop/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
-#include <type_traits>
+#include <cstring>
 
 #include "platform/desktop/content_files.h"
 
@@ -15,115 +13,122 @@ namespace vel::desktop {
 namespace {
 constexpr int kChannels = 32;
 
-// SDL_mixer is loaded when audio opens, after the first frame: linking it costs
-// every start about 10 ms of loading its codec libraries.
-struct Mixer {
-  decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
-  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-  decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-  decltype(&::Mix_GetChunk) GetChunk = nullptr;
-  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
-  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-  decltype(&::Mix_Playing) Playing = nullptr;
-  decltype(&::Mix_Volume) Volume = nullptr;
+// Holds the device's thread off the mix while the calling thread changes it.
+class MixLock {
+ public:
+  explicit MixLock(uint32_t device) : device_(device) { if (device_) SDL_LockAudioDevice(device_); }
+  ~MixLock() { if (device_) SDL_UnlockAudioDevice(device_); }
+  MixLock(const MixLock&) = delete;
 
-  // False (SDL_GetError says why) when the library or one of its functions is missing.
-  bool Load() {
-    if (OpenAudio) return true;
-    void* lib = SDL_LoadObject(VELMIRA_MIXER_SONAME);
-    if (!lib) lib = SDL_LoadObject(VELMIRA_MIXER_FILE);
-    if (!lib) return false;
-    bool ok = true;
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
-      ok = ok && fn;
-    };
-    get(CloseAudio, "Mix_CloseAudio");
-    get(AllocateChannels, "Mix_AllocateChannels");
-    get(LoadWAV_RW, "Mix_LoadWAV_RW");
-    get(FreeChunk, "Mix_FreeChunk");
-    get(GetChunk, "Mix_GetChunk");
-    get(HaltChannel, "Mix_HaltChannel");
-    get(PlayChannelTimed, "Mix_PlayChannelTimed");
-    get(Playing, "Mix_Playing");
-    get(Volume, "Mix_Volume");
-    get(OpenAudio, "Mix_OpenAudio");  // last: it marks the table complete
-    if (!ok) OpenAudio = nullptr;
-    return ok;
+ private:
+  uint32_t device_;
+};
+
+// A WAV file as signed 16-bit frames of one or two channels at its own rate.
+std::unique_ptr<SoundClip> DecodeWav(const std::string& file) {
+  SDL_AudioSpec spec{};
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1, &spec, &buf, &len)) return nullptr;
+  auto clip = std::make_unique<SoundClip>();
+  clip->rate = spec.freq;
+  clip->channels = spec.channels == 1 ? 1 : 2;
+  SDL_AudioCVT cvt;
+  int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                static_cast<Uint8>(clip->channels), spec.freq);
+  bool ok = built >= 0;
+  if (ok && built > 0) {
+    std::vector<uint8_t> work(static_cast<size_t>(len) * cvt.len_mult);
+    std::memcpy(work.data(), buf, len);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    ok = SDL_ConvertAudio(&cvt) == 0;
+    if (ok) {
+      clip->samples.resize(static_cast<size_t>(cvt.len_cvt) / 2);
+      std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * 2);
+    }
+  } else if (ok) {
+    clip->samples.resize(len / 2);
+    std::memcpy(clip->samples.data(), buf, clip->samples.size() * 2);
   }
-} mix;
+  SDL_FreeWAV(buf);
+  if (!ok) return nullptr;
+  clip->samples.resize(clip->frames() * clip->channels);  // whole frames only
+  return clip;
 }
+}  // namespace
 
 MixerAudio::MixerAudio(Engine& engine) : engine_(engine), master_(engine.masterVolume()) {}
+
+void MixerAudio::Fill(void* self, uint8_t* stream, int bytes) {
+  static_cast<MixerAudio*>(self)->mix_->Mix(reinterpret_cast<int16_t*>(stream), bytes / 4);
+}
 
 void MixerAudio::Open() {
   if (tried_) return;
   tried_ = true;
   std::vector<Pending> pending = std::move(pending_);
   pending_.clear();
-  if (!mix.Load()) {
-    engine_.log.Write(std::string("Audio: no SDL_mixer (") + SDL_GetError() + "); playing silently");
-    return;
-  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine_.log.Write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
     return;
   }
-  // 44.1 kHz first; some devices only take 22.05 kHz.
-  if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0 && mix.OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // 16-bit stereo at the device's own rate: the mix resamples each clip once.
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &MixerAudio::Fill;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!device_) {
     engine_.log.Write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  open_ = true;
-  mix.AllocateChannels(kChannels);
+  mix_ = std::make_unique<SoundMix>(kChannels, have.freq);
   channels_.resize(kChannels);
+  SDL_PauseAudioDevice(device_, 0);
   for (const Pending& p : pending) Play(*p.src, *p.clip, p.loop, p.volume, p.oneShot);
 }
 
 MixerAudio::~MixerAudio() {
-  if (!open_) return;
-  mix.HaltChannel(-1);
-  for (AudioClip* c : loaded_) {
-    mix.FreeChunk(static_cast<Mix_Chunk*>(c->native));
-    c->native = nullptr;
-  }
-  mix.CloseAudio();
+  if (!device_) return;
+  SDL_CloseAudioDevice(device_);  // waits for the device's thread
+  for (auto& [clip, samples] : loaded_) clip->native = nullptr;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void* MixerAudio::Load(AudioClip& clip) {
-  if (clip.native) return clip.native;
+SoundClip* MixerAudio::Load(AudioClip& clip) {
+  if (clip.native) return static_cast<SoundClip*>(clip.native);
   if (std::find(missing_.begin(), missing_.end(), clip.path) != missing_.end()) return nullptr;
   std::string file = FindContentFile(engine_.resources.roots, "sounds", clip.path, {".wav"});
-  Mix_Chunk* chunk = file.empty() ? nullptr : mix.LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
-  if (!chunk) {
+  std::unique_ptr<SoundClip> samples = file.empty() ? nullptr : DecodeWav(file);
+  if (!samples) {
     missing_.push_back(clip.path);
     engine_.log.Write("Audio: no sound \"" + clip.path + "\"" + (file.empty() ? "" : std::string(": ") + SDL_GetError()),
                       LogLevel::Warning);
     return nullptr;
   }
-  clip.native = chunk;
-  loaded_.push_back(&clip);
-  return chunk;
+  clip.native = samples.get();
+  loaded_.emplace_back(&clip, std::move(samples));
+  return static_cast<SoundClip*>(clip.native);
 }
 
 void MixerAudio::Release(AudioClip& clip) {
-  if (!open_ || !clip.native) return;
-  auto* chunk = static_cast<Mix_Chunk*>(clip.native);
-  for (int c = 0; c < kChannels; ++c)
-    if (mix.GetChunk(c) == chunk) mix.HaltChannel(c);
-  mix.FreeChunk(chunk);
+  if (!device_ || !clip.native) return;
+  auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](auto& l) { return l.first == &clip; });
+  {
+    MixLock lock(device_);
+    for (int c = 0; c < kChannels; ++c)
+      if (mix_->ClipOn(c) == clip.native) mix_->Halt(c);
+  }
   clip.native = nullptr;
-  std::erase(loaded_, &clip);
+  if (it != loaded_.end()) loaded_.erase(it);
 }
 
-void MixerAudio::ApplyVolume(int channel) {
-  float v = std::clamp(channels_[channel].volume * master_, 0.f, 1.f);
-  mix.Volume(channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
-}
+float MixerAudio::Gain(int channel) const { return std::clamp(channels_[channel].volume * master_, 0.f, 1.f); }
 
 void MixerAudio::Play(AudioSource& src, AudioClip& clip, bool loop, float volume, bool oneShot) {
   if (!tried_) {
@@ -131,26 +136,26 @@ void MixerAudio::Play(AudioSource& src, AudioClip& clip, bool loop, float volume
     pending_.push_back({&src, &clip, loop, volume, oneShot});
     return;
   }
-  if (!open_) return;
-  auto* chunk = static_cast<Mix_Chunk*>(Load(clip));
-  if (!chunk) return;
+  if (!device_) return;
+  SoundClip* samples = Load(clip);
+  if (!samples) return;
   if (!oneShot) Stop(src);  // playing a source again restarts it; one-shots overlap
-  // Set the volume before the first sample plays: pick the channel, then start it.
+  MixLock lock(device_);
   int channel = -1;
   for (int c = 0; c < kChannels && channel < 0; ++c)
-    if (!mix.Playing(c)) channel = c;
+    if (!mix_->Busy(c)) channel = c;
   if (channel < 0) return;  // every channel busy: drop this sound rather than cut another
   channels_[channel] = {&src, volume};
-  ApplyVolume(channel);
-  if (mix.PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) channels_[channel] = {};
+  mix_->Start(channel, samples, loop, Gain(channel));
 }
 
 void MixerAudio::Stop(AudioSource& src) {
   std::erase_if(pending_, [&](const Pending& p) { return p.src == &src; });
-  if (!open_) return;
+  if (!device_) return;
+  MixLock lock(device_);
   for (int c = 0; c < kChannels; ++c)
     if (channels_[c].owner == &src) {
-      mix.HaltChannel(c);
+      mix_->Halt(c);
       channels_[c] = {};
     }
 }
@@ -158,18 +163,20 @@ void MixerAudio::Stop(AudioSource& src) {
 void MixerAudio::SetVolume(AudioSource& src, float volume) {
   for (auto& p : pending_)
     if (p.src == &src) p.volume = volume;
-  if (!open_) return;
+  if (!device_) return;
+  MixLock lock(device_);
   for (int c = 0; c < kChannels; ++c)
     if (channels_[c].owner == &src) {
       channels_[c].volume = volume;
-      ApplyVolume(c);
+      mix_->SetVolume(c, Gain(c));
     }
 }
 
 void MixerAudio::SetMasterVolume(float v) {
   master_ = std::clamp(v, 0.f, 1.f);
-  if (!open_) return;
-  for (int c = 0; c < kChannels; ++c) ApplyVolume(c);
+  if (!device_) return;
+  MixLock lock(device_);
+  for (int c = 0; c < kChannels; ++c) mix_->SetVolume(c, Gain(c));
 }
 
 }  // namespace vel::desktop

@@ -178,8 +178,10 @@ struct CacheJob : RasterJob {
   StoredRaster stored;  // or read here (Get); or, rasterised, its visible pixels
   std::shared_ptr<std::atomic<size_t>> bandsLeft;
   bool compacted = false;  // `stored` holds the finished raster
-  // The key to store the finished raster under: none when planning changed the size.
-  uint64_t Keep() const { return key && pw == keyW && ph == keyH ? key : 0; }
+  bool passing = false;    // made for a size the sprite is tweening through
+  // The key to store the finished raster under: none when planning changed the
+  // size, nor for a passing size.
+  uint64_t Keep() const { return !passing && key && pw == keyW && ph == keyH ? key : 0; }
   // After its last band (on that band's thread): only the visible pixels are kept,
   // so a first frame's whole-size bands do not all live until the uploads.
   void Compact() {
@@ -349,6 +351,8 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     float nx = w.pxW / std::max(w.sprite->width, 1.f), ny = w.pxH / std::max(w.sprite->height, 1.f);
     t->lastUsed = frame_;
     if (t->seenFrame != frame_) {
+      t->prevSeenFrame = t->seenFrame;
+      t->prevSeenX = t->seenX, t->prevSeenY = t->seenY;
       t->seenFrame = frame_;
       t->seenX = nx, t->seenY = ny;
       seen_.push_back(t);
@@ -393,15 +397,27 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
       t->variants.push_back(std::move(v));
     }
   }
+  auto off = [](float a, float b) { return std::abs(a - b) > b * kSettleOff; };
+  // The drawn size held since the last time `t` was checked, counted in settledFrames:
+  // true in the frame it has held for kSettleFrames.
+  auto held = [&](SpriteTexture* t) {
+    if (off(t->seenX, t->settledX) || off(t->seenY, t->settledY)) {
+      t->settledX = t->seenX, t->settledY = t->seenY;
+      t->settledFrames = 0;
+      return false;
+    }
+    return ++t->settledFrames == kSettleFrames;
+  };
   for (size_t i = 0; i < seen_.size(); ++i) {
     SpriteTexture* t = seen_[i];
     float need = std::max(t->seenX, t->seenY);
     if (NeedsRaster(*t, need)) {
       jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);  // stretched as drawn
+      jobs.back().passing = !resized && t->texture && t->prevSeenFrame + 1 == frame_ &&
+                            (off(t->seenX, t->prevSeenX) || off(t->seenY, t->prevSeenY));
       continue;
     }
     // Drawn at another size than its raster's (or stretched), at the same size for a while.
-    auto off = [](float a, float b) { return std::abs(a - b) > b * kSettleOff; };
     if (t->texture && t->kind != SpriteTexture::Kind::Raster && !t->svg.empty() && need > 0 &&
         (off(t->seenX, t->scaleX) || off(t->seenY, t->scaleY))) {
       if (resized) {
@@ -410,12 +426,12 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
         t->settledX = t->seenX, t->settledY = t->seenY;
         t->settledFrames = kSettleFrames;
         jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
-      } else if (!off(t->seenX, t->settledX) && !off(t->seenY, t->settledY)) {
-        if (++t->settledFrames == kSettleFrames) jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
-      } else {
-        t->settledX = t->seenX, t->settledY = t->seenY;
-        t->settledFrames = 0;
+      } else if (held(t)) {
+        jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
       }
+    } else if (t->unfiled && t->texture && held(t)) {
+      // The tween ended on a size it had passed through: made again, and filed.
+      jobs.emplace_back(t, sprites[i], t->scaleX, t->scaleY);
     }
   }
   if (frame_ % kIdleCheckFrames == 0) DropIdle();
@@ -431,6 +447,9 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
   // whole, largest first, on one queue.
   std::vector<std::pair<CacheJob*, size_t>> work;
   auto plan = [&](CacheJob& j) {
+    // Only texts are drawn while the workers run: the raster being replaced goes
+    // now rather than live beside the bands and the copy of its successor.
+    DropTexture(*j.texture);
     j.Plan(std::min(cores, kMaxWorkers));
     j.bandsLeft = std::make_shared<std::atomic<size_t>>(j.bands.size());
     for (size_t b = 0; b < j.bands.size(); ++b) work.emplace_back(&j, b);
@@ -473,6 +492,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
   long made = 0;
   for (CacheJob& j : jobs) {
     made += static_cast<long>(j.pw) * j.ph;
+    j.texture->unfiled = j.passing && !j.loaded;
     if (j.loaded) {
       const StoredRaster& r = j.file.info;
       Adopt(*j.texture, j.tex, j.scale, j.scaleY, PlaceOf(r), r.opaque, r.inside);

@@ -51,6 +51,11 @@ struct SpriteTexture {
   // the drawn size has settled (scaling every frame is slow and blurs).
   uint64_t seenFrame = 0;
   float seenX = 0, seenY = 0, settledX = 0, settledY = 0;  // screen pixels per design unit
+  uint64_t prevSeenFrame = 0;  // the frame before, and its size: a size that moves is a tween
+  float prevSeenX = 0, prevSeenY = 0;
+  // Made while its size moved (a pop-in grows through it), so not filed on disk:
+  // no later frame asks for that size again. One that then holds is filed after all.
+  bool unfiled = false;
   int settledFrames = 0;
   float scaleX = 0, scaleY = 0;  // the raster's, on each axis (they differ when made stretched)
   // A picture drawn at several sizes keeps a raster for each size that lasts

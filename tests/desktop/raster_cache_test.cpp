@@ -250,6 +250,39 @@ TEST_F(SpriteDiskCacheTest, AGameAreaThatChangedSizeRasterisesAtOnceATweenOnceSe
   EXPECT_GT(frames, 10) << "settled only after holding its size";
 }
 
+// A pop-in grows through sizes no later frame asks for: those rasters are drawn but
+// not filed; the size it comes to rest at is, also when the last one it grew
+// through was already that size.
+TEST_F(SpriteDiskCacheTest, SizesATweenPassesThroughAreNotFiledTheOneItRestsAtIs) {
+  struct Case {
+    std::vector<float> widths;  // one frame each, the last then held
+    std::vector<int> filed;     // widths of the files written
+  };
+  const Case cases[] = {
+      {{60, 80, 110, 150, 200, 236, 240}, {60, 240}},  // rests off its last raster: settles
+      {{60, 100}, {60, 100}},                          // rests on a passing raster: filed once it holds
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder cacheDir;
+    Sprite* s = engine.resources.LoadSprite("pic");
+    std::vector<int> filed;
+    {
+      SpriteCache sprites(engine, renderer);
+      sprites.UseDiskCache(cacheDir.path.string());
+      auto frame = [&](float w) {
+        int before = sprites.disk()->counts().written;
+        sprites.Prefetch({{s, w, w / 2}});
+        sprites.disk()->Flush();
+        if (sprites.disk()->counts().written > before) filed.push_back(static_cast<SpriteTexture*>(s->native)->fullW);
+      };
+      for (float w : c.widths) frame(w);
+      for (int i = 0; i < 60; ++i) frame(c.widths.back());
+      EXPECT_EQ(static_cast<SpriteTexture*>(s->native)->fullW, static_cast<int>(c.widths.back()));
+    }
+    EXPECT_EQ(filed, c.filed) << "tween ending at " << c.widths.back();
+  }
+}
+
 TEST_F(SpriteDiskCacheTest, PicturesNoLongerDrawnArePastTheirBudgetFreedAndComeBackTheSame) {
   // A card of 4 MB drawn once, then only the small picture for a while.
   dir.Write("art/card.svg",
