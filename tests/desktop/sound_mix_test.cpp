@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,7 @@ TEST_F(SoundMixDevice, APlayedClipReachesTheDeviceAndReleasingItSilencesIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     audio.Release(*clip);
     EXPECT_EQ(clip->native, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
@@ -128,6 +130,9 @@ TEST_F(SoundMixDevice, APlayedClipReachesTheDeviceAndReleasingItSilencesIt) {
   int loud = 0;
   for (int16_t v : s) loud += std::abs(v) >= 3900 && std::abs(v) <= 4100;  // the wave at half volume
   EXPECT_GT(loud, 1000) << "the tone reached the device at its volume";
+  // What the device played after the clip was released: silence.
+  ASSERT_GT(s.size(), 4096u);
+  EXPECT_TRUE(std::all_of(s.end() - 2048, s.end(), [](int16_t v) { return v == 0; }));
 }
 
 }  // namespace
