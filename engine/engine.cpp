@@ -156,6 +156,12 @@ void Engine::CompactUpdates() {
   updateHoles_ = false;
 }
 
+bool Engine::HasTaggedCamera() const {
+  for (const Camera* c : cameras_)
+    if (c->gameObject()->activeInHierarchy() && c->gameObject()->tag == "MainCamera") return true;
+  return false;
+}
+
 void Engine::Track(Collider2D* c, bool on) {
   if (on) {
     colliders_.push_back(c);
@@ -503,13 +509,7 @@ void Engine::Dispatch(const std::function<void()>& fn) {
   gCurrent = keep;
 }
 
-static void DrawWalk(GameObject* g, int depth, const std::function<void(GameObject*, int)>& visit) {
-  if (!g->activeInHierarchy()) return;
-  visit(g, depth);
-  for (size_t i = 0; i < g->children().size(); ++i) DrawWalk(g->children()[i].get(), depth + 1, visit);
-}
-
-void Engine::ForEachDrawn(const std::function<void(GameObject*, int)>& visit) const {
+std::vector<GameObject*> Engine::DrawnRoots() const {
   std::vector<std::pair<int, GameObject*>> roots;
   for (Scene* s : scenes.AllScenes())
     for (auto& r : s->roots()) {
@@ -517,7 +517,10 @@ void Engine::ForEachDrawn(const std::function<void(GameObject*, int)>& visit) co
       roots.emplace_back(c ? c->sortingOrder : 0, r.get());
     }
   std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [order, g] : roots) DrawWalk(g, 0, visit);
+  std::vector<GameObject*> out;
+  out.reserve(roots.size());
+  for (auto& [order, g] : roots) out.push_back(g);
+  return out;
 }
 
 void Engine::UnloadUnusedAssets() {

@@ -151,7 +151,11 @@ class Engine {
   // The first live behaviour (active ones first) whose registered type name is `type`.
   Behaviour* FindBehaviour(std::string_view type) const;
   // Objects in drawing order: canvases by sorting order, then children in order.
-  void ForEachDrawn(const std::function<void(GameObject*, int depth)>& visit) const;
+  // `visit(GameObject*, int depth)` is called inline: the renderer's walk makes one
+  // call per object every frame.
+  template <class F> void ForEachDrawn(F&& visit) const {
+    for (GameObject* root : DrawnRoots()) DrawWalk(root, 0, visit);
+  }
   GameObject* FindAny(std::string_view nameOrPath, bool includeInactive) const;
   // The button a tap on this name or path reaches: the first active object so named
   // whose button is enabled and interactable.
@@ -220,6 +224,10 @@ class Engine {
   void Track(Animator* a, bool on) { Toggle(animators_, a, on); }
   void Track(ParticleSystem* p, bool on) { Toggle(particles_, p, on); }
   void Track(AudioSource* s, bool on) { Toggle(audioSources_, s, on); }
+  void Track(Camera* c, bool on) { Toggle(cameras_, c, on); }
+  // True when some camera's object is active and tagged "MainCamera": without one, a
+  // walk of the scenes for that tag cannot end on a camera.
+  bool HasTaggedCamera() const;
   void Track(Collider2D* c, bool on);
   void ActivateScene(Scene& s);
   // Destroys several subtrees at once (a scene unloading): one pass over the tweens.
@@ -243,6 +251,14 @@ class Engine {
   template <class T> static inline detail::ServiceCache serviceCache_;
   std::vector<std::function<void()>> frameHooks_;
   std::vector<std::function<void(Footprint&)>> sizeSources_;
+  // The roots of every scene, canvases by sorting order (stable).
+  std::vector<GameObject*> DrawnRoots() const;
+  template <class F> static void DrawWalk(GameObject* g, int depth, F& visit) {
+    if (!g->activeInHierarchy()) return;
+    visit(g, depth);
+    // By index: a visit may add children.
+    for (size_t i = 0; i < g->children().size(); ++i) DrawWalk(g->children()[i].get(), depth + 1, visit);
+  }
   template <class T> static void Toggle(std::vector<T*>& v, T* p, bool on) {
     if (on) v.push_back(p);
     else std::erase(v, p);
@@ -260,6 +276,7 @@ class Engine {
   std::vector<Animator*> animators_;
   std::vector<ParticleSystem*> particles_;
   std::vector<AudioSource*> audioSources_;
+  std::vector<Camera*> cameras_;
   std::vector<Collider2D*> colliders_;
   std::vector<std::pair<Collider2D*, Collider2D*>> touching_;
   std::vector<GameObject*> destroyQueue_;

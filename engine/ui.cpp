@@ -69,9 +69,14 @@ void ScrollView::Clamp() {
 }
 
 Camera* Camera::main() {
+  // Most scenes have no camera at all: no walk of every object each frame to learn it.
+  if (!Engine::Current().HasTaggedCamera()) return nullptr;
   GameObject* g = GameObject::FindWithTag("MainCamera");
   return g ? g->GetComponent<Camera>() : nullptr;
 }
+
+void Camera::OnAttach(Engine& e) { e.Track(this, true); }
+void Camera::OnDetach(Engine& e) { e.Track(this, false); }
 
 // ---- particles ------------------------------------------------------------------
 

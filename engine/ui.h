@@ -108,6 +108,10 @@ class Camera : public Component {
   float orthographicSize = 5;  // half the visible height in world units
   Color background{0.1f, 0.1f, 0.12f, 1};
   static Camera* main();  // the first camera tagged "MainCamera"
+
+ protected:
+  void OnAttach(Engine& e) override;
+  void OnDetach(Engine& e) override;
 };
 
 // Units per design pixel of a canvas: 10 world units over 1920 design pixels.

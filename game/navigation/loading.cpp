@@ -73,9 +73,9 @@ void LoadingHandeler_Vek::DeleteExtraAsset() {
 }
 
 void Dont_Destroy::Update() {
-  GameObject* g = GameObject::FindWithTag("MainCamera");
-  if (!g) return;
-  cam = g->GetComponent<Camera>();
+  Camera* found = Camera::main();
+  if (!found) return;
+  cam = found;
   if (!canvas) canvas = gameObject()->GetComponent<vel::Canvas>();
   if (canvas) canvas->worldCamera = cam;
 }

@@ -109,6 +109,23 @@ Box ToBox(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 SDL_Rect ToRect(const Box& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
 }  // namespace
 
+Renderer::DrawnKind Renderer::KindOf(const Component& c) {
+  const TypeInfo* info = c.type();
+  auto& slot = kinds_[(reinterpret_cast<uintptr_t>(info) >> 4) % kinds_.size()];
+  if (info && slot.first == info) return slot.second;
+  // The exact type, as typeid tells it: a subclass of Image is not drawn as one.
+  const std::type_info& t = typeid(c);
+  const DrawnKind kind = t == typeid(Image)            ? DrawnKind::Image
+                         : t == typeid(Text)           ? DrawnKind::Text
+                         : t == typeid(RawImage)       ? DrawnKind::Raw
+                         : t == typeid(ParticleSystem) ? DrawnKind::Particles
+                         : t == typeid(RectMask)       ? DrawnKind::Mask
+                         : t == typeid(Button)         ? DrawnKind::Button
+                                                       : DrawnKind::None;
+  if (info) slot = {info, kind};
+  return kind;
+}
+
 void Renderer::Collect(const Affine2& toScreen) {
   int pressDepth = -1;  // depth of the pressed button while walking its subtree
   Affine2 press;
@@ -130,11 +147,18 @@ void Renderer::Collect(const Affine2& toScreen) {
     const Button* button = nullptr;
     for (const auto& c : g->components()) {
       const Component& component = *c;
-      const std::type_info& t = typeid(component);
       auto take = [&]<class T>(const T*& slot) {
-        if (t == typeid(T) && !slot) slot = static_cast<const T*>(&component);
+        if (!slot) slot = static_cast<const T*>(&component);
       };
-      take(item.image), take(item.text), take(item.raw), take(item.particles), take(mask), take(button);
+      switch (KindOf(component)) {
+        case DrawnKind::Image: take(item.image); break;
+        case DrawnKind::Text: take(item.text); break;
+        case DrawnKind::Raw: take(item.raw); break;
+        case DrawnKind::Particles: take(item.particles); break;
+        case DrawnKind::Mask: take(mask); break;
+        case DrawnKind::Button: take(button); break;
+        case DrawnKind::None: break;
+      }
     }
     if (const RectMask* m = mask; m && m->enabled()) {
       Affine2 q = toScreen * stack_[depth];

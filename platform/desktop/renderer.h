@@ -12,6 +12,7 @@
 #pragma once
 #include <SDL_render.h>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -112,6 +113,12 @@ class Renderer {
 
  private:
   // What one object draws, placed: `q` maps its units to screen pixels.
+  // What a component is to the walk that lists a frame, learnt once per registered
+  // type: typeid's comparison spells out type names across the module boundary,
+  // six times for every component of every object, each frame.
+  enum class DrawnKind : uint8_t { None, Image, Text, Raw, Particles, Mask, Button };
+  DrawnKind KindOf(const Component& c);
+  std::array<std::pair<const TypeInfo*, DrawnKind>, 64> kinds_{};  // by the info's address
   struct Item {
     GameObject* object;
     Affine2 q;

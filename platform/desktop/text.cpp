@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <future>
 
@@ -319,11 +320,19 @@ int TextCache::Choose(const std::string& text, int px, const Fit& fit, bool bold
 const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const Fit& fit, bool bold, Align align) {
   if (text.empty() || px < 1 || !EnsureFont()) return nullptr;
   px = std::min(px, 512);
-  std::string key = text;
+  // Every string drawn asks each frame: the key is spelt into one buffer, not a
+  // handful of temporaries.
+  std::string& key = key_;
+  key.assign(text);
   key += '\x1f';
-  key += std::to_string(px) + ',' + std::to_string(fit.boxW) + 'x' + std::to_string(fit.boxH) + ',' +
-         std::to_string(fit.minPx) + (fit.wrap ? 'w' : 'n') + (bold ? 'b' : 'r') +
-         static_cast<char>('0' + static_cast<int>(align));
+  auto number = [&](int v) {
+    char digits[16];
+    key.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  };
+  number(px), key += ',', number(fit.boxW), key += 'x', number(fit.boxH), key += ',', number(fit.minPx);
+  key += fit.wrap ? 'w' : 'n';
+  key += bold ? 'b' : 'r';
+  key += static_cast<char>('0' + static_cast<int>(align));
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     if (it->second.lastUsed != frame_) drawnBytes_ += BytesOf(it->second);
@@ -372,7 +381,7 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const
   SDL_QueryTexture(t, nullptr, nullptr, &r.width, &r.height);
   bytes_ += BytesOf(r);
   drawnBytes_ += BytesOf(r);
-  const Rendered* made = &entries_.emplace(std::move(key), r).first->second;
+  const Rendered* made = &entries_.emplace(key, r).first->second;
   if (bytes_ - drawnBytes_ > kSpareBytes) KeepWithinBudget();
   return made;
 }

@@ -104,6 +104,7 @@ class TextCache {
   TTF_Font* measurers_[2] = {nullptr, nullptr};
   int measurerPx_[2] = {0, 0};
   std::unordered_map<std::string, Rendered> entries_;
+  std::string key_;  // Get's key, spelt in place
   uint64_t frame_ = 0;
   double now_ = 0, nextSweep_ = 0;
   size_t bytes_ = 0;

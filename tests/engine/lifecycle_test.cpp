@@ -147,6 +147,30 @@ TEST_F(LifecycleTest, FindByNamePathAndTag) {
   EXPECT_EQ(Find("A")->GetChild(1)->name, "Hidden");
 }
 
+TEST_F(LifecycleTest, TheMainCameraIsTheFirstActiveObjectTaggedForItWhenItHasACamera) {
+  AddScene("S", [](Scene& s) {
+    s.CreateObject("Badge");
+    s.CreateObject("Plain")->AddComponent<Camera>();
+    s.CreateObject("Eye")->AddComponent<Camera>();
+  });
+  Load("S");
+  EXPECT_EQ(Camera::main(), nullptr) << "no camera is tagged";
+  Find("Eye")->tag = "MainCamera";  // tagged after the camera was added
+  ASSERT_NE(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main()->gameObject()->name, "Eye");
+  Find("Badge")->tag = "MainCamera";
+  EXPECT_EQ(Camera::main(), nullptr) << "the first tagged object has no camera";
+  Find("Badge")->tag.clear();
+  Find("Eye")->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(Camera::main(), nullptr) << "an inactive camera is not the main one";
+  engine.FindAny("Eye", true)->SetActive(true);
+  EXPECT_EQ(Camera::main()->gameObject()->name, "Eye");
+  GameObject::Destroy(Find("Eye"));
+  Frames(1);
+  EXPECT_EQ(Camera::main(), nullptr) << "a destroyed camera is forgotten";
+}
+
 TEST_F(LifecycleTest, WorldAndLocalPositionsComposeThroughParents) {
   AddScene("S", [](Scene& s) {
     GameObject* p = s.CreateObject("P");
