@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/save_files.h"
+#include "platform/storage/sqlite_prefs.h"
 
 namespace vel::save {
 
@@ -76,7 +77,10 @@ std::string Quote(const std::string& name) {
 
 struct Db {
   sqlite3* db = nullptr;
-  ~Db() { sqlite3_close(db); }
+  bool owned = true;  // false: a connection lent by the caller, left open
+  ~Db() {
+    if (owned) sqlite3_close(db);
+  }
   std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 };
 
@@ -289,14 +293,14 @@ std::string ChecksumOf(const std::string& tablesText) {
   return "fnv1a64:" + Hex64(h);
 }
 
-Outcome ExportSave(const std::string& dbFile, const std::string& outFile) {
+Outcome ExportSave(const std::string& dbFile, const std::string& outFile, sqlite3* open) {
   std::error_code ec;
   if (!fs::is_regular_file(dbFile, ec)) return Refused("there is no saved game at " + dbFile);
-  Db src;
+  Db src{open, !open};
   std::string why;
-  if (sqlite3_open_v2(dbFile.c_str(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+  if (!open && sqlite3_open_v2(dbFile.c_str(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     return Refused("the store " + dbFile + " cannot be opened (" + src.Error() + ")");
-  sqlite3_busy_timeout(src.db, 5000);
+  if (!open) sqlite3_busy_timeout(src.db, 5000);
   json tables;
   // One read transaction: every table as of one moment.
   bool ok = sqlite3_exec(src.db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK && DumpTables(src.db, tables, why);
@@ -311,7 +315,7 @@ Outcome ExportSave(const std::string& dbFile, const std::string& outFile) {
           {}};
 }
 
-Outcome ImportSave(const std::string& dbFile, const std::string& inFile) {
+Outcome ImportSave(const std::string& dbFile, const std::string& inFile, sqlite3* open) {
   json tables;
   std::string why;
   if (!ReadDocument(inFile, tables, why)) return Refused(inFile + ": " + why + "; nothing was changed");
@@ -333,10 +337,12 @@ Outcome ImportSave(const std::string& dbFile, const std::string& inFile) {
   if (sqlite3_exec(in.db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
     return Refused("cannot write " + scratch + " (" + in.Error() + "); nothing was changed");
 
-  Db live;
-  if (sqlite3_open_v2(dbFile.c_str(), &live.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    return Refused("the store " + dbFile + " cannot be opened (" + live.Error() + "); nothing was changed");
-  sqlite3_busy_timeout(live.db, 5000);
+  Db live{open, !open};
+  if (!open) {
+    if (sqlite3_open_v2(dbFile.c_str(), &live.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+      return Refused("the store " + dbFile + " cannot be opened (" + live.Error() + "); nothing was changed");
+    sqlite3_busy_timeout(live.db, 5000);
+  }
   // The replaced store, whole and consistent (its WAL included), beside it.
   std::string backup = dbFile + ".before-import-" + Stamp();
   for (int n = 2; fs::exists(backup, ec); ++n) backup = dbFile + ".before-import-" + Stamp() + "-" + std::to_string(n);
@@ -364,8 +370,10 @@ Outcome ImportSave(const std::string& dbFile, const std::string& inFile) {
 
 namespace vel {
 
+save::Outcome FolderSaveFiles::Export() { return save::ExportSave(dbFile_, file_, store_ ? store_->connection() : nullptr); }
+
 save::Outcome FolderSaveFiles::Import() {
-  save::Outcome r = save::ImportSave(dbFile_, file_);
+  save::Outcome r = save::ImportSave(dbFile_, file_, store_ ? store_->connection() : nullptr);
   if (r.ok) engine_.prefs.Reload();
   return r;
 }
