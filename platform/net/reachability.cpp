@@ -40,21 +40,21 @@ std::optional<Network> FromLinkDump() {
       socklen_t fromLength = sizeof from;
       ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
       if (n <= 0 || from.nl_pid != 0) break;  // only the kernel answers
-      int left = static_cast<int>(n);
-      for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
-        if (h->nlmsg_seq != request.header.nlmsg_seq) continue;
-        if (h->nlmsg_type == NLMSG_DONE) {
-          answer = seen;
-          done = true;
-          break;
+      // The messages of one answer, each whole inside what was received.
+      for (size_t at = 0, left = static_cast<size_t>(n); left >= sizeof(nlmsghdr) && !done;) {
+        const auto* h = reinterpret_cast<const nlmsghdr*>(buffer + at);
+        if (h->nlmsg_len < sizeof(nlmsghdr) || h->nlmsg_len > left) break;
+        if (h->nlmsg_seq == request.header.nlmsg_seq) {
+          if (h->nlmsg_type == NLMSG_DONE) answer = seen;
+          done = h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR;
+          if (h->nlmsg_type == RTM_NEWLINK && h->nlmsg_len >= NLMSG_LENGTH(sizeof(ifinfomsg)) &&
+              Counts(reinterpret_cast<const ifinfomsg*>(buffer + at + NLMSG_HDRLEN)->ifi_flags))
+            seen = Network::Present;
         }
-        if (h->nlmsg_type == NLMSG_ERROR) {
-          done = true;
-          break;
-        }
-        if (h->nlmsg_type == RTM_NEWLINK && h->nlmsg_len >= NLMSG_LENGTH(sizeof(ifinfomsg)) &&
-            Counts(static_cast<const ifinfomsg*>(NLMSG_DATA(h))->ifi_flags))
-          seen = Network::Present;
+        const size_t step = NLMSG_ALIGN(h->nlmsg_len);
+        if (step >= left) break;
+        at += step;
+        left -= step;
       }
     }
   }
