@@ -4,18 +4,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace vel {
 
 namespace {
 
+struct ByteSet {
+  bool at[256] = {};
+};
 // Bytes a string holds as they are: no quote, backslash, control or non-ASCII byte.
-constexpr auto kPlain = [] {
-  struct Table {
-    bool at[256] = {};
-  } t;
+constexpr ByteSet kPlain = [] {
+  ByteSet t;
   for (int c = 0x20; c < 0x80; ++c) t.at[c] = c != '"' && c != '\\';
+  return t;
+}();
+// JSON's white space; a manifest is half indentation.
+constexpr ByteSet kSpace = [] {
+  ByteSet t;
+  for (char c : {' ', '\n', '\r', '\t'}) t.at[static_cast<unsigned char>(c)] = true;
   return t;
 }();
 
@@ -27,7 +33,7 @@ class Reader {
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
   }
   void SkipSpace() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    while (p_ < end_ && kSpace.at[static_cast<unsigned char>(*p_)]) ++p_;
   }
   // A 0 byte ends the text as its end does (nlohmann's reading, which the
   // manifests were always read with).
@@ -202,7 +208,7 @@ class Reader {
 bool ReadJsonEvents(std::string_view text, JsonEvents& events) {
   Reader r(text);
   r.SkipByteOrderMark();
-  std::vector<bool> open;  // the containers around the next value, innermost last: true for an object
+  std::string open;  // the containers around the next value, innermost last: '{' or '['
   std::string scratch;
   // A member's name and its colon, at the name's quote.
   auto key = [&] {
@@ -224,7 +230,7 @@ bool ReadJsonEvents(std::string_view text, JsonEvents& events) {
       if (r.Take(object ? '}' : ']')) {
         events.Close();
       } else {
-        open.push_back(object);
+        open.push_back(c);
         if (object && !key()) return false;
         continue;  // the first member's value
       }
@@ -244,7 +250,7 @@ bool ReadJsonEvents(std::string_view text, JsonEvents& events) {
     for (;;) {
       r.SkipSpace();
       if (open.empty()) return r.AtEnd();
-      const bool object = open.back();
+      const bool object = open.back() == '{';
       if (r.Take(',')) {
         if (object && !key()) return false;
         break;
