@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
   engine.Provide<vel::SavedLooks>(std::make_shared<vel::SqliteSavedLooks>(store));
   engine.Provide<vel::SaveFiles>(std::make_shared<vel::FolderSaveFiles>(
       engine, (std::filesystem::path(dataDir) / "prefs.db").string(),
-      (std::filesystem::path(dataDir) / vel::save::kPanelFileName).string(), &store));
+      (std::filesystem::path(dataDir) / vel::save::kPanelFileName).string()));
   {
     vel::content::AppSettings table = vel::content::TableWith(settings);
     vel::device::ProvidePlatform(engine, settings, table.links.packageId, table.productName);

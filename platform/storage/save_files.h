@@ -18,23 +18,19 @@ class SaveFiles {
 };
 
 class Engine;
-class SqlitePrefBackend;
 
-// The store `dbFile` to and from `file`; an import makes the engine's preferences
-// read it again. `store` is the game's open store of that file, if it has one:
-// it holds the file locked, so both go through its connection.
+// The store `dbFile` to and from `file`; an import makes the engine's preferences read it again.
 class FolderSaveFiles : public SaveFiles {
  public:
-  FolderSaveFiles(Engine& engine, std::string dbFile, std::string file, const SqlitePrefBackend* store = nullptr)
-      : engine_(engine), dbFile_(std::move(dbFile)), file_(std::move(file)), store_(store) {}
+  FolderSaveFiles(Engine& engine, std::string dbFile, std::string file)
+      : engine_(engine), dbFile_(std::move(dbFile)), file_(std::move(file)) {}
   std::string File() const override { return file_; }
-  save::Outcome Export() override;
+  save::Outcome Export() override { return save::ExportSave(dbFile_, file_); }
   save::Outcome Import() override;
 
  private:
   Engine& engine_;
   std::string dbFile_, file_;
-  const SqlitePrefBackend* store_;
 };
 
 }  // namespace vel

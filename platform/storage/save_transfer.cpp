@@ -17,7 +17,6 @@
 #include "engine/engine.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/save_files.h"
-#include "platform/storage/sqlite_prefs.h"
 
 namespace vel::save {
 
@@ -77,10 +76,7 @@ std::string Quote(const std::string& name) {
 
 struct Db {
   sqlite3* db = nullptr;
-  bool owned = true;  // false: a connection lent by the caller, left open
-  ~Db() {
-    if (owned) sqlite3_close(db);
-  }
+  ~Db() { sqlite3_close(db); }
   std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 };
 
@@ -293,14 +289,14 @@ std::string ChecksumOf(const std::string& tablesText) {
   return "fnv1a64:" + Hex64(h);
 }
 
-Outcome ExportSave(const std::string& dbFile, const std::string& outFile, sqlite3* open) {
+Outcome ExportSave(const std::string& dbFile, const std::string& outFile) {
   std::error_code ec;
   if (!fs::is_regular_file(dbFile, ec)) return Refused("there is no saved game at " + dbFile);
-  Db src{open, !open};
+  Db src;
   std::string why;
-  if (!open && sqlite3_open_v2(dbFile.c_str(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2(dbFile.c_str(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     return Refused("the store " + dbFile + " cannot be opened (" + src.Error() + ")");
-  if (!open) sqlite3_busy_timeout(src.db, 5000);
+  sqlite3_busy_timeout(src.db, 5000);
   json tables;
   // One read transaction: every table as of one moment.
   bool ok = sqlite3_exec(src.db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK && DumpTables(src.db, tables, why);
@@ -315,7 +311,7 @@ Outcome ExportSave(const std::string& dbFile, const std::string& outFile, sqlite
           {}};
 }
 
-Outcome ImportSave(const std::string& dbFile, const std::string& inFile, sqlite3* open) {
+Outcome ImportSave(const std::string& dbFile, const std::string& inFile) {
   json tables;
   std::string why;
   if (!ReadDocument(inFile, tables, why)) return Refused(inFile + ": " + why + "; nothing was changed");
@@ -337,12 +333,10 @@ Outcome ImportSave(const std::string& dbFile, const std::string& inFile, sqlite3
   if (sqlite3_exec(in.db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
     return Refused("cannot write " + scratch + " (" + in.Error() + "); nothing was changed");
 
-  Db live{open, !open};
-  if (!open) {
-    if (sqlite3_open_v2(dbFile.c_str(), &live.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-      return Refused("the store " + dbFile + " cannot be opened (" + live.Error() + "); nothing was changed");
-    sqlite3_busy_timeout(live.db, 5000);
-  }
+  Db live;
+  if (sqlite3_open_v2(dbFile.c_str(), &live.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    return Refused("the store " + dbFile + " cannot be opened (" + live.Error() + "); nothing was changed");
+  sqlite3_busy_timeout(live.db, 5000);
   // The replaced store, whole and consistent (its WAL included), beside it.
   std::string backup = dbFile + ".before-import-" + Stamp();
   for (int n = 2; fs::exists(backup, ec); ++n) backup = dbFile + ".before-import-" + Stamp() + "-" + std::to_string(n);
@@ -370,10 +364,8 @@ Outcome ImportSave(const std::string& dbFile, const std::string& inFile, sqlite3
 
 namespace vel {
 
-save::Outcome FolderSaveFiles::Export() { return save::ExportSave(dbFile_, file_, store_ ? store_->connection() : nullptr); }
-
 save::Outcome FolderSaveFiles::Import() {
-  save::Outcome r = save::ImportSave(dbFile_, file_, store_ ? store_->connection() : nullptr);
+  save::Outcome r = save::ImportSave(dbFile_, file_);
   if (r.ok) engine_.prefs.Reload();
   return r;
 }

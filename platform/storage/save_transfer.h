@@ -10,8 +10,6 @@
 #pragma once
 #include <string>
 
-struct sqlite3;
-
 namespace vel::save {
 
 constexpr int kFormatVersion = 1;
@@ -28,13 +26,10 @@ struct Outcome {
 // The checksum a document carries: of the compact JSON text of its tables.
 std::string ChecksumOf(const std::string& tablesText);
 
-// `open`, when given, is this process's open connection to `dbFile` (the running
-// game's, which holds the file locked); otherwise the file is opened for the call.
-
 // Writes the store at `dbFile` to `outFile` (a temporary file renamed over it).
-Outcome ExportSave(const std::string& dbFile, const std::string& outFile, sqlite3* open = nullptr);
+Outcome ExportSave(const std::string& dbFile, const std::string& outFile);
 
 // Replaces the store at `dbFile` with the document in `inFile`, or changes nothing.
-Outcome ImportSave(const std::string& dbFile, const std::string& inFile, sqlite3* open = nullptr);
+Outcome ImportSave(const std::string& dbFile, const std::string& inFile);
 
 }  // namespace vel::save

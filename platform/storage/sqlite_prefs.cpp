@@ -143,15 +143,10 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
   // Before the first lock: another process may be making this very file.
   sqlite3_busy_timeout(a.db, o.busyTimeoutMs);
   // WAL with NORMAL sync: a committed write survives the process being killed.
-  // The store is this process's alone (the folder lock keeps other copies of the
-  // game out; a save export or import in the game goes through this connection),
-  // so it is held locked from the open on and the log's index lives in memory:
-  // no -shm file to make, size, lock per statement and remove on every start.
-  // That mode must come before the first read. Turning a new file into WAL
-  // upgrades a read lock, which SQLite will not wait for, so that step is tried
-  // again until the same wait is used up.
-  const char* setup = making ? "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
-                             : "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+  // Turning a new file into WAL upgrades a read lock, which SQLite will not wait
+  // for, so that step is tried again until the same wait is used up.
+  const char* setup = making ? "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
+                             : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.busyTimeoutMs);
   while ((rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
          std::chrono::steady_clock::now() < deadline)

@@ -1,6 +1,5 @@
 // Preferences in an SQLite file. Every write is committed before it returns, so
-// a killed process loses nothing already set. The open file is locked to this
-// process until it closes: no other process reads it meanwhile.
+// a killed process loses nothing already set.
 //
 // Only a file proven damaged is moved aside: one SQLite calls not a database or
 // corrupt, one failing its integrity check, or one whose prefs is not the table
@@ -52,9 +51,6 @@ class SqlitePrefBackend : public PrefBackend {
   const std::string& movedAside() const { return movedAside_; }
   // True when the file is not open for writing: the values were read once and live in memory.
   bool readOnly() const { return !db_; }
-  // The open store, or null. It is held locked for as long as it is open, so
-  // whatever else in this process reads or replaces the whole store uses it.
-  sqlite3* connection() const { return db_; }
   // Reads and writes that did not reach the file.
   int failures() const { return failures_; }
   // Changes kept in memory because they did not reach the file yet.

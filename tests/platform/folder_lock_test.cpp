@@ -194,13 +194,8 @@ TEST(FolderLockTest, ASecondCopyIsRefusedAndAKilledFirstLeavesTheFolderUsable) {
   } reaper{pid};
 
   ASSERT_TRUE(Within(30, [&] { return HoldsLock(pid, data / kLockFileName); })) << "the first copy took the folder";
-  // The first copy keeps its store to itself: its save waits in the store's log
-  // (the fresh start below reads it back), and no other reader gets in.
-  ASSERT_TRUE(Within(30, [&] {
-    std::ifstream wal(data / "prefs.db-wal", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(wal)), {}).find("First") != std::string::npos;
-  })) << "the first copy saved before the second starts";
-  EXPECT_EQ(Query(data / "prefs.db", "SELECT value FROM prefs WHERE key = 'First'"), "database is locked");
+  ASSERT_TRUE(Within(30, [&] { return Query(data / "prefs.db", "SELECT value FROM prefs WHERE key = 'First'") == "7"; }))
+      << "the first copy saved before the second starts";
 
   const fs::path second = t.Write("second.script", "pref set int Second 1\n");
   ProgramExit r = RunGame(t.path, {"--headless", "--data-dir", data.string(), "--script", second.string()});

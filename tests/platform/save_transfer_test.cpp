@@ -12,10 +12,8 @@
 #include <set>
 #include <sstream>
 
-#include "engine/engine.h"
 #include "engine/prefs.h"
 #include "tests/harness/program.h"
-#include "platform/storage/save_files.h"
 #include "platform/storage/sqlite_prefs.h"
 
 namespace vel {
@@ -84,31 +82,6 @@ TEST(SaveTransferTest, EveryTableComesBackAsItWasWithTheOldStoreKeptBeside) {
 }
 
 // Each damaged document is refused, names what is wrong, and leaves the store and its folder as they were.
-// The running game holds its store locked; the settings panel's export and import
-// go through the game's own connection and the game reads the replaced store.
-TEST(SaveTransferTest, TheRunningGamesOwnStoreIsExportedAndReplacedThroughItsConnection) {
-  TempFolder t;
-  const fs::path db = t.path / "prefs.db", file = t.path / "save.json";
-  auto backend = SqlitePrefBackend::Open(db.string(), nullptr);
-  ASSERT_NE(backend->connection(), nullptr);
-  const SqlitePrefBackend& store = *backend;
-  EngineConfig cfg;
-  cfg.prefs = std::move(backend);
-  Engine engine(std::move(cfg));
-  FolderSaveFiles files(engine, db.string(), file.string(), &store);
-  engine.prefs.SetInt("TotalCoins", 40);
-  save::Outcome out = files.Export();
-  ASSERT_TRUE(out.ok) << out.message;
-  engine.prefs.SetInt("TotalCoins", 41);
-  save::Outcome in = files.Import();
-  ASSERT_TRUE(in.ok) << in.message;
-  EXPECT_EQ(engine.prefs.GetInt("TotalCoins"), 40);
-  engine.prefs.SetInt("Played", 1);  // the store still takes writes after its pages were replaced
-  EXPECT_FALSE(store.readOnly());
-  PrefStore kept(SqlitePrefBackend::Open(in.backup, nullptr));
-  EXPECT_EQ(kept.GetInt("TotalCoins"), 41);
-}
-
 TEST(SaveTransferTest, AnythingButAWholeUntouchedSaveIsRefusedAndChangesNothing) {
   TempFolder a;
   fs::path from = MakeStore(a.path), file = a.path / "good.json";
