@@ -22,20 +22,26 @@ const TypeInfo& Registry::Ensure(const std::type_info& t) {
   return *info;
 }
 
-TypeInfo& Registry::Own(const std::type_info& t) {
-  auto it = byType_.find(t);
-  if (it == byType_.end()) {
+// Every type is registered once a process: the type's name is hashed once here.
+TypeInfo& Registry::Own(const std::type_info& t, const std::string* name) {
+  auto [it, made] = byType_.try_emplace(t);
+  if (made) {
     const TypeInfo* inherited = base_ ? base_->Known(t) : nullptr;
-    auto info = inherited ? std::make_unique<TypeInfo>(*inherited) : std::make_unique<TypeInfo>();
+    it->second = inherited ? std::make_unique<TypeInfo>(*inherited) : std::make_unique<TypeInfo>();
+    TypeInfo& info = *it->second;
     if (!inherited) {
-      info->type = t;
-      info->exact = &t;
-      info->name = t.name();  // replaced by Register for scene-facing types
+      info.type = t;
+      info.exact = &t;
+      if (name) {
+        info.name = *name;
+        byName_[info.name] = &info;
+      } else {
+        info.name = t.name();  // an unregistered type's log name
+      }
     } else {
-      byName_[info->name] = info.get();
+      byName_[info.name] = &info;
       key_ = ++detail::registryKeys;  // slots may hold the base's info of it
     }
-    it = byType_.emplace(t, std::move(info)).first;
   }
   byAddress_[&t] = it->second.get();
   return *it->second;

@@ -131,7 +131,7 @@ class Registry {
   // Registers (or extends) type T under its scene-facing name.
   template <class T>
   TypeBuilder<T> Register(const std::string& name) {
-    TypeInfo& info = Own(typeid(T));
+    TypeInfo& info = Own(typeid(T), &name);
     if (info.name != name) {
       byName_.erase(info.name);
       info.name = name;
@@ -144,8 +144,9 @@ class Registry {
   const TypeInfo* FindByName(std::string_view name) const;
 
  private:
-  // This registry's own info of a type (copied from the base when it has one).
-  TypeInfo& Own(const std::type_info& t);
+  // This registry's own info of a type (copied from the base when it has one);
+  // one made new is known by `name` when given, else by the type's own name.
+  TypeInfo& Own(const std::type_info& t, const std::string* name = nullptr);
   const TypeInfo* Known(const std::type_info& t) const;
   const Registry* base_ = nullptr;
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;

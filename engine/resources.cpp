@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine.h"
+#include "json_events.h"
 #include "parse.h"
 
 namespace vel {
@@ -45,8 +44,8 @@ AudioClip* Resources::LoadClip(std::string_view path) {
 }
 
 void Resources::AddSpriteInfo(std::string path, float w, float h) {
-  auto it = sprites_.find(path);
-  if (it != sprites_.end()) {
+  // At the start (the manifests) no sprite is loaded yet.
+  if (auto it = sprites_.empty() ? sprites_.end() : sprites_.find(path); it != sprites_.end()) {
     it->second->width = w;
     it->second->height = h;
   }
@@ -78,7 +77,7 @@ struct FieldSeen {
 // of one key of it) without building the document: every start reads the
 // manifests, and a tree of maps for them was most of that. What is read waits in
 // `entries` until the whole text has parsed, so a damaged file adds nothing.
-class EntryTable final : public nlohmann::json_sax<nlohmann::json> {
+class EntryTable final : public JsonEvents {
  public:
   struct Entry {
     std::string name;
@@ -93,29 +92,31 @@ class EntryTable final : public nlohmann::json_sax<nlohmann::json> {
   std::vector<Entry> entries;
   bool topIsObject = false, tableFound = false, tableIsObject = false;
 
-  bool null() override { return Scalar(FieldSeen::Kind::Other, 0); }
-  bool boolean(bool) override { return Scalar(FieldSeen::Kind::Other, 0); }
-  bool number_integer(number_integer_t v) override { return Scalar(FieldSeen::Kind::Number, double(v)); }
-  bool number_unsigned(number_unsigned_t v) override { return Scalar(FieldSeen::Kind::Number, double(v)); }
-  bool number_float(number_float_t v, const string_t&) override { return Scalar(FieldSeen::Kind::Number, v); }
-  bool string(string_t&) override { return Scalar(FieldSeen::Kind::Other, 0); }
-  bool binary(binary_t&) override { return Scalar(FieldSeen::Kind::Other, 0); }
-  bool start_object(std::size_t) override { return Open(true); }
-  bool start_array(std::size_t) override { return Open(false); }
-  bool end_object() override { return Close(); }
-  bool end_array() override { return Close(); }
-  bool key(string_t& k) override {
-    if (depth_ == 1 && table_ == 2) tableNext_ = k == tableKey_;
-    else if (depth_ == table_ && inTable_) entries.push_back(Entry{k, false, {}});
-    else if (depth_ == table_ + 1 && inEntry_) field_ = k == fieldNames_[0] ? 0 : k == fieldNames_[1] ? 1 : -1;
-    return true;
+  void Value(Scalar kind, double v) override {
+    Seen(false, false, kind == Scalar::Number ? FieldSeen::Kind::Number : FieldSeen::Kind::Other, v);
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  void Open(bool isObject) override {
+    Seen(isObject, true, FieldSeen::Kind::Other, 0);
+    ++depth_;
+    if (depth_ == table_) inTable_ = opensTable_;
+    if (depth_ == table_ + 1) inEntry_ = inTable_ && opensEntry_;
+    opensTable_ = opensEntry_ = false;
+  }
+  void Close() override {
+    if (depth_ == table_) inTable_ = false;
+    if (depth_ == table_ + 1) inEntry_ = false;
+    --depth_;
+  }
+  void Key(std::string& k) override {
+    if (depth_ == 1 && table_ == 2) tableNext_ = k == tableKey_;
+    else if (depth_ == table_ && inTable_) entries.push_back(Entry{std::move(k), false, {}});
+    else if (depth_ == table_ + 1 && inEntry_) field_ = k == fieldNames_[0] ? 0 : k == fieldNames_[1] ? 1 : -1;
+  }
 
  private:
   // A value begins inside the container at depth_ (0: the top value). Keys come
   // only in objects, so the flags a key sets are only ever set inside one.
-  void Value(bool isObject, bool isContainer, FieldSeen::Kind kind, double v) {
+  void Seen(bool isObject, bool isContainer, FieldSeen::Kind kind, double v) {
     const int at = depth_ + 1;
     if (at == 1) topIsObject = isObject;
     if (at == table_ && (table_ == 1 || tableNext_)) {
@@ -132,24 +133,6 @@ class EntryTable final : public nlohmann::json_sax<nlohmann::json> {
     }
     if (at == 2) tableNext_ = false;
     if (at == table_ + 2) field_ = -1;
-  }
-  bool Scalar(FieldSeen::Kind kind, double v) {
-    Value(false, false, kind, v);
-    return true;
-  }
-  bool Open(bool isObject) {
-    Value(isObject, true, FieldSeen::Kind::Other, 0);
-    ++depth_;
-    if (depth_ == table_) inTable_ = opensTable_;
-    if (depth_ == table_ + 1) inEntry_ = inTable_ && opensEntry_;
-    opensTable_ = opensEntry_ = false;
-    return true;
-  }
-  bool Close() {
-    if (depth_ == table_) inTable_ = false;
-    if (depth_ == table_ + 1) inEntry_ = false;
-    --depth_;
-    return true;
   }
 
   std::string tableKey_;
@@ -185,7 +168,7 @@ bool ReadTable(const std::filesystem::path& p, EntryTable& table) {
   in.seekg(0);
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
-  if (!nlohmann::json::sax_parse(text, &table)) {
+  if (!ReadJsonEvents(text, table)) {
     Complain("cannot read " + Printable(p.string()), LogLevel::Error);
     return false;
   }

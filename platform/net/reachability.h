@@ -16,8 +16,8 @@ class Reachability {
   virtual Network Current() = 0;
 };
 
-// The host's interfaces (getifaddrs): a network is present when an interface other
-// than loopback is up and running. `offline` from the settings wins when set:
+// The host's interfaces: a network is present when an interface other than
+// loopback is up and running. `offline` from the settings wins when set:
 // true reads None, false reads Present. The interfaces are read at most once a
 // second (a read costs tens of microseconds; callers may ask every frame).
 class SystemReachability : public Reachability {
@@ -33,6 +33,9 @@ class SystemReachability : public Reachability {
 
 // The rule over an interface list, apart from the system call.
 Network FromInterfaces(const ifaddrs* list);
+// The rule over the host's links as the kernel reports them (its routing socket,
+// or getifaddrs where that cannot be asked).
+Network SystemLinks();
 
 // Test double: answers what the test sets.
 class FixedReachability : public Reachability {

@@ -46,6 +46,15 @@ TEST(Reachability, OnlyAnInterfaceOtherThanLoopbackThatIsUpAndRunningCounts) {
   }
 }
 
+// The kernel's list of links answers as the interface list of getifaddrs does.
+TEST(Reachability, TheHostsLinksAnswerAsItsInterfaceListDoes) {
+  ifaddrs* list = nullptr;
+  ASSERT_EQ(getifaddrs(&list), 0);
+  const Network expected = FromInterfaces(list);
+  freeifaddrs(list);
+  EXPECT_EQ(SystemLinks(), expected);
+}
+
 TEST(Reachability, TheSettingsWinOverTheInterfaces) {
   EXPECT_EQ(SystemReachability(true).Current(), Network::None);
   EXPECT_EQ(SystemReachability(false).Current(), Network::Present);
