@@ -26,33 +26,31 @@ class MixLock {
 
 // A WAV file as signed 16-bit frames of one or two channels at its own rate.
 std::unique_ptr<SoundClip> DecodeWav(const std::string& file) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1, &spec, &buf, &len)) return nullptr;
+  if (!SDL_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1, &wav, &buf, &len)) return nullptr;
   auto clip = std::make_unique<SoundClip>();
-  clip->rate = spec.freq;
-  clip->channels = spec.channels == 1 ? 1 : 2;
+  clip->rate = wav.freq;
+  clip->channels = wav.channels == 1 ? 1 : 2;
   SDL_AudioCVT cvt;
-  int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                static_cast<Uint8>(clip->channels), spec.freq);
-  bool ok = built >= 0;
-  if (ok && built > 0) {
-    std::vector<uint8_t> work(static_cast<size_t>(len) * cvt.len_mult);
-    std::memcpy(work.data(), buf, len);
+  int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS,
+                                static_cast<Uint8>(clip->channels), wav.freq);
+  // Converted in a buffer of the conversion's size; one already in 16 bits as it is.
+  std::vector<uint8_t> work(static_cast<size_t>(len) * (built > 0 ? cvt.len_mult : 1));
+  std::memcpy(work.data(), buf, len);
+  SDL_FreeWAV(buf);
+  size_t bytes = len;
+  if (built > 0) {
     cvt.buf = work.data();
     cvt.len = static_cast<int>(len);
-    ok = SDL_ConvertAudio(&cvt) == 0;
-    if (ok) {
-      clip->samples.resize(static_cast<size_t>(cvt.len_cvt) / 2);
-      std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * 2);
-    }
-  } else if (ok) {
-    clip->samples.resize(len / 2);
-    std::memcpy(clip->samples.data(), buf, clip->samples.size() * 2);
+    if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+    bytes = static_cast<size_t>(cvt.len_cvt);
+  } else if (built < 0) {
+    return nullptr;
   }
-  SDL_FreeWAV(buf);
-  if (!ok) return nullptr;
+  clip->samples.resize(bytes / 2);
+  std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * 2);
   clip->samples.resize(clip->frames() * clip->channels);  // whole frames only
   return clip;
 }
@@ -69,8 +67,9 @@ void MixerAudio::Open() {
   tried_ = true;
   std::vector<Pending> pending = std::move(pending_);
   pending_.clear();
+  auto silent = [&] { engine_.log.Write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently"); };
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    engine_.log.Write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
+    silent();
     return;
   }
   // 16-bit stereo at the device's own rate: the mix resamples each clip once.
@@ -83,7 +82,7 @@ void MixerAudio::Open() {
   want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!device_) {
-    engine_.log.Write(std::string("Audio: no sound device (") + SDL_GetError() + "); playing silently");
+    silent();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }

@@ -112,13 +112,13 @@ class Renderer {
                          std::vector<uint32_t>& scratch);
 
  private:
-  // What one object draws, placed: `q` maps its units to screen pixels.
   // What a component is to the walk that lists a frame, learnt once per registered
   // type: typeid's comparison spells out type names across the module boundary,
   // six times for every component of every object, each frame.
   enum class DrawnKind : uint8_t { None, Image, Text, Raw, Particles, Mask, Button };
   DrawnKind KindOf(const Component& c);
   std::array<std::pair<const TypeInfo*, DrawnKind>, 64> kinds_{};  // by the info's address
+  // What one object draws, placed: `q` maps its units to screen pixels.
   struct Item {
     GameObject* object;
     Affine2 q;
