@@ -31,6 +31,7 @@
 #include "platform/desktop/device.h"
 #include "platform/desktop/ad_view.h"
 #include "platform/desktop/renderer.h"
+#include "platform/desktop/text.h"
 #include "platform/desktop/toast_view.h"
 #include "platform/desktop/window_size.h"
 #include "platform/toast/toast_center.h"
@@ -496,6 +497,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   // each large block in a mapping of its own, handed back to the system when freed.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+  // fontconfig reads its configuration for a few milliseconds: on its own thread
+  // while SDL and the window start, so the first string drawn need not wait for it.
+  desktop::StartFontLookup();
   const bool screenshot = !options.screenshotFile.empty();
   const bool software = EnvIs("VELMIRA_RENDERER", "software");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

@@ -182,7 +182,6 @@ DesktopNotificationSink::DesktopNotificationSink(Engine& engine, std::string bus
   // The game's thread and the sender each use their own connection, yet libdbus
   // keeps shared state: its locks must be on.
   dbus_threads_init_default();
-  impl_->sender = std::thread([i = impl_.get()] { i->Run(); });
 }
 
 DesktopNotificationSink::~DesktopNotificationSink() {
@@ -191,7 +190,7 @@ DesktopNotificationSink::~DesktopNotificationSink() {
     impl_->stop = true;
   }
   impl_->wake.notify_one();
-  impl_->sender.join();
+  if (impl_->sender.joinable()) impl_->sender.join();
 }
 
 void DesktopNotificationSink::Deliver(const LocalNotification& n) {
@@ -204,6 +203,9 @@ void DesktopNotificationSink::Deliver(const LocalNotification& n) {
     std::lock_guard lock(impl_->m);
     impl_->todo.push_back({n, impl_->engine.device->ProductName()});
   }
+  // Started by the first delivery: most runs deliver nothing, and a window's
+  // start need not make (and schedule) a thread for it.
+  if (!impl_->sender.joinable()) impl_->sender = std::thread([i = impl_.get()] { i->Run(); });
   impl_->wake.notify_one();
 }
 

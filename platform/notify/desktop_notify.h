@@ -1,10 +1,10 @@
 // Delivery on the desktop: through the freedesktop notification service
 // (org.freedesktop.Notifications.Notify on the session bus), sent from a thread of
-// its own so no frame waits on the bus. Where no service answers (no session bus,
-// as under Xvfb, or nothing owning the name) it says so once in the log and shows
-// each notification as a long toast in the window instead. Every delivery is also
-// written to the log. No D-Bus type appears here: the libraries that include this
-// stay free of it.
+// its own (started by the first delivery) so no frame waits on the bus. Where no
+// service answers (no session bus, as under Xvfb, or nothing owning the name) it
+// says so once in the log and shows each notification as a long toast in the
+// window instead. Every delivery is also written to the log. No D-Bus type appears
+// here: the libraries that include this stay free of it.
 #pragma once
 #include <memory>
 #include <string>
