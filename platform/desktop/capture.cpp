@@ -2,11 +2,11 @@
 #include "platform/desktop/capture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <system_error>
 
+#include "platform/desktop/image_library.h"
 #include "platform/desktop/renderer.h"
 
 namespace vel::desktop {
@@ -40,8 +40,14 @@ bool WriteAtomically(const std::string& path, const std::vector<uint8_t>& rgb, i
 bool WriteJPG(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h, int quality) {
   if (quality < 1) quality = 1;
   if (quality > 100) quality = 100;
+  std::string unopened;
+  const ImageLibrary* img = Images(unopened);
+  if (!img) {
+    SDL_SetError("%s", unopened.c_str());
+    return false;
+  }
   return WriteAtomically(path, rgb, w, h,
-                         [quality](SDL_Surface* s, const char* file) { return IMG_SaveJPG(s, file, quality); });
+                         [img, quality](SDL_Surface* s, const char* file) { return img->SaveJPG(s, file, quality); });
 }
 
 Sprite* SpriteFromFile(const std::string& path) {

@@ -9,7 +9,6 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +28,7 @@
 #include "platform/capture/png.h"
 #include "platform/desktop/scene_capture_sdl.h"
 #include "platform/desktop/device.h"
+#include "platform/desktop/image_library.h"
 #include "platform/desktop/ad_view.h"
 #include "platform/desktop/renderer.h"
 #include "platform/desktop/text.h"
@@ -267,7 +267,7 @@ struct SdlWindow {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (started) {
-      IMG_Quit();
+      desktop::QuitImages();
       SDL_Quit();
     }
   }

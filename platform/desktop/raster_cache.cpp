@@ -116,9 +116,10 @@ RasterDiskCache::~RasterDiskCache() {
 }
 
 uint64_t RasterDiskCache::Key(std::string_view svg, int pw, int ph) {
-  const SDL_version* v = IMG_Linked_Version();
-  uint64_t salt = (static_cast<uint64_t>(kRasterFormat) << 32) ^ (static_cast<uint64_t>(v->major) << 16) ^
-                  (static_cast<uint64_t>(v->minor) << 8) ^ v->patch;
+  // The SDL_image the game was built with: asking the loaded one would load it at
+  // every start, though a start from the cache rasterises nothing.
+  uint64_t salt = (static_cast<uint64_t>(kRasterFormat) << 32) ^ (static_cast<uint64_t>(SDL_IMAGE_MAJOR_VERSION) << 16) ^
+                  (static_cast<uint64_t>(SDL_IMAGE_MINOR_VERSION) << 8) ^ SDL_IMAGE_PATCHLEVEL;
   uint64_t size = static_cast<uint64_t>(static_cast<uint32_t>(pw)) << 32 | static_cast<uint32_t>(ph);
   uint64_t parts[3] = {Sum(svg.data(), svg.size()), size, salt};
   return Sum(parts, sizeof parts, 0x5eed);

@@ -1,8 +1,8 @@
 // Rasters of SVG art kept on disk between runs, so a start draws its first frame
 // without rasterising what an earlier run already made. One file per raster,
 // named by a key over the document's bytes, the raster's pixel size and the
-// rasteriser's version: changed art (or another SDL_image) gets new files and the
-// old ones age out. Files are written on a thread of their own, to a temporary
+// rasteriser's version: changed art (or a build against another SDL_image) gets
+// new files and the old ones age out. Files are written on a thread of their own, to a temporary
 // name and renamed over, and the folder is held under a size by removing the
 // files used longest ago. A file is trusted only when its header, length and
 // checksum agree; anything else is ignored and made again.

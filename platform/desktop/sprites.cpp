@@ -3,7 +3,6 @@
 #include "platform/desktop/sprites.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,11 +18,18 @@
 #include <unistd.h>
 
 #include "platform/desktop/content_files.h"
+#include "platform/desktop/image_library.h"
 #include "platform/desktop/worker_pool.h"
 
 namespace vel::desktop {
 
 namespace {
+
+// A PNG or JPEG file decoded; null with why in `error` (empty: SDL_GetError's).
+SDL_Surface* DecodeFile(const std::string& file, std::string& error) {
+  const ImageLibrary* img = Images(error);
+  return img ? img->Load(file.c_str()) : nullptr;
+}
 
 // Past this the raster is drawn upscaled rather than rebuilt: a scale tween on a
 // star or a pop-in should not rasterise every frame.
@@ -136,11 +142,12 @@ SpriteTexture* SpriteCache::Create(Sprite& s) {
     if (file.empty()) file = FindContentFile(roots, "", s.path, {".png", ".jpg"});
     if (!file.empty()) {
       t->kind = SpriteTexture::Kind::Raster;
-      SDL_Surface* surf = ToArgb(IMG_Load(file.c_str()));
+      std::string error;
+      SDL_Surface* surf = ToArgb(DecodeFile(file, error));
       t->opaque = surf && IsOpaque(surf);
       t->texture = Upload(renderer_, surf);
       if (t->texture) SDL_QueryTexture(t->texture, nullptr, nullptr, &t->width, &t->height);
-      else engine_.log.Write("Desktop: cannot decode " + file + ": " + IMG_GetError(), LogLevel::Error);
+      else engine_.log.Write("Desktop: cannot decode " + file + ": " + (error.empty() ? SDL_GetError() : error), LogLevel::Error);
       t->fullW = t->width;
       t->fullH = t->height;
     }
@@ -594,9 +601,10 @@ void SpriteCache::Trim() {
 }
 
 Sprite* SpriteCache::AddFromFile(const std::string& path) {
-  SDL_Surface* surf = ToArgb(IMG_Load(path.c_str()));
+  std::string error;
+  SDL_Surface* surf = ToArgb(DecodeFile(path, error));
   if (!surf) {
-    engine_.log.Write("Desktop: cannot read picture " + path + ": " + IMG_GetError(), LogLevel::Error);
+    engine_.log.Write("Desktop: cannot read picture " + path + ": " + (error.empty() ? SDL_GetError() : error), LogLevel::Error);
     return nullptr;
   }
   return AddSurface(path, surf);

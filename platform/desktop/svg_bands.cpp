@@ -3,7 +3,6 @@
 #include "platform/desktop/svg_bands.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "platform/desktop/image_library.h"
 
 namespace vel::desktop {
 
@@ -513,8 +514,14 @@ void RasterJob::RunBand(size_t i) {
   Band& b = bands[i];
   if (b.empty) return;
   const std::string& doc = b.doc.empty() ? *svg : b.doc;
+  std::string unopened;
+  const ImageLibrary* img = Images(unopened);
+  if (!img) {
+    b.error = unopened;
+    return;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
-  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, b.doc.empty() ? pw : bandW, b.doc.empty() ? ph : b.above + b.rows + b.below) : nullptr;
+  SDL_Surface* surface = rw ? img->LoadSizedSVG_RW(rw, b.doc.empty() ? pw : bandW, b.doc.empty() ? ph : b.above + b.rows + b.below) : nullptr;
   if (rw) SDL_RWclose(rw);
   b.surface = SwizzleToArgb(surface);
   if (!b.surface) {

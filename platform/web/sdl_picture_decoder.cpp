@@ -1,14 +1,18 @@
 #include "platform/web/sdl_picture_decoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <SDL_image.h>  // its constants; the functions come through desktop::Images
 
 #include <climits>
 #include <cstring>
 
+#include "platform/desktop/image_library.h"
+
 namespace vel::web {
 
-SdlPictureDecoder::SdlPictureDecoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+SdlPictureDecoder::SdlPictureDecoder() : img_(desktop::Images(unopened_)) {
+  if (img_) img_->Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
 
 void SdlPictureDecoder::ThreadEnding() { SDL_TLSCleanup(); }
 
@@ -17,15 +21,19 @@ bool SdlPictureDecoder::Decode(std::string_view bytes, PictureFormat format, Pic
     error = "too many bytes for SDL_image";
     return false;
   }
+  if (!img_) {
+    error = unopened_;
+    return false;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) {
     error = SDL_GetError();
     return false;
   }
-  SDL_Surface* loaded = format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  SDL_Surface* loaded = format == PictureFormat::Png ? img_->LoadPNG_RW(rw) : img_->LoadJPG_RW(rw);
   SDL_RWclose(rw);
   if (!loaded) {
-    error = IMG_GetError();
+    error = SDL_GetError();
     return false;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -56,6 +64,8 @@ bool SdlJpegEncoder::EncodeJpeg(const Picture& p, int quality, std::string& out,
     error = "too many pixels for SDL_image";
     return false;
   }
+  const desktop::ImageLibrary* img = desktop::Images(error);
+  if (!img) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.rgba.data()), p.width, p.height, 32,
                                                       p.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
@@ -64,8 +74,8 @@ bool SdlJpegEncoder::EncodeJpeg(const Picture& p, int quality, std::string& out,
   }
   std::string buffer(room, '\0');
   SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
-  bool ok = rw && IMG_SaveJPG_RW(s, rw, 0, quality < 1 ? 1 : quality > 100 ? 100 : quality) == 0;
-  if (!ok) error = rw ? IMG_GetError() : SDL_GetError();
+  bool ok = rw && img->SaveJPG_RW(s, rw, 0, quality < 1 ? 1 : quality > 100 ? 100 : quality) == 0;
+  if (!ok) error = SDL_GetError();
   Sint64 written = ok ? SDL_RWtell(rw) : 0;
   if (rw) SDL_RWclose(rw);
   SDL_FreeSurface(s);

@@ -4,14 +4,22 @@
 #pragma once
 #include "platform/web/picture.h"
 
+namespace vel::desktop {
+struct ImageLibrary;
+}
+
 namespace vel::web {
 
 class SdlPictureDecoder : public PictureDecoder {
  public:
-  SdlPictureDecoder();  // initialises the two loaders here, so worker threads only read that state
+  SdlPictureDecoder();  // opens SDL_image and initialises the two loaders here, so worker threads only read that state
   bool Decode(std::string_view bytes, PictureFormat format, Picture& out, std::string& error) override;
   // SDL keeps its error text per thread and frees it only for threads it made.
   void ThreadEnding() override;
+
+ private:
+  const desktop::ImageLibrary* img_;
+  std::string unopened_;  // why img_ is null
 };
 
 // JPEG through SDL_image's saver, into memory.
