@@ -170,6 +170,12 @@ TEST_F(DesktopNotifyTest, TheDesktopServiceShowsIt) {
   EXPECT_EQ(sink.shownInGame(), 0);
 }
 
+// Its sender starts with the first delivery: one never used ends without it.
+TEST_F(DesktopNotifyTest, ASinkThatDeliveredNothingEndsCleanly) {
+  { DesktopNotificationSink sink(engine, "unix:path=/nonexistent/velmira/bus"); }
+  EXPECT_EQ(LogCount("Notification"), 0);
+}
+
 TEST_F(DesktopNotifyTest, WhereNothingAnswersItSaysSoOnceAndShowsToasts) {
   TestBus bus;
   std::vector<std::pair<const char*, std::string>> cases = {{"no bus at all", "unix:path=/nonexistent/velmira/bus"}};

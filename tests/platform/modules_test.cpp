@@ -14,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The shared objects the dynamic loader opened for a run (LD_DEBUG=libs).
-std::string LoadedLibraries(const std::string& args, const fs::path& data) {
-  testing::ProgramExit r = testing::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs timeout 60 "
+std::string LoadedLibraries(const std::string& args, const fs::path& data, const std::string& env = "") {
+  testing::ProgramExit r = testing::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + env + " LD_DEBUG=libs timeout 60 "
                                                VELMIRA_BINARY " --data-dir " + testing::ShellWord(data.string()) +
                                                " " + args);
   EXPECT_EQ(r.code, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
@@ -45,6 +45,22 @@ TEST(ProgramModules, AHeadlessPhotoLoadsTheDesktopModuleAndDrawsIt) {
   EXPECT_EQ(r.code, 0) << r.out << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
   EXPECT_NE(r.err.find("libvelmira_desktop.so"), std::string::npos);
   EXPECT_NE(r.err.find("libSDL2"), std::string::npos);
+}
+
+// The pictures of a start from an earlier data folder come from its raster cache:
+// no picture library is opened. The first start, which rasterises them, opens it.
+TEST(ProgramModules, AWindowStartFromTheRasterCacheOpensNoPictureLibrary) {
+  testing::TempFolder dir;
+  const std::string window = "SDL_VIDEODRIVER=offscreen VELMIRA_RENDERER=software VELMIRA_WINDOW_SIZE=540x960 "
+                             "LSAN_OPTIONS=suppressions=" VELMIRA_SCRIPTS_DIR "/../desktop/lsan.supp:print_suppressions=0";
+  const std::string run = "--scene Splash --after 0.2 --screenshot " + testing::ShellWord((dir.path / "shot.png").string());
+  std::string first = LoadedLibraries(run, dir.path / "d", window);
+  EXPECT_NE(first.find("libSDL2_image"), std::string::npos) << first;
+  std::string again = LoadedLibraries(run, dir.path / "d", window);
+  ASSERT_NE(again.find("libSDL2-2.0"), std::string::npos) << "not a window run:\n" << again;
+  for (const char* lib : {"libSDL2_image", "libtiff", "libwebp", "libjpeg"})
+    EXPECT_EQ(again.find(lib), std::string::npos) << lib << " was loaded:\n" << again;
+  EXPECT_TRUE(fs::exists(dir.path / "shot.png"));
 }
 
 // Modules are bound lazily: a symbol the program does not export would only fail
