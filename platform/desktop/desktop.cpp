@@ -53,14 +53,6 @@ bool EnvIs(const char* name, const char* value) {
   return v && std::strcmp(v, value) == 0;
 }
 
-// The game reads keys, never typed text, so the input method Xlib opens for SDL
-// need not parse the locale's compose table (thousands of lines read a character
-// at a time: 6 to 9 ms of every window start here). A table the player named is
-// still read. Before any thread of ours starts: setenv beside a getenv is unsafe.
-void SkipComposeTable() {
-  if (!std::getenv("XCOMPOSEFILE")) ::setenv("XCOMPOSEFILE", "/dev/null", 0);
-}
-
 
 // Pointer and key events into the engine, and which button looks pressed.
 class InputFeed {
@@ -505,7 +497,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   // each large block in a mapping of its own, handed back to the system when freed.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-  SkipComposeTable();
+  desktop::SkipComposeTable();  // first: no thread of ours runs yet
   // fontconfig reads its configuration for a few milliseconds: on its own thread
   // while SDL and the window start, so the first string drawn need not wait for it.
   desktop::StartFontLookup();

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,25 @@
 extern char** environ;
 
 namespace vel::desktop {
+
+namespace {
+constexpr const char* kNoComposeTable = "XCOMPOSEFILE=/dev/null";
+std::atomic<bool> gComposeSkipped{false};
+}  // namespace
+
+void SkipComposeTable() {
+  if (std::getenv("XCOMPOSEFILE")) return;
+  // putenv keeps the string itself: the entry is ours to recognise later.
+  if (::putenv(const_cast<char*>(kNoComposeTable)) == 0) gComposeSkipped = true;
+}
+
+std::vector<char*> ChildEnvironment() {
+  std::vector<char*> env;
+  for (char** e = environ; e && *e; ++e)
+    if (!(gComposeSkipped && *e == kNoComposeTable)) env.push_back(*e);
+  env.push_back(nullptr);
+  return env;
+}
 
 DesktopDevice::DesktopDevice(LogBook& log) : log_(log) {
   if (const char* n = std::getenv("VELMIRA_PRODUCT_NAME"); n && *n) productName = n;
@@ -51,7 +71,8 @@ void DesktopDevice::XdgOpen(const std::string& target) {
   std::string prog = "xdg-open";
   char* argv[] = {prog.data(), const_cast<char*>(target.c_str()), nullptr};
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
+  std::vector<char*> env = ChildEnvironment();
+  int rc = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, env.data());
   if (rc != 0) {
     log_.Write("Device: cannot start xdg-open: " + std::string(std::strerror(rc)), LogLevel::Error);
     return;

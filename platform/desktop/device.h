@@ -8,6 +8,17 @@
 
 namespace vel::desktop {
 
+// The game reads keys, never typed text, so the input method Xlib opens for SDL
+// need not parse the locale's compose table (thousands of lines read a character
+// at a time: 6 to 9 ms of every window start here). Unless the player names a
+// table ($XCOMPOSEFILE), this gives it an empty one. Call before any other thread
+// runs: setenv beside a getenv is unsafe.
+void SkipComposeTable();
+
+// The environment for the programs the game starts (xdg-open and the browser it
+// may start): the player's, without the empty table SkipComposeTable set.
+std::vector<char*> ChildEnvironment();
+
 class DesktopDevice : public DeviceServices {
  public:
   explicit DesktopDevice(LogBook& log);
