@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -21,6 +23,16 @@ namespace fs = std::filesystem;
 constexpr uint32_t kRasterFormat = 1;
 constexpr uint64_t kMagic = 0x3154534152564c45ull;  // "ELVRAST1"
 constexpr const char* kSuffix = ".raster";
+constexpr const char* kRestSuffix = ".rest";
+constexpr uint64_t kRestMagic = 0x3154534552564c45ull;  // "ELVREST1"
+
+struct RestRecord {
+  uint64_t magic;
+  uint64_t document;
+  float scaleX, scaleY;
+  uint64_t sum;  // of everything above
+};
+static_assert(sizeof(RestRecord) == 32);
 
 struct Header {
   uint64_t magic;
@@ -125,6 +137,14 @@ uint64_t RasterDiskCache::Key(std::string_view svg, int pw, int ph) {
   return Sum(parts, sizeof parts, 0x5eed);
 }
 
+uint64_t RasterDiskCache::DocumentKey(std::string_view svg) { return Key(svg, 0, 0); }
+
+std::string RasterDiskCache::RestPathOf(uint64_t document) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(document));
+  return folder_ + "/" + name + kRestSuffix;
+}
+
 std::string RasterDiskCache::PathOf(uint64_t key) const {
   char name[32];
   std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(key));
@@ -191,10 +211,39 @@ bool RasterDiskCache::Load(uint64_t key, StoredRaster& out) {
   return false;
 }
 
-void RasterDiskCache::Store(uint64_t key, StoredRaster raster) {
+bool RasterDiskCache::RestOf(uint64_t document, RasterRest& out) const {
+  int fd = open(RestPathOf(document).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  RestRecord r{};
+  char extra;
+  bool ok = ReadAll(fd, &r, sizeof r) && read(fd, &extra, 1) == 0;
+  close(fd);
+  // Planning caps a raster's size, but a scale no raster can have is refused here.
+  auto sane = [](float s) { return std::isfinite(s) && s > 0 && s <= kMaxTextureSide; };
+  if (!ok || r.magic != kRestMagic || r.document != document || r.sum != Sum(&r, offsetof(RestRecord, sum)) ||
+      !sane(r.scaleX) || !sane(r.scaleY))
+    return false;
+  out = {document, r.scaleX, r.scaleY};
+  return true;
+}
+
+void RasterDiskCache::WriteRest(const RasterRest& rest) {
+  RestRecord r{kRestMagic, rest.document, rest.scaleX, rest.scaleY, 0};
+  r.sum = Sum(&r, offsetof(RestRecord, sum));
+  const std::string path = RestPathOf(rest.document), temp = path + ".tmp" + std::to_string(getpid());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  bool ok = WriteAll(fd, &r, sizeof r);
+  ok = close(fd) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) unlink(temp.c_str());
+}
+
+void RasterDiskCache::Store(RasterRest rest) { Store(0, {}, rest); }
+
+void RasterDiskCache::Store(uint64_t key, StoredRaster raster, RasterRest rest) {
   std::lock_guard<std::mutex> lock(m_);
   if (stop_) return;
-  queue_.push_back({key, std::move(raster)});
+  queue_.push_back({key, std::move(raster), rest});
   if (!writer_.joinable()) writer_ = std::thread([this] { Loop(); });
   wake_.notify_one();
 }
@@ -230,6 +279,12 @@ void RasterDiskCache::Loop() {
 }
 
 void RasterDiskCache::Write(Pending& p) {
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  if (!p.key) {
+    if (p.rest.document) WriteRest(p.rest);
+    return;
+  }
   const StoredRaster& r = p.raster;
   const std::vector<uint32_t>& pixels = r.pixels;
   Header h{kMagic, p.key, kRasterFormat, r.fullW, r.fullH, r.x, r.y, r.w, r.h,
@@ -237,8 +292,6 @@ void RasterDiskCache::Write(Pending& p) {
   if (!Fits(h)) return;
   h.payloadSum = Sum(pixels.data(), h.payloadBytes);
   h.headerSum = Sum(&h, offsetof(Header, headerSum));
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
   const std::string path = PathOf(p.key), temp = path + ".tmp" + std::to_string(getpid());
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;  // a cache that cannot be written only costs the next start time
@@ -247,6 +300,7 @@ void RasterDiskCache::Write(Pending& p) {
   ok = close(fd) == 0 && ok;
   if (ok && std::rename(temp.c_str(), path.c_str()) == 0) {
     ++counts_.written;
+    if (p.rest.document) WriteRest(p.rest);
   } else {
     unlink(temp.c_str());
   }

@@ -38,6 +38,15 @@ struct StoredRaster {
   static StoredRaster Of(const RasterPart& raster, bool opaque, bool inside);
 };
 
+// The size a document's picture was last filed at, as the scales it was made
+// for: where a pop-in comes to rest. Another run reads it back while the picture
+// is still growing and draws it from that raster, rather than rasterising each
+// size it grows through.
+struct RasterRest {
+  uint64_t document = 0;  // RasterDiskCache::DocumentKey; 0: none
+  float scaleX = 0, scaleY = 0;
+};
+
 // Where a run on the data folder `dataDir` keeps its rasters.
 inline std::string RasterCacheFolder(const std::string& dataDir) { return dataDir + "/cache/rasters"; }
 
@@ -73,13 +82,20 @@ class RasterDiskCache {
   // file is closed either way). Read may run on another thread than Open.
   bool Open(uint64_t key, RasterFile& file);
   bool Read(RasterFile& file, uint32_t* to, int pitch);
-  // Queues `raster` to be written under `key`.
-  void Store(uint64_t key, StoredRaster raster);
+  // The key of the document `svg` itself, whatever size it is drawn at.
+  static uint64_t DocumentKey(std::string_view svg);
+  // Queues `raster` to be written under `key`, and `rest` after it.
+  void Store(uint64_t key, StoredRaster raster, RasterRest rest = {});
+  // Queues `rest` alone (its raster is already on disk).
+  void Store(RasterRest rest);
+  // The last rest filed for `document`; false when none is or it does not check out.
+  bool RestOf(uint64_t document, RasterRest& out) const;
   // Waits until every queued raster is written and the folder is trimmed.
   void Flush();
 
   const std::string& folder() const { return folder_; }
   std::string PathOf(uint64_t key) const;
+  std::string RestPathOf(uint64_t document) const;
 
   struct Counts {
     std::atomic<int> hits{0}, misses{0}, rejected{0}, written{0}, evicted{0};
@@ -90,8 +106,10 @@ class RasterDiskCache {
   struct Pending {
     uint64_t key;
     StoredRaster raster;
+    RasterRest rest;
   };
   void Write(Pending& p);
+  void WriteRest(const RasterRest& rest);
   void Trim();
   void Loop();
 

@@ -620,7 +620,7 @@ void Renderer::DrawRawImage(const RawImage& img, const Affine2& q, Color tint) {
   DrawQuad(tex, q, FullQuad(w, h), c);
 }
 
-Renderer::PlacedText Renderer::PlaceText(const Text& t, const Affine2& q) {
+Renderer::PlacedText Renderer::PlaceText(const Text& t, const Affine2& q, uint64_t replaces) {
   PlacedText placed;
   float sx = ScaleX(q), sy = ScaleY(q);
   if (t.text.empty() || sx <= 0 || sy <= 0) return placed;
@@ -633,7 +633,7 @@ Renderer::PlacedText Renderer::PlaceText(const Text& t, const Affine2& q) {
   fit.minPx = std::max(1, static_cast<int>(std::lround(px * kMinTextShare)));
   fit.wrap = t.wrap;
   const TextCache::Rendered* r =
-      texts_.Get(t.Shown(), px, fit, t.bold, static_cast<TextCache::Align>(static_cast<int>(t.alignment) % 3));
+      texts_.Get(t.Shown(), px, fit, t.bold, static_cast<TextCache::Align>(static_cast<int>(t.alignment) % 3), replaces);
   if (!r) return placed;
   int anchor = static_cast<int>(t.alignment);
   int col = anchor % 3, row = anchor / 3;
@@ -658,16 +658,26 @@ Renderer::PlacedText Renderer::PlaceDrawnText(const Text& t, const Affine2& q) {
   // as rendered before, scaled, unless drawn clearly larger than that; rendered
   // again once the scale holds. Rendering each size on the way costs milliseconds.
   // Placed again in the same frame (a frame read back), it is placed as it was.
+  bool resized = false;
   if (m.frame != frame) {
     const bool tweening = m.frame + 1 == frame && (sx != m.lastX || sy != m.lastY) && m.madeX > 0 && m.madeY > 0 &&
                           sx <= m.madeX * kTextGrowBeforeRender && sy <= m.madeY * kTextGrowBeforeRender;
     m.frame = frame;
     m.lastX = sx, m.lastY = sy;
-    if (!tweening) m.madeX = sx, m.madeY = sy;
+    if (!tweening) {
+      resized = m.madeX != sx || m.madeY != sy;
+      m.madeX = sx, m.madeY = sy;
+    }
   }
-  if (m.madeX == sx && m.madeY == sy) return PlaceText(t, q);
+  // The rendering of the size it grew past is of no use to a later frame: a
+  // paragraph's sizes on the way would otherwise fill the cache's spare bytes.
+  const uint64_t replaces = resized ? m.rendered : 0;
   const float kx = m.madeX / sx, ky = m.madeY / sy;
-  return PlaceText(t, Affine2{q.a * kx, q.b * kx, q.c * ky, q.d * ky, q.tx, q.ty});
+  PlacedText placed = m.madeX == sx && m.madeY == sy
+                          ? PlaceText(t, q, replaces)
+                          : PlaceText(t, Affine2{q.a * kx, q.b * kx, q.c * ky, q.d * ky, q.tx, q.ty}, replaces);
+  if (placed.rendered) m.rendered = placed.rendered->serial;
+  return placed;
 }
 
 void Renderer::DrawText(const Text& t, const PlacedText& placed, const Affine2& q, Color tint) {

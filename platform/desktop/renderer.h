@@ -80,7 +80,9 @@ class Renderer {
     const TextCache::Rendered* rendered = nullptr;
     Quad quad{0, 0, 0, 0};
   };
-  PlacedText PlaceText(const Text& t, const Affine2& q);
+  // `replaces`: the serial of its rendering at the size it was drawn at before
+  // (TextCache::Get).
+  PlacedText PlaceText(const Text& t, const Affine2& q, uint64_t replaces = 0);
 
   // The button drawn pressed (the pointer is held on it), or none.
   void SetPressed(const Button* b) { pressed_ = b; }
@@ -174,6 +176,7 @@ class Renderer {
     uint64_t frame = 0;           // the last frame it was placed in
     float lastX = 0, lastY = 0;   // its scale then
     float madeX = 0, madeY = 0;   // the scale of the rendering it is drawn from
+    uint64_t rendered = 0;        // and that rendering's serial
   };
   std::unordered_map<const Text*, TextScale> textScales_;
   void DrawText(const Text& t, const PlacedText& placed, const Affine2& q, Color tint);

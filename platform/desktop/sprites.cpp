@@ -186,6 +186,9 @@ struct CacheJob : RasterJob {
   std::shared_ptr<std::atomic<size_t>> bandsLeft;
   bool compacted = false;  // `stored` holds the finished raster
   bool passing = false;    // made for a size the sprite is tweening through
+  // Made for the size the picture's own raster came to rest at (held for a
+  // while): filed as its rest (RasterRest) too.
+  bool rests = false;
   // The key to store the finished raster under: none when planning changed the
   // size, nor for a passing size.
   uint64_t Keep() const { return !passing && key && pw == keyW && ph == keyH ? key : 0; }
@@ -244,6 +247,24 @@ void OpenOnDisk(RasterDiskCache* disk, SDL_Renderer* renderer, CacheJob& j) {
   }
   if (j.tex) SDL_DestroyTexture(j.tex);
   j.tex = nullptr;
+}
+
+// For a picture growing past its raster: a job that reads the raster of the size
+// it came to rest at in an earlier run, when that is at least as large as drawn
+// now and still on disk; false (nothing added) otherwise.
+bool FromRest(RasterDiskCache* disk, SpriteTexture& t, const Sprite& s, std::vector<CacheJob>& jobs) {
+  RasterRest rest;
+  if (!disk || !disk->RestOf(RasterDiskCache::DocumentKey(t.svg), rest)) return false;
+  // Only a rest at least as large on both axes, of the same shape: drawn smaller
+  // from it, never scaled up or distorted.
+  const float sx = t.seenX, sy = t.seenY;
+  if (rest.scaleX < sx || rest.scaleY < sy || std::abs(rest.scaleX * sy - rest.scaleY * sx) > 0.01f * rest.scaleX * sy)
+    return false;
+  jobs.emplace_back(&t, &s, rest.scaleX, rest.scaleY);
+  KeyOnDisk(disk, jobs.back());
+  if (jobs.back().onDisk) return true;
+  jobs.pop_back();  // its raster is no longer there: made at the drawn size as before
+  return false;
 }
 
 float NeededScale(const Sprite& s, float pxW, float pxH) {
@@ -419,9 +440,11 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     SpriteTexture* t = seen_[i];
     float need = std::max(t->seenX, t->seenY);
     if (NeedsRaster(*t, need)) {
+      const bool passing = !resized && t->texture && t->prevSeenFrame + 1 == frame_ &&
+                           (off(t->seenX, t->prevSeenX) || off(t->seenY, t->prevSeenY));
+      if (passing && FromRest(disk_.get(), *t, *sprites[i], jobs)) continue;
       jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);  // stretched as drawn
-      jobs.back().passing = !resized && t->texture && t->prevSeenFrame + 1 == frame_ &&
-                            (off(t->seenX, t->prevSeenX) || off(t->seenY, t->prevSeenY));
+      jobs.back().passing = passing;
       continue;
     }
     // Drawn at another size than its raster's (or stretched), at the same size for a while.
@@ -435,10 +458,14 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
         jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
       } else if (held(t)) {
         jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
+        jobs.back().rests = true;
       }
     } else if (t->unfiled && t->texture && held(t)) {
-      // The tween ended on a size it had passed through: made again, and filed.
-      jobs.emplace_back(t, sprites[i], t->scaleX, t->scaleY);
+      // The tween ended on (about) a size it had passed through: made again at
+      // the size it rests at, which every run shares, and filed. (The size it
+      // passed through follows the frame times: filed, no later run would ask.)
+      jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
+      jobs.back().rests = true;
     }
   }
   if (frame_ % kIdleCheckFrames == 0) DropIdle();
@@ -503,10 +530,18 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     if (j.loaded) {
       const StoredRaster& r = j.file.info;
       Adopt(*j.texture, j.tex, j.scale, j.scaleY, PlaceOf(r), r.opaque, r.inside);
+      RasterRest filed;
+      const uint64_t document = j.rests ? RasterDiskCache::DocumentKey(*j.svg) : 0;
+      if (document && (!disk_->RestOf(document, filed) || filed.scaleX != j.scale || filed.scaleY != j.scaleY))
+        disk_->Store(RasterRest{document, j.scale, j.scaleY});
       continue;
     }
     if (j.compacted && Install(*j.texture, j.scale, j.scaleY, j.stored)) {
-      if (disk_ && j.Keep()) disk_->Store(j.Keep(), std::move(j.stored));
+      if (disk_ && j.Keep()) {
+        RasterRest rest;
+        if (j.rests) rest = {RasterDiskCache::DocumentKey(*j.svg), j.scale, j.scaleY};
+        disk_->Store(j.Keep(), std::move(j.stored), rest);
+      }
       std::vector<uint32_t>().swap(j.stored.pixels);
       continue;
     }

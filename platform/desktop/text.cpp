@@ -317,7 +317,8 @@ int TextCache::Choose(const std::string& text, int px, const Fit& fit, bool bold
 
 // ---- rendering ---------------------------------------------------------------------
 
-const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const Fit& fit, bool bold, Align align) {
+const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const Fit& fit, bool bold, Align align,
+                                          uint64_t replaces) {
   if (text.empty() || px < 1 || !EnsureFont()) return nullptr;
   px = std::min(px, 512);
   // Every string drawn asks each frame: the key is spelt into one buffer, not a
@@ -335,11 +336,13 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const
   key += static_cast<char>('0' + static_cast<int>(align));
   auto it = entries_.find(key);
   if (it != entries_.end()) {
+    if (replaces && replaces != it->second.serial) Release(replaces);
     if (it->second.lastUsed != frame_) drawnBytes_ += BytesOf(it->second);
     it->second.lastUsed = frame_;
     it->second.lastDrawnAt = now_;
     return &it->second;
   }
+  if (replaces) Release(replaces);  // before the new one is made, not beside it
   Layout layout;
   int size = Choose(text, px, fit, bold, layout);
   std::string joined;
@@ -378,6 +381,7 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, int px, const
   r.cut = layout.cut;
   r.lastUsed = frame_;
   r.lastDrawnAt = now_;
+  r.serial = ++serials_;
   SDL_QueryTexture(t, nullptr, nullptr, &r.width, &r.height);
   bytes_ += BytesOf(r);
   drawnBytes_ += BytesOf(r);
@@ -398,6 +402,14 @@ void TextCache::KeepWithinBudget() {
     SDL_DestroyTexture(it->second.texture);
     entries_.erase(it);
   }
+}
+
+void TextCache::Release(uint64_t serial) {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& kv) { return kv.second.serial == serial; });
+  if (it == entries_.end() || it->second.lastUsed == frame_) return;
+  bytes_ -= BytesOf(it->second);
+  SDL_DestroyTexture(it->second.texture);
+  entries_.erase(it);
 }
 
 size_t TextCache::capacity() { return kMaxEntries; }

@@ -41,6 +41,7 @@ class TextCache {
     bool cut = false;  // an ellipsis stands for what did not fit
     uint64_t lastUsed = 0;     // the frame it was last drawn in
     double lastDrawnAt = 0;    // and the engine's real time then
+    uint64_t serial = 0;       // unique to this rendering
   };
   // The box a string must stay in, in pixels; 0 leaves that side unlimited.
   struct Fit {
@@ -63,13 +64,19 @@ class TextCache {
   // `text` at `px` pixels fitted by `fit` (the largest size from px down to its
   // minimum that fits whole, else the minimum with an ellipsis), lines aligned by
   // `align`; never larger than the box. Null when there is nothing to draw or no font.
-  const Rendered* Get(const std::string& text, int px, const Fit& fit, bool bold, Align align);
+  // `replaces`: the serial of the rendering this one takes over from (the same
+  // text drawn at another size now: a pop-in grew past it, and no later frame
+  // asks for it again); freed before a new one is rendered, unless drawn in this frame.
+  const Rendered* Get(const std::string& text, int px, const Fit& fit, bool bold, Align align,
+                      uint64_t replaces = 0);
   // How `text` is laid out at `px` within `fit` without shrinking (false: no font).
   bool LayOut(const std::string& text, int px, const Fit& fit, bool bold, Layout& out);
   // Ends a frame at `now` (the engine's real time, seconds): evicts strings that were
   // not drawn for a while.
   void EndFrame(double now);
   size_t size() const { return entries_.size(); }
+  // Strings rendered so far (a size it grew past is freed, so size() cannot tell).
+  uint64_t renders() const { return serials_; }
   // The pixels of every string kept, in bytes.
   size_t bytes() const { return bytes_; }
   // Strings not drawn in the current frame stay while they take at most this many bytes.
@@ -88,6 +95,7 @@ class TextCache {
   // Frees the strings least recently drawn, none of the current frame, until the
   // others take at most spareBytes().
   void KeepWithinBudget();
+  void Release(uint64_t serial);
   static size_t BytesOf(const Rendered& r) { return static_cast<size_t>(r.width) * r.height * 4; }
   bool LayOutIn(TTF_Font* f, const std::string& text, const Fit& fit, Layout& out);
   // The size and lines `text` is drawn with in `fit`, from `px` down.
@@ -109,6 +117,7 @@ class TextCache {
   double now_ = 0, nextSweep_ = 0;
   size_t bytes_ = 0;
   size_t drawnBytes_ = 0;  // of them, the strings drawn in the current frame
+  uint64_t serials_ = 0;
   bool reportedFailure_ = false;
   bool ttfReady_ = false;
   bool fontChecked_ = false;

@@ -248,20 +248,20 @@ TEST_F(DamageTest, EachKindOfChangeRedrawsAroundWhatChanged) {
 TEST_F(DamageTest, ATextWhoseScaleTweensIsRenderedAgainOnlyOnceItHolds) {
   TextCache& texts = window->renderer->texts();
   Step();
-  const size_t before = texts.size();
+  const uint64_t before = texts.renders();
   for (int i = 0; i < 6; ++i) {
     label->transform.localScale = label->transform.localScale * 0.93f;
     EXPECT_GT(Step().draws, 0u);
-    EXPECT_EQ(texts.size(), before) << "shrinking, frame " << i;
+    EXPECT_EQ(texts.renders(), before) << "shrinking, frame " << i;
   }
   Step();
-  EXPECT_EQ(texts.size(), before + 1) << "held: rendered at its size";
+  EXPECT_EQ(texts.renders(), before + 1) << "held: rendered at its size";
   label->transform.localScale = label->transform.localScale * 1.1f;
   Step();
-  EXPECT_EQ(texts.size(), before + 1) << "a little larger: drawn from what it has";
+  EXPECT_EQ(texts.renders(), before + 1) << "a little larger: drawn from what it has";
   label->transform.localScale = label->transform.localScale * 1.5f;
   Step();
-  EXPECT_EQ(texts.size(), before + 2) << "much larger: rendered again at once";
+  EXPECT_EQ(texts.renders(), before + 2) << "much larger: rendered again at once";
   EXPECT_EQ(check->failure, "");
 }
 

@@ -149,6 +149,39 @@ TEST(RasterDiskCache, TheFolderIsHeldUnderItsBoundByDroppingTheLeastRecentlyUsed
   EXPECT_FALSE(cache.Load(keys[1], got));
 }
 
+TEST(RasterDiskCache, ARestReadsBackAndADamagedOneIsRefused) {
+  testing::TempFolder dir;
+  const std::string art = kArt;
+  const uint64_t doc = RasterDiskCache::DocumentKey(art);
+  EXPECT_NE(doc, RasterDiskCache::DocumentKey(std::string(art) + " "));
+  RasterDiskCache cache((dir.path / "r").string());
+  RasterRest got;
+  EXPECT_FALSE(cache.RestOf(doc, got));
+  cache.Store(RasterRest{doc, 2.f, 2.5f});
+  cache.Flush();
+  ASSERT_TRUE(cache.RestOf(doc, got));
+  EXPECT_EQ(got.scaleX, 2.f);
+  EXPECT_EQ(got.scaleY, 2.5f);
+  const fs::path file = cache.RestPathOf(doc);
+  const std::string good = Bytes(file);
+  const struct {
+    const char* name;
+    std::function<void(std::string&)> apply;
+  } cases[] = {
+      {"empty", [](std::string& b) { b.clear(); }},
+      {"cut", [](std::string& b) { b.resize(b.size() - 1); }},
+      {"longer", [](std::string& b) { b.push_back('\0'); }},
+      {"a scale flipped", [](std::string& b) { b[17] ^= 0x04; }},
+      {"another document's", [](std::string& b) { b[8] ^= 1; }},
+  };
+  for (const auto& c : cases) {
+    std::string bad = good;
+    c.apply(bad);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
+    EXPECT_FALSE(cache.RestOf(doc, got)) << c.name;
+  }
+}
+
 // The sprite cache over a software renderer, as the off-screen capture draws.
 class SpriteDiskCacheTest : public testing::EngineTest {
  protected:
@@ -261,6 +294,7 @@ TEST_F(SpriteDiskCacheTest, SizesATweenPassesThroughAreNotFiledTheOneItRestsAtIs
   const Case cases[] = {
       {{60, 80, 110, 150, 200, 236, 240}, {60, 240}},  // rests off its last raster: settles
       {{60, 100}, {60, 100}},                          // rests on a passing raster: filed once it holds
+      {{60, 239, 240}, {60, 240}},  // rests a pixel off one: filed at the size it rests at, which every run shares
   };
   for (const Case& c : cases) {
     testing::TempFolder cacheDir;
@@ -281,6 +315,35 @@ TEST_F(SpriteDiskCacheTest, SizesATweenPassesThroughAreNotFiledTheOneItRestsAtIs
     }
     EXPECT_EQ(filed, c.filed) << "tween ending at " << c.widths.back();
   }
+}
+
+// A later run of the same pop-in draws it from the raster of the size it rested at,
+// read once, smaller until it gets there; grown past that size, it is made as before.
+TEST_F(SpriteDiskCacheTest, ALaterPopInIsDrawnFromTheRasterItCameToRestAt) {
+  testing::TempFolder cacheDir;
+  Sprite* s = engine.resources.LoadSprite("pic");
+  auto run = [&](const std::vector<float>& widths, std::vector<int>& made) {
+    SpriteCache sprites(engine, renderer);
+    sprites.UseDiskCache(cacheDir.path.string());
+    auto frame = [&](float w) {
+      sprites.Prefetch({{s, w, w / 2}});
+      made.push_back(static_cast<SpriteTexture*>(s->native)->fullW);
+    };
+    for (float w : widths) frame(w);
+    for (int i = 0; i < 40; ++i) frame(widths.back());
+    sprites.disk()->Flush();
+    return sprites.disk()->counts().written.load();
+  };
+  const std::vector<float> popIn = {60, 80, 110, 150, 200, 236, 240};
+  std::vector<int> first, second, past;
+  run(popIn, first);
+  EXPECT_EQ(first.back(), 240);
+  EXPECT_EQ(run(popIn, second), 0) << "nothing made again";
+  EXPECT_EQ(second[0], 60);  // its first size was filed as it was drawn
+  for (size_t i = 1; i < second.size(); ++i) ASSERT_EQ(second[i], 240) << "frame " << i;
+  run({60, 80, 110, 150, 200, 250, 330}, past);
+  EXPECT_EQ(past[1], 240);
+  EXPECT_EQ(past.back(), 330);
 }
 
 TEST_F(SpriteDiskCacheTest, PicturesNoLongerDrawnArePastTheirBudgetFreedAndComeBackTheSame) {

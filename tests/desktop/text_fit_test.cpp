@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -170,6 +171,30 @@ TEST_F(TextFitTest, APopInKeepsFewSizesAndFacesYetEveryFramesStringsStay) {
   EXPECT_EQ(a->px, b->px);
 }
 
+TEST_F(TextFitTest, ARenderingTakenOverByAnotherSizeGoesBeforeItsSuccessorUnlessDrawnThisFrame) {
+  const std::string text = "Tonight is the grand wedding ball!";
+  const TextCache::Rendered* small = texts.Get(text, 20, Box(400, 0, 0, true), false, TextCache::Align::Center);
+  ASSERT_NE(small, nullptr);
+  const uint64_t smallSerial = small->serial;
+  texts.EndFrame(1.0 / 60);
+  // The next frame draws it larger: only the larger one is kept, and it was
+  // rendered with the smaller one already gone.
+  const TextCache::Rendered* large =
+      texts.Get(text, 30, Box(600, 0, 0, true), false, TextCache::Align::Center, smallSerial);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts.bytes(), static_cast<size_t>(large->width) * large->height * 4);
+  // Another text drew the rendering in this frame: it stays.
+  const TextCache::Rendered* again =
+      texts.Get(text, 20, Box(400, 0, 0, true), false, TextCache::Align::Center, large->serial);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(texts.size(), 2u);
+  texts.EndFrame(2.0 / 60);
+  // Found already made, the one it takes over from goes too.
+  EXPECT_EQ(texts.Get(text, 30, Box(600, 0, 0, true), false, TextCache::Align::Center, again->serial), large);
+  EXPECT_EQ(texts.size(), 1u);
+}
+
 // ---- every text of every scene ----------------------------------------------------------
 
 // The object's matrix, with any axis scaled to nothing counted as whole: a panel
@@ -233,6 +258,41 @@ TEST_F(SceneTextFitTest, NoTextOfAnySceneOrPanelLeavesItsBoxAtEitherWindowSize) 
     EXPECT_GT(measured, 100) << "the scenes' texts were measured";
     EXPECT_EQ(spills, std::vector<std::string>{});
   }
+}
+
+// A label popping in through the renderer keeps one rendering at a time: the size it
+// grew past is freed before the next is made, and the size it rests at is the one kept.
+TEST_F(SceneTextFitTest, ALabelPoppingInKeepsOneRenderingAtATime) {
+  GameObject* label = nullptr;
+  AddScene("PopIn", [&](Scene& s) {
+    label = s.CreateObject("Label");
+    label->transform.size = {4, 1};
+    Text* t = label->AddComponent<Text>();
+    t->text = "Tonight is the grand wedding ball!";
+    t->wrap = true;
+  });
+  Surface target(540, 960);
+  ASSERT_NE(target.renderer, nullptr) << SDL_GetError();
+  Renderer renderer(engine, target.renderer);
+  if (!renderer.texts().hasFont()) GTEST_SKIP() << "no font for :lang=zh-cn on this machine";
+  engine.onDraw = [&] { renderer.DrawFrame(); };
+  Load("PopIn");
+  size_t most = 0;
+  for (int frame = 0; frame <= 24; ++frame) {
+    const float scale = 0.2f + 0.8f * std::min(1.f, frame / 20.f);
+    label->transform.localScale = {scale, scale, 1};
+    Frames(1);
+    most = std::max(most, renderer.texts().size());
+  }
+  Frames(5);
+  engine.onDraw = nullptr;
+  EXPECT_EQ(most, 1u);
+  ASSERT_EQ(renderer.texts().size(), 1u);
+  const TextCache::Rendered* kept = renderer.PlaceText(*label->GetComponent<Text>(),
+                                                       renderer.CurrentView().WorldToScreen() *
+                                                           label->transform.WorldMatrix()).rendered;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(renderer.texts().size(), 1u) << "the one kept is the size it rests at";
 }
 
 }  // namespace
