@@ -142,16 +142,11 @@ Attempt OpenWritable(const std::string& file, const SqlitePrefOptions& o) {
   if (rc != SQLITE_OK) return failed(rc);
   // Before the first lock: another process may be making this very file.
   sqlite3_busy_timeout(a.db, o.busyTimeoutMs);
-  // The log and its index stay beside the store between runs, the log emptied by
-  // the close's checkpoint (a size limit of 0): made at every start and deleted at
-  // every close, they cost two file creations and two deletions a run.
-  int keepLog = 1;
-  sqlite3_file_control(a.db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);
   // WAL with NORMAL sync: a committed write survives the process being killed.
   // Turning a new file into WAL upgrades a read lock, which SQLite will not wait
   // for, so that step is tried again until the same wait is used up.
-  const char* setup = making ? "PRAGMA synchronous=OFF; PRAGMA journal_size_limit=0; PRAGMA journal_mode=WAL;"
-                             : "PRAGMA journal_size_limit=0; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+  const char* setup = making ? "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
+                             : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.busyTimeoutMs);
   while ((rc = sqlite3_exec(a.db, setup, nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
          std::chrono::steady_clock::now() < deadline)

@@ -133,21 +133,6 @@ TEST_F(SqlitePrefsTest, ANewStoreIsMadeWithoutSyncsAndTheCloseSyncsItWithItsSave
   }
   EXPECT_GE(Faults().syncs, 2) << "the checkpoint at the close syncs the log and the file";
   EXPECT_TRUE(logs.empty()) << logs.front();
-  // The log stays for the next run, emptied: every save is in the file itself, which
-  // reads the same without it.
-  std::error_code ec;
-  EXPECT_EQ(fs::file_size(file + "-wal", ec), 0u) << ec.message();
-  {
-    sqlite3* alone = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(("file:" + file + "?immutable=1").c_str(), &alone, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                              nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(alone, "SELECT value FROM prefs WHERE key = 'TotalCoins';", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(st, 0), 7);
-    sqlite3_finalize(st);
-    sqlite3_close(alone);
-  }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   auto one = [&](const char* sql) {
