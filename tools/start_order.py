@@ -11,7 +11,7 @@ after changes to what a start runs:
 
 It runs the built program under valgrind's callgrind twice, on a new data folder and
 on that folder again (the two kinds of start), and keeps every function of the
-program either run called, in the order callgrind first names them.
+program either run called, sorted by name.
 """
 import argparse
 import os
@@ -49,16 +49,16 @@ def main():
     program = os.path.realpath(os.path.join(a.build, "app", "velmira"))
     defined = subprocess.run(["nm", "--defined-only", program], check=True, capture_output=True, text=True).stdout
     ours = {line.split()[-1] for line in defined.splitlines() if len(line.split()) >= 3}
-    seen, order = set(), []
+    order = set()
     with tempfile.TemporaryDirectory(prefix="velmira-order-") as work:
         data = os.path.join(work, "data")
         for run in ("new", "again"):
             for name in functions_run(program, data, os.path.join(work, run + ".out")):
-                if name in ours and name not in seen:
-                    seen.add(name)
-                    order.append(name)
+                if name in ours:
+                    order.add(name)
     if not order:
         sys.exit("start_order: no function of the program was seen; is valgrind installed?")
+    order = sorted(order)  # by name: a list made again differs only where the start did
     with open(a.out, "w") as f:
         f.write("# The program's functions a headless start runs, laid out together by the link.\n")
         f.write("# Made by tools/start_order.py; an old list only costs start time.\n")
