@@ -174,7 +174,7 @@ class EntryTable final : public JsonEvents {
   }
 
   std::string tableKey_;
-  const char* fieldNames_[2];
+  std::string_view fieldNames_[2];  // compared by length first: two per entry
   const int table_;  // depth of the table's own members
   int depth_ = 0, field_ = -1;
   bool tableNext_ = false, inTable_ = false, inEntry_ = false, opensTable_ = false, opensEntry_ = false;
