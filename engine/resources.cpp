@@ -16,10 +16,9 @@ Sprite* Resources::LoadSprite(std::string_view path) {
   std::string key(path);
   auto s = std::make_unique<Sprite>();
   s->path = key;
-  auto k = known_.find(key);
-  if (k != known_.end()) {
-    s->width = k->second.first;
-    s->height = k->second.second;
+  if (const KnownSprite* k = FindKnown(key)) {
+    s->width = k->width;
+    s->height = k->height;
   } else if (!known_.empty() && Engine::HasCurrent()) {
     Engine::Current().log.Write("Resources: no sprite \"" + key + "\"", LogLevel::Warning);
   }
@@ -43,13 +42,52 @@ AudioClip* Resources::LoadClip(std::string_view path) {
   return raw;
 }
 
-void Resources::AddSpriteInfo(std::string path, float w, float h) {
-  // At the start (the manifests) no sprite is loaded yet.
-  if (auto it = sprites_.empty() ? sprites_.end() : sprites_.find(path); it != sprites_.end()) {
-    it->second->width = w;
-    it->second->height = h;
+const Resources::KnownSprite* Resources::FindKnown(std::string_view path) const {
+  auto it = std::lower_bound(known_.begin(), known_.end(), path,
+                             [](const KnownSprite& k, std::string_view p) { return k.path < p; });
+  return it != known_.end() && it->path == path ? &*it : nullptr;
+}
+
+void Resources::MergeKnown(std::vector<KnownSprite> more) {
+  auto byPath = [](const KnownSprite& a, const KnownSprite& b) { return a.path < b.path; };
+  // Stable: of equal names, the later one stays last, and the last is kept. The
+  // art tools write the manifest in order, so a start only checks that it is.
+  if (!std::is_sorted(more.begin(), more.end(), byPath)) std::stable_sort(more.begin(), more.end(), byPath);
+  size_t kept = 0;
+  for (size_t i = 0; i < more.size(); ++i) {
+    if (i + 1 < more.size() && more[i + 1].path == more[i].path) continue;
+    if (kept != i) more[kept] = std::move(more[i]);
+    ++kept;
   }
-  known_.insert_or_assign(std::move(path), std::pair{w, h});
+  more.resize(kept);
+  // Sprites made before their sizes were known take them now.
+  if (!sprites_.empty())
+    for (const KnownSprite& k : more)
+      if (auto it = sprites_.find(k.path); it != sprites_.end()) {
+        it->second->width = k.width;
+        it->second->height = k.height;
+      }
+  if (known_.empty()) {
+    known_ = std::move(more);
+    return;
+  }
+  std::vector<KnownSprite> merged;
+  merged.reserve(known_.size() + more.size());
+  auto a = known_.begin(), b = more.begin();
+  while (a != known_.end() || b != more.end()) {
+    if (b == more.end() || (a != known_.end() && a->path < b->path)) merged.push_back(std::move(*a++));
+    else {
+      if (a != known_.end() && a->path == b->path) ++a;  // the newer entry wins
+      merged.push_back(std::move(*b++));
+    }
+  }
+  known_ = std::move(merged);
+}
+
+void Resources::AddSpriteInfo(std::string path, float w, float h) {
+  std::vector<KnownSprite> one;
+  one.push_back({std::move(path), w, h});
+  MergeKnown(std::move(one));
 }
 
 void Resources::AddClipInfo(std::string path, float seconds) {
@@ -136,7 +174,7 @@ class EntryTable final : public JsonEvents {
   }
 
   std::string tableKey_;
-  const char* fieldNames_[2];
+  std::string_view fieldNames_[2];  // compared by length first: two per entry
   const int table_;  // depth of the table's own members
   int depth_ = 0, field_ = -1;
   bool tableNext_ = false, inTable_ = false, inEntry_ = false, opensTable_ = false, opensEntry_ = false;
@@ -168,6 +206,9 @@ bool ReadTable(const std::filesystem::path& p, EntryTable& table) {
   in.seekg(0);
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
+  // The shortest entry takes about 20 bytes: one block, written as it fills, for
+  // the whole table instead of a copy at every doubling.
+  table.entries.reserve(std::min<size_t>(text.size() / 20, 16384));
   if (!ReadJsonEvents(text, table)) {
     Complain("cannot read " + Printable(p.string()), LogLevel::Error);
     return false;
@@ -188,18 +229,21 @@ void Resources::LoadManifests() {
     if (EntryTable t("sprites", "w", "h"); ReadTable(art, t) && t.tableFound) {
       const std::string file = Printable(art.string());
       if (!t.tableIsObject) Complain(file + ": sprites is not an object");
-      known_.reserve(known_.size() + t.entries.size());
+      std::vector<KnownSprite> found;
+      found.reserve(t.entries.size());
       for (auto& e : t.entries) {
         auto where = [&] { return file + ": sprite " + Quoted(e.name); };
         if (!e.isObject) {
           Complain(where() + ": not an object");
-          AddSpriteInfo(std::move(e.name), Sprite{}.width, Sprite{}.height);
+          found.push_back({std::move(e.name), Sprite{}.width, Sprite{}.height});
           continue;
         }
         const float w = Field(e.fields[0], "w", Sprite{}.width, kMaxSpriteSide, where);
         const float h = Field(e.fields[1], "h", Sprite{}.height, kMaxSpriteSide, where);
-        AddSpriteInfo(std::move(e.name), w, h);
+        found.push_back({std::move(e.name), w, h});
       }
+      t.entries = {};
+      MergeKnown(std::move(found));
     }
     const fs::path sounds = fs::path(root) / "sounds" / "sounds.json";
     if (EntryTable t("", "seconds", ""); ReadTable(sounds, t)) {

@@ -37,7 +37,7 @@ class Resources {
   // Known names and sizes, from the art and sound manifests.
   void AddSpriteInfo(std::string path, float w, float h);
   void AddClipInfo(std::string path, float seconds);
-  bool KnowsSprite(std::string_view path) const { return known_.count(path) != 0; }
+  bool KnowsSprite(std::string_view path) const { return FindKnown(path) != nullptr; }
   // Reads manifest.json of the art folder and sounds.json of the sound folder found in roots.
   void LoadManifests();
   // Drops what the backend holds for resources nothing refers to.
@@ -52,7 +52,16 @@ class Resources {
   // Hashed and looked up by string_view: a scene asks for hundreds of pictures.
   ByName<std::unique_ptr<Sprite>> sprites_;
   ByName<std::unique_ptr<AudioClip>> clips_;
-  ByName<std::pair<float, float>> known_;
+  // The art manifest's names and sizes, sorted by name, one entry a name: made
+  // from the parsed entries in place at every start, without a hash node apiece.
+  struct KnownSprite {
+    std::string path;
+    float width, height;
+  };
+  const KnownSprite* FindKnown(std::string_view path) const;
+  // Adds `more` over what is known: a name in `more` (its last entry there) wins.
+  void MergeKnown(std::vector<KnownSprite> more);
+  std::vector<KnownSprite> known_;
   ByName<float> knownClips_;
 };
 

@@ -6,10 +6,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <string_view>
 #include <vector>
 
 namespace vel {
+
+// Makes every page of [p, p + bytes) resident now, in one request to the kernel
+// where it takes one: a fault a page as they are first written costs more.
+void MakeResident(void* p, size_t bytes);
+
+// Storage whose pages are all made when it is handed out.
+template <class T>
+struct ResidentAllocator {
+  using value_type = T;
+  ResidentAllocator() = default;
+  template <class U>
+  ResidentAllocator(const ResidentAllocator<U>&) {}
+  T* allocate(size_t n) {
+    void* p = ::operator new(n * sizeof(T));
+    MakeResident(p, n * sizeof(T));
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { ::operator delete(p); }
+  template <class U>
+  bool operator==(const ResidentAllocator<U>&) const { return true; }
+};
 
 class TextRing {
  public:
@@ -61,8 +83,8 @@ class TextRing {
   const Span& Oldest() const { return spans_[head_]; }
   void DropOldest();
 
-  std::vector<char> bytes_;
-  std::vector<Span> spans_;
+  std::vector<char, ResidentAllocator<char>> bytes_;
+  std::vector<Span, ResidentAllocator<Span>> spans_;
   size_t head_ = 0, count_ = 0;  // the oldest line's span and how many are kept
   size_t tail_ = 0;              // where the next line's bytes go
   uint64_t dropped_ = 0;

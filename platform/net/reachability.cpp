@@ -22,12 +22,19 @@ std::optional<Network> FromLinkDump() {
   struct {
     nlmsghdr header;
     ifinfomsg link;
+    rtattr maskHeader;
+    uint32_t mask;
   } request{};
   request.header.nlmsg_len = sizeof request;
   request.header.nlmsg_type = RTM_GETLINK;
   request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
   request.header.nlmsg_seq = 1;
   request.link.ifi_family = AF_UNSPEC;
+  // Only the flags are read: the links' counters, most of each answer, are left out
+  // (a kernel that does not know the filter sends them all the same).
+  request.maskHeader.rta_type = IFLA_EXT_MASK;
+  request.maskHeader.rta_len = RTA_LENGTH(sizeof request.mask);
+  request.mask = RTEXT_FILTER_SKIP_STATS;
   sockaddr_nl kernel{};
   kernel.nl_family = AF_NETLINK;
   std::optional<Network> answer;

@@ -283,5 +283,26 @@ TEST_F(ManifestTest, OnlyTheSpritesTableIsReadAndADamagedFileAddsNothing) {
   }
 }
 
+// Of a name listed twice, the later entry counts: later in its file, or in a later
+// root; a sprite asked for before its size was known takes the size when it comes.
+TEST_F(ManifestTest, TheLaterOfTwoEntriesForANameCounts) {
+  TempFolder first, second;
+  first.Write("art/manifest.json", R"({"sprites": {"b": {"w": 1}, "a": {"w": 2}, "d": {"w": 4}, "b": {"w": 3}}})");
+  second.Write("art/manifest.json", R"({"sprites": {"c": {"w": 6}, "a": {"w": 5}}})");
+  Resources r;
+  r.roots = {first.path.string(), second.path.string()};
+  Sprite* early = r.LoadSprite("late");
+  r.LoadManifests();
+  const std::pair<const char*, float> widths[] = {{"a", 5}, {"b", 3}, {"c", 6}, {"d", 4}};
+  for (auto [name, w] : widths) EXPECT_EQ(r.LoadSprite(name)->width, w) << name;
+  EXPECT_FALSE(r.KnowsSprite("e"));
+  r.AddSpriteInfo("late", 7, 8);
+  EXPECT_EQ(early->width, 7);
+  EXPECT_EQ(early->height, 8);
+  r.AddSpriteInfo("b", 9, 9);
+  EXPECT_EQ(r.LoadSprite("b")->width, 9);
+  EXPECT_TRUE(r.KnowsSprite("late") && r.KnowsSprite("d"));
+}
+
 }  // namespace
 }  // namespace vel

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes app/start-order.txt: the program's functions that a headless start runs,
+which the link lays out together (lld's --symbol-ordering-file), so a start maps a
+few hundred kilobytes of the program's code instead of most of its 5 MB.
+
+The list only orders the code: a function missing from it (new code) or named in it
+and gone (old code) costs a little start time, never a wrong program. Make it again
+after changes to what a start runs:
+
+  python3 tools/start_order.py --build build-bench
+
+It runs the built program under valgrind's callgrind twice, on a new data folder and
+on that folder again (the two kinds of start), and keeps every function of the
+program either run called, sorted by name.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def functions_run(program, data, out):
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("VELMIRA_", "SDL_", "LD_"))}
+    env.pop("DISPLAY", None)
+    subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no", f"--callgrind-out-file={out}",
+                    program, "--headless", "--frames", "1", "--data-dir", data],
+                   env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # callgrind names a function once ("fn=(12) name", "cfn=(12) name") and by its
+    # number after that; which of them are the program's is told by its symbols.
+    names = []
+    entry = re.compile(r"^c?fn=\(\d+\) (.+)$")
+    with open(out) as f:
+        for line in f:
+            if m := entry.match(line.rstrip("\n")):
+                names.append(m.group(1).split("'")[0])  # the suffix marks a recursion level
+    return names
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
+    ap.add_argument("--out", default=os.path.join(ROOT, "app", "start-order.txt"))
+    a = ap.parse_args()
+    program = os.path.realpath(os.path.join(a.build, "app", "velmira"))
+    defined = subprocess.run(["nm", "--defined-only", program], check=True, capture_output=True, text=True).stdout
+    ours = {line.split()[-1] for line in defined.splitlines() if len(line.split()) >= 3}
+    order = set()
+    with tempfile.TemporaryDirectory(prefix="velmira-order-") as work:
+        data = os.path.join(work, "data")
+        for run in ("new", "again"):
+            for name in functions_run(program, data, os.path.join(work, run + ".out")):
+                if name in ours:
+                    order.add(name)
+    if not order:
+        sys.exit("start_order: no function of the program was seen; is valgrind installed?")
+    order = sorted(order)  # by name: a list made again differs only where the start did
+    with open(a.out, "w") as f:
+        f.write("# The program's functions a headless start runs, laid out together by the link.\n")
+        f.write("# Made by tools/start_order.py; an old list only costs start time.\n")
+        f.write("\n".join(order) + "\n")
+    print(f"start_order: {len(order)} functions written to {os.path.relpath(a.out, ROOT)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
