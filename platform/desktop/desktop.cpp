@@ -551,12 +551,15 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
       }
     });
     renderer.sprites().UseDiskCache(desktop::RasterCacheFolder(engine.device->persistentDataPath));
-    // A screenshot needs no sound; a device is opened only when one was named.
+    // A screenshot or a play script steps game time faster than a clock would, so
+    // it plays no sound unless a device was named; then it opens at once (the live
+    // window opens it after its first frame). Unopened, plays would queue forever.
+    const bool fixedSteps = screenshot || !options.script.empty();
     std::unique_ptr<desktop::MixerAudio> audio;
-    if (!screenshot || std::getenv("SDL_AUDIODRIVER")) {
+    if (!fixedSteps || std::getenv("SDL_AUDIODRIVER")) {
       audio = std::make_unique<desktop::MixerAudio>(engine);
       audio->SetMasterVolume(engine.masterVolume());
-      if (screenshot) audio->Open();
+      if (fixedSteps) audio->Open();
       engine.audio = audio.get();
       engine.resources.releaseClip = [&](AudioClip& c) { audio->Release(c); };
     }

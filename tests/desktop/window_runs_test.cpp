@@ -69,6 +69,23 @@ TEST_F(WindowRunTest, AScriptScreenshotIsTheFrameScreenshotTakesAtTheSameTime) {
   EXPECT_FALSE(Bytes(next) == picture) << "a screenshot must step the game: the next one shows frame 31";
 }
 
+// A play script steps faster than a clock, so it sounds only on a device named for
+// it; then that device plays, and unnamed no plays are kept waiting for one.
+TEST_F(WindowRunTest, AScriptRunPlaysOnTheSoundDeviceItWasGiven) {
+  ASSERT_FALSE(dir.empty());
+  const fs::path sound = dir / "sound.raw";
+  std::string script = Script("music.script", "frames 120\n");
+  Exit run = testing::RunCommand(
+      "env SDL_VIDEODRIVER=offscreen VELMIRA_RENDERER=software VELMIRA_WINDOW_SIZE=540x960 SDL_AUDIODRIVER=disk "
+      "SDL_DISKAUDIOFILE=" + sound.string() + " SDL_DISKAUDIODELAY=1 LSAN_OPTIONS=suppressions=" VELMIRA_SCRIPTS_DIR
+      "/../desktop/lsan.supp:print_suppressions=0 timeout 60 " VELMIRA_BINARY " --data-dir " + (dir / "d").string() +
+      " --scene Velmira --script " + script);
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::string samples = Bytes(sound);
+  ASSERT_GT(samples.size(), 4096u) << "the scene's music never reached the device";
+  EXPECT_NE(samples.find_first_not_of('\0'), std::string::npos) << "the device played only silence";
+}
+
 TEST_F(WindowRunTest, ScreenshotsThatCannotBeWrittenFailTheRun) {
   ASSERT_FALSE(dir.empty());
   const std::string nowhere = (dir / "no-such-folder" / "x.png").string();
