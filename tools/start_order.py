@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes app/start-order.txt: the program's functions that a headless start runs,
-which the link lays out together (lld's --symbol-ordering-file), so a start maps a
-few hundred kilobytes of the program's code instead of most of its 5 MB.
+then those a window start and the dress-up scene add, which the link lays out
+together in that order (lld's --symbol-ordering-file), so a start maps a few hundred
+kilobytes of the program's code instead of most of its 5 MB, and a window run maps
+its share from one place after them.
 
 The list only orders the code: a function missing from it (new code) or named in it
 and gone (old code) costs a little start time, never a wrong program. Make it again
@@ -11,7 +13,10 @@ after changes to what a start runs:
 
 It runs the built program under valgrind's callgrind twice, on a new data folder and
 on that folder again (the two kinds of start), and keeps every function of the
-program either run called, sorted by name.
+program either run called, sorted by name. Then the dress-up scene in a window (SDL's
+off-screen driver, the software renderer, a few frames) from a folder whose raster
+cache a first run outside callgrind filled, as every start after the first: its
+functions the headless start did not call follow, sorted by name.
 """
 import argparse
 import os
@@ -24,12 +29,27 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 
-def functions_run(program, data, out):
+WINDOW_FRAMES = 120  # the intro's pop-in and the scene at rest; callgrind is slow
+
+
+def clean_env(window):
     env = {k: v for k, v in os.environ.items() if not k.startswith(("VELMIRA_", "SDL_", "LD_"))}
     env.pop("DISPLAY", None)
+    if window:
+        env.update(SDL_VIDEODRIVER="offscreen", VELMIRA_RENDERER="software",
+                   VELMIRA_EXIT_AFTER_FRAMES=str(WINDOW_FRAMES), SDL_AUDIODRIVER="dummy")
+    return env
+
+
+def window_args(data):
+    return ["--scene", "Velmira", "--data-dir", data]
+
+
+def functions_run(program, data, out, window=False):
+    args = window_args(data) if window else ["--headless", "--frames", "1", "--data-dir", data]
     subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no", f"--callgrind-out-file={out}",
-                    program, "--headless", "--frames", "1", "--data-dir", data],
-                   env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    program] + args,
+                   env=clean_env(window), check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # callgrind names a function once ("fn=(12) name", "cfn=(12) name") and by its
     # number after that; which of them are the program's is told by its symbols.
     names = []
@@ -49,21 +69,29 @@ def main():
     program = os.path.realpath(os.path.join(a.build, "app", "velmira"))
     defined = subprocess.run(["nm", "--defined-only", program], check=True, capture_output=True, text=True).stdout
     ours = {line.split()[-1] for line in defined.splitlines() if len(line.split()) >= 3}
-    order = set()
+    order, window = set(), set()
     with tempfile.TemporaryDirectory(prefix="velmira-order-") as work:
         data = os.path.join(work, "data")
         for run in ("new", "again"):
             for name in functions_run(program, data, os.path.join(work, run + ".out")):
                 if name in ours:
                     order.add(name)
+        shown = os.path.join(work, "window")
+        subprocess.run([program] + window_args(shown), env=clean_env(True), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for name in functions_run(program, shown, os.path.join(work, "window.out"), window=True):
+            if name in ours and name not in order:
+                window.add(name)
     if not order:
         sys.exit("start_order: no function of the program was seen; is valgrind installed?")
-    order = sorted(order)  # by name: a list made again differs only where the start did
+    # By name: a list made again differs only where the runs did.
+    listed = sorted(order) + sorted(window)
     with open(a.out, "w") as f:
-        f.write("# The program's functions a headless start runs, laid out together by the link.\n")
-        f.write("# Made by tools/start_order.py; an old list only costs start time.\n")
-        f.write("\n".join(order) + "\n")
-    print(f"start_order: {len(order)} functions written to {os.path.relpath(a.out, ROOT)}")
+        f.write("# The program's functions a headless start runs, then those a window run adds,\n")
+        f.write("# laid out together by the link. Made by tools/start_order.py; an old list only\n")
+        f.write("# costs start time.\n")
+        f.write("\n".join(listed) + "\n")
+    print(f"start_order: {len(order)} + {len(window)} functions written to {os.path.relpath(a.out, ROOT)}")
     return 0
 
 

@@ -267,6 +267,9 @@ bool FromRest(RasterDiskCache* disk, SpriteTexture& t, const Sprite& s, std::vec
   return false;
 }
 
+// Drawn at a size off `b` by more than the size may wander while it holds.
+bool Off(float a, float b) { return std::abs(a - b) > b * kSettleOff; }
+
 float NeededScale(const Sprite& s, float pxW, float pxH) {
   return std::max(pxW / std::max(s.width, 1.f), pxH / std::max(s.height, 1.f));
 }
@@ -379,6 +382,8 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     float nx = w.pxW / std::max(w.sprite->width, 1.f), ny = w.pxH / std::max(w.sprite->height, 1.f);
     t->lastUsed = frame_;
     if (t->seenFrame != frame_) {
+      t->moving = t->prevSeenFrame + 1 == t->seenFrame && t->seenFrame + 1 == frame_ &&
+                  (Off(t->seenX, t->prevSeenX) || Off(t->seenY, t->prevSeenY));
       t->prevSeenFrame = t->seenFrame;
       t->prevSeenX = t->seenX, t->prevSeenY = t->seenY;
       t->seenFrame = frame_;
@@ -425,11 +430,10 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
       t->variants.push_back(std::move(v));
     }
   }
-  auto off = [](float a, float b) { return std::abs(a - b) > b * kSettleOff; };
   // The drawn size held since the last time `t` was checked, counted in settledFrames:
   // true in the frame it has held for kSettleFrames.
   auto held = [&](SpriteTexture* t) {
-    if (off(t->seenX, t->settledX) || off(t->seenY, t->settledY)) {
+    if (Off(t->seenX, t->settledX) || Off(t->seenY, t->settledY)) {
       t->settledX = t->seenX, t->settledY = t->seenY;
       t->settledFrames = 0;
       return false;
@@ -441,7 +445,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     float need = std::max(t->seenX, t->seenY);
     if (NeedsRaster(*t, need)) {
       const bool passing = !resized && t->texture && t->prevSeenFrame + 1 == frame_ &&
-                           (off(t->seenX, t->prevSeenX) || off(t->seenY, t->prevSeenY));
+                           (Off(t->seenX, t->prevSeenX) || Off(t->seenY, t->prevSeenY));
       if (passing && FromRest(disk_.get(), *t, *sprites[i], jobs)) continue;
       jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);  // stretched as drawn
       jobs.back().passing = passing;
@@ -449,8 +453,13 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     }
     // Drawn at another size than its raster's (or stretched), at the same size for a while.
     if (t->texture && t->kind != SpriteTexture::Kind::Raster && !t->svg.empty() && need > 0 &&
-        (off(t->seenX, t->scaleX) || off(t->seenY, t->scaleY))) {
-      if (resized) {
+        (Off(t->seenX, t->scaleX) || Off(t->seenY, t->scaleY))) {
+      // A tween the new size caught (a card popping out as a banner takes its
+      // strip: its size moves in this frame and moved in the one before) passes
+      // sizes that follow the frame times: left to settle as tweens do.
+      const bool tweening = t->moving && t->prevSeenFrame + 1 == frame_ &&
+                            (Off(t->seenX, t->prevSeenX) || Off(t->seenY, t->prevSeenY));
+      if (resized && !tweening) {
         // Drawn scaled until it settled, a whole game area would be redrawn scaled
         // (slow) every frame something moved over it.
         t->settledX = t->seenX, t->settledY = t->seenY;
@@ -458,7 +467,9 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
         jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
       } else if (held(t)) {
         jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);
-        jobs.back().rests = true;
+        // A rest a pop-in grows to; not where a pop-out leaves it (the same star
+        // shrinks into a corner): the next pop-in could not be drawn down from that.
+        jobs.back().rests = t->seenX > t->scaleX || t->seenY > t->scaleY;
       }
     } else if (t->unfiled && t->texture && held(t)) {
       // The tween ended on (about) a size it had passed through: made again at

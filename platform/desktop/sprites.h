@@ -53,6 +53,7 @@ struct SpriteTexture {
   float seenX = 0, seenY = 0, settledX = 0, settledY = 0;  // screen pixels per design unit
   uint64_t prevSeenFrame = 0;  // the frame before, and its size: a size that moves is a tween
   float prevSeenX = 0, prevSeenY = 0;
+  bool moving = false;  // its size moved from the frame before that to the frame before
   // Made while its size moved (a pop-in grows through it), so not filed on disk:
   // no later frame asks for that size again. One that then holds is filed after all.
   bool unfiled = false;

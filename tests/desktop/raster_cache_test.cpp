@@ -346,6 +346,45 @@ TEST_F(SpriteDiskCacheTest, ALaterPopInIsDrawnFromTheRasterItCameToRestAt) {
   EXPECT_EQ(past.back(), 330);
 }
 
+// The same picture then pops out into a corner, the game area resized under it
+// midway (a banner taking its strip). The sizes a tween passes follow the frame
+// times, so a later run passes others: none of them is filed, and the corner does
+// not replace the rest the next pop-in is drawn down from.
+TEST_F(SpriteDiskCacheTest, APopOutCaughtByAResizeFilesNothingAndKeepsThePopInsRest) {
+  testing::TempFolder cacheDir;
+  Sprite* s = engine.resources.LoadSprite("pic");
+  struct Step {
+    float w;
+    bool resized;
+  };
+  auto run = [&](const std::vector<Step>& steps, std::vector<int>& made) {
+    SpriteCache sprites(engine, renderer);
+    sprites.UseDiskCache(cacheDir.path.string());
+    for (const Step& st : steps) {
+      sprites.Prefetch({{s, st.w, st.w / 2}}, {}, st.resized);
+      made.push_back(static_cast<SpriteTexture*>(s->native)->fullW);
+    }
+    sprites.disk()->Flush();
+    return sprites.disk()->counts().written.load();
+  };
+  // (The first size is the tween's start, the same in every run.)
+  auto play = [](std::vector<float> popIn, std::vector<float> popOut, size_t resizedAt) {
+    std::vector<Step> steps;
+    for (float w : popIn) steps.push_back({w, false});
+    for (int i = 0; i < 40; ++i) steps.push_back({240, false});
+    for (size_t i = 0; i < popOut.size(); ++i) steps.push_back({popOut[i], i == resizedAt});
+    for (int i = 0; i < 40; ++i) steps.push_back({80, false});
+    return steps;
+  };
+  std::vector<int> first, second;
+  run(play({60, 80, 110, 150, 200, 236, 240}, {200, 150, 110, 80}, 1), first);
+  EXPECT_EQ(first.back(), 80);  // made at the corner's size once it held there
+  EXPECT_EQ(run(play({60, 86, 118, 160, 210, 238, 240}, {190, 140, 100, 80}, 1), second), 0)
+      << "a size passed was filed";
+  for (size_t i = 1; i < 47; ++i) ASSERT_EQ(second[i], 240) << "pop-in frame " << i;
+  EXPECT_EQ(second.back(), 80);
+}
+
 TEST_F(SpriteDiskCacheTest, PicturesNoLongerDrawnArePastTheirBudgetFreedAndComeBackTheSame) {
   // A card of 4 MB drawn once, then only the small picture for a while.
   dir.Write("art/card.svg",
