@@ -104,7 +104,9 @@ TEST(RegistryOperations, ANameRegisteredAgainRunsTheLaterMemberAndNamesNeverMix)
   for (const Case& c : cases) {
     const Op* o = t->FindOp(c.name);
     EXPECT_EQ(o != nullptr, c.found) << c.name;
-    if (o && c.found) EXPECT_EQ(o->kind, c.kind) << c.name;
+    if (o && c.found) {
+      EXPECT_EQ(o->kind, c.kind) << c.name;
+    }
   }
   Target target;
   t->FindOp("Hit")->call(&target, {});
