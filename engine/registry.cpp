@@ -1,5 +1,8 @@
 #include "registry.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vel {
 
 namespace detail {
@@ -7,6 +10,38 @@ uint64_t registryKeys = 0;  // external: one counter for the program and its mod
 }
 
 Registry::Registry() : key_(++detail::registryKeys) {}
+
+namespace {
+
+// The order of a type's operations: by length, then by bytes (most names differ
+// in length, so most comparisons read no name).
+int CompareNames(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.empty() ? 0 : std::memcmp(a.data(), b.data(), a.size());
+}
+
+}  // namespace
+
+const Op* TypeInfo::FindOp(std::string_view op) const {
+  auto it = std::lower_bound(ops.begin(), ops.end(), op,
+                             [this](const NamedOp& e, std::string_view n) { return CompareNames(OpName(e), n) < 0; });
+  return it != ops.end() && OpName(*it) == op ? &it->op : nullptr;
+}
+
+void TypeInfo::SortOps() {
+  // Of equal names, in the order added (a later name lies further on in opNames).
+  auto before = [this](const NamedOp& a, const NamedOp& b) {
+    const int c = CompareNames(OpName(a), OpName(b));
+    return c != 0 ? c < 0 : a.at < b.at;
+  };
+  if (!std::is_sorted(ops.begin(), ops.end(), before)) std::sort(ops.begin(), ops.end(), before);
+  size_t kept = 0;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    if (i + 1 < ops.size() && OpName(ops[i + 1]) == OpName(ops[i])) continue;
+    ops[kept++] = ops[i];
+  }
+  ops.resize(kept);
+}
 
 const TypeInfo* Registry::Known(const std::type_info& t) const {
   if (auto at = byAddress_.find(&t); at != byAddress_.end()) return at->second;

@@ -33,11 +33,23 @@ struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
   const std::type_info* exact = nullptr;  // the address it was first made for
-  std::unordered_map<std::string, Op, NameHash, std::equal_to<>> ops;
-  const Op* FindOp(std::string_view op) const {
-    auto it = ops.find(op);
-    return it == ops.end() ? nullptr : &it->second;
+  // In order once registered (`SortOps`: by length, then bytes), their names one after another in
+  // `opNames`: a type has a handful, and a start registers some hundreds (a map's
+  // node, hash and string each, or a string moved a sort's every step).
+  struct NamedOp {
+    uint32_t at, length;  // the name in opNames
+    vel::Op op;
+  };
+  std::vector<NamedOp> ops;
+  std::string opNames;
+  std::string_view OpName(const NamedOp& o) const { return {opNames.data() + o.at, o.length}; }
+  const Op* FindOp(std::string_view op) const;
+  void AddOp(std::string_view name, Op op) {
+    ops.push_back({static_cast<uint32_t>(opNames.size()), static_cast<uint32_t>(name.size()), op});
+    opNames.append(name);
   }
+  // Puts the operations added since in order; of a name added twice, the later counts.
+  void SortOps();
   // How a component of this exact type converts to the types asked of it
   // (GetComponent): the offset of the base, or kNotA; learnt from one dynamic_cast.
   static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
@@ -86,12 +98,16 @@ template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  TypeBuilder(const TypeBuilder&) = delete;
+  TypeBuilder& operator=(const TypeBuilder&) = delete;
+  // The operations are added in the order written and sorted once, here.
+  ~TypeBuilder() { info_.SortOps(); }
   // Registers member M under `name`; M may be declared in a base class of T.
   template <auto M>
-  TypeBuilder& Op(const std::string& name) {
+  TypeBuilder& Op(std::string_view name) {
     using Traits = detail::MemberOp<decltype(M)>;
     static_assert(std::is_base_of_v<typename Traits::Class, T>, "operation of another type");
-    info_.ops[name] = vel::Op{Traits::kind, &Thunk<M>};
+    info_.AddOp(name, vel::Op{Traits::kind, &Thunk<M>});
     return *this;
   }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <fstream>
 
 #include "engine.h"
@@ -115,10 +117,10 @@ struct FieldSeen {
 // of one key of it) without building the document: every start reads the
 // manifests, and a tree of maps for them was most of that. What is read waits in
 // `entries` until the whole text has parsed, so a damaged file adds nothing.
-class EntryTable final : public JsonEvents {
+class EntryTable {
  public:
   struct Entry {
-    std::string name;
+    std::string_view name;  // in `text`, or in `unescaped_`
     bool isObject = false;
     FieldSeen fields[2];
   };
@@ -127,28 +129,29 @@ class EntryTable final : public JsonEvents {
   EntryTable(const char* tableKey, const char* field0, const char* field1)
       : tableKey_(tableKey), fieldNames_{field0, field1}, table_(*tableKey ? 2 : 1) {}
 
+  std::string text;
   std::vector<Entry> entries;
   bool topIsObject = false, tableFound = false, tableIsObject = false;
 
-  void Value(Scalar kind, double v) override {
-    Seen(false, false, kind == Scalar::Number ? FieldSeen::Kind::Number : FieldSeen::Kind::Other, v);
+  void Value(JsonEvents::Scalar kind, double v) {
+    Seen(false, false, kind == JsonEvents::Scalar::Number ? FieldSeen::Kind::Number : FieldSeen::Kind::Other, v);
   }
-  void Open(bool isObject) override {
+  void Open(bool isObject) {
     Seen(isObject, true, FieldSeen::Kind::Other, 0);
     ++depth_;
     if (depth_ == table_) inTable_ = opensTable_;
     if (depth_ == table_ + 1) inEntry_ = inTable_ && opensEntry_;
     opensTable_ = opensEntry_ = false;
   }
-  void Close() override {
+  void Close() {
     if (depth_ == table_) inTable_ = false;
     if (depth_ == table_ + 1) inEntry_ = false;
     --depth_;
   }
-  void Key(std::string& k) override {
+  void Key(std::string_view k) {
     if (depth_ == 1 && table_ == 2) tableNext_ = k == tableKey_;
-    else if (depth_ == table_ && inTable_) entries.push_back(Entry{std::move(k), false, {}});
-    else if (depth_ == table_ + 1 && inEntry_) field_ = k == fieldNames_[0] ? 0 : k == fieldNames_[1] ? 1 : -1;
+    else if (depth_ == table_ && inTable_) entries.emplace_back().name = Keep(k);
+    else if (depth_ == table_ + 1 && inEntry_) field_ = Same(k, fieldNames_[0]) ? 0 : Same(k, fieldNames_[1]) ? 1 : -1;
   }
 
  private:
@@ -173,8 +176,23 @@ class EntryTable final : public JsonEvents {
     if (at == table_ + 2) field_ = -1;
   }
 
-  std::string tableKey_;
-  std::string_view fieldNames_[2];  // compared by length first: two per entry
+  // Two per entry, most of them one letter long.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  // A name with escapes is a view of the reader's scratch, gone at the next string.
+  std::string_view Keep(std::string_view k) {
+    const auto at = reinterpret_cast<uintptr_t>(k.data()), from = reinterpret_cast<uintptr_t>(text.data());
+    if (at >= from && at + k.size() <= from + text.size()) return k;
+    return unescaped_.emplace_back(k);
+  }
+
+  std::string_view tableKey_;
+  std::string_view fieldNames_[2];
+  std::deque<std::string> unescaped_;
   const int table_;  // depth of the table's own members
   int depth_ = 0, field_ = -1;
   bool tableNext_ = false, inTable_ = false, inEntry_ = false, opensTable_ = false, opensEntry_ = false;
@@ -202,14 +220,15 @@ float Field(const FieldSeen& f, const char* field, float fallback, double max, c
 bool ReadTable(const std::filesystem::path& p, EntryTable& table) {
   std::ifstream in(p, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::string text(std::max<std::streamoff>(in.tellg(), 0), '\0');
+  std::string& text = table.text;
+  text.assign(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
   in.seekg(0);
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
   // The shortest entry takes about 20 bytes: one block, written as it fills, for
   // the whole table instead of a copy at every doubling.
   table.entries.reserve(std::min<size_t>(text.size() / 20, 16384));
-  if (!ReadJsonEvents(text, table)) {
+  if (!ReadJsonEventsTo(text, table)) {
     Complain("cannot read " + Printable(p.string()), LogLevel::Error);
     return false;
   }
@@ -235,12 +254,12 @@ void Resources::LoadManifests() {
         auto where = [&] { return file + ": sprite " + Quoted(e.name); };
         if (!e.isObject) {
           Complain(where() + ": not an object");
-          found.push_back({std::move(e.name), Sprite{}.width, Sprite{}.height});
+          found.push_back({std::string(e.name), Sprite{}.width, Sprite{}.height});
           continue;
         }
         const float w = Field(e.fields[0], "w", Sprite{}.width, kMaxSpriteSide, where);
         const float h = Field(e.fields[1], "h", Sprite{}.height, kMaxSpriteSide, where);
-        found.push_back({std::move(e.name), w, h});
+        found.push_back({std::string(e.name), w, h});
       }
       t.entries = {};
       MergeKnown(std::move(found));
@@ -253,7 +272,7 @@ void Resources::LoadManifests() {
         if (!e.isObject) Complain(where() + ": not an object");
         const float seconds =
             e.isObject ? Field(e.fields[0], "seconds", AudioClip{}.length, kMaxClipSeconds, where) : AudioClip{}.length;
-        AddClipInfo(std::move(e.name), seconds);
+        AddClipInfo(std::string(e.name), seconds);
       }
     }
   }

@@ -9,18 +9,22 @@
 namespace vel {
 
 void MakeResident(void* p, size_t bytes) {
+  if (!bytes) return;
 #ifdef MADV_POPULATE_WRITE
   static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
   const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
-  // Refused (an older kernel): the pages come as they are written, as before.
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-  (void)p, (void)bytes;
+  if (to > from && ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0) {
+    // The pages at the two ends, shared with the heap around, are written instead.
+    static_cast<char*>(p)[0] = 0;
+    static_cast<char*>(p)[bytes - 1] = 0;
+    return;
+  }
 #endif
+  // Refused (an older kernel): every page written now, not as lines come.
+  std::memset(p, 0, bytes);
 }
 
-// Both vectors are value-initialised, so every page is written now, not as lines come.
 TextRing::TextRing(size_t maxLines, size_t maxBytes)
     : bytes_(std::clamp<size_t>(maxBytes, 1, UINT32_MAX)), spans_(std::max<size_t>(maxLines, 1)) {}
 

@@ -8,15 +8,19 @@
 #include <iterator>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vel {
 
 // Makes every page of [p, p + bytes) resident now, in one request to the kernel
-// where it takes one: a fault a page as they are first written costs more.
+// where it takes one (a fault a page as they are first written costs more), else
+// by writing them.
 void MakeResident(void* p, size_t bytes);
 
-// Storage whose pages are all made when it is handed out.
+// Storage whose pages are all made when it is handed out. What it holds is left
+// as it was (default-initialised): the pages are made already, and a second pass
+// writing zeros over them was most of a ring's making.
 template <class T>
 struct ResidentAllocator {
   using value_type = T;
@@ -29,6 +33,14 @@ struct ResidentAllocator {
     return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t) { ::operator delete(p); }
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
   template <class U>
   bool operator==(const ResidentAllocator<U>&) const { return true; }
 };
@@ -77,8 +89,8 @@ class TextRing {
   const_iterator end() const { return {this, count_}; }
 
  private:
-  struct Span {
-    uint32_t offset = 0, length = 0;
+  struct Span {  // only those of kept lines are read, each written first
+    uint32_t offset, length;
   };
   const Span& Oldest() const { return spans_[head_]; }
   void DropOldest();

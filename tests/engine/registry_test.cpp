@@ -81,6 +81,39 @@ TEST_F(RegistryTest, OperationsAreFoundByTypeNameAndRunOnTheComponent) {
   EXPECT_EQ(engine.registry.FindByName("Nobody"), nullptr);
 }
 
+TEST(RegistryOperations, ANameRegisteredAgainRunsTheLaterMemberAndNamesNeverMix) {
+  Registry r;
+  // Written out of order, one name twice in a chain and once more in a later one.
+  r.Register<Target>("Target")
+      .Op<&Target::Word>("Word")
+      .Op<&Target::Hit>("Hits")
+      .Op<&Target::Number>("Hit")
+      .Op<&Target::Amount>("Amount")
+      .Op<&Target::Hit>("Hit");
+  r.Register<Target>("Target").Op<&Target::Word>("Amount").Op<&Target::Hit>("A");
+  const TypeInfo* t = r.FindByName("Target");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->ops.size(), 5u) << "each name once";
+  struct Case {
+    const char* name;
+    ArgKind kind;  // ArgKind::None with found false: not there
+    bool found;
+  } cases[] = {{"Hit", ArgKind::None, true},     {"Hits", ArgKind::None, true}, {"Amount", ArgKind::String, true},
+               {"Word", ArgKind::String, true},  {"A", ArgKind::None, true},    {"Hi", ArgKind::None, false},
+               {"Hitss", ArgKind::None, false}, {"", ArgKind::None, false},    {"Zz", ArgKind::None, false}};
+  for (const Case& c : cases) {
+    const Op* o = t->FindOp(c.name);
+    EXPECT_EQ(o != nullptr, c.found) << c.name;
+    if (o && c.found) {
+      EXPECT_EQ(o->kind, c.kind) << c.name;
+    }
+  }
+  Target target;
+  t->FindOp("Hit")->call(&target, {});
+  EXPECT_EQ(target.hits, 1) << "the later Hit, not Number";
+  EXPECT_EQ(target.number, 0);
+}
+
 TEST(RegistryInheritance, AnEngineReadsTheSharedTypesAndChangesOnlyItsOwnCopy) {
   Registry base;
   base.Register<Target>("Target").Op<&Target::Hit>("Hit");
