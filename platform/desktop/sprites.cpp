@@ -440,12 +440,15 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
     }
     return ++t->settledFrames == kSettleFrames;
   };
+  // Its size moved from the frame before to this one: a tween passing through.
+  auto movesNow = [&](const SpriteTexture* t) {
+    return t->prevSeenFrame + 1 == frame_ && (Off(t->seenX, t->prevSeenX) || Off(t->seenY, t->prevSeenY));
+  };
   for (size_t i = 0; i < seen_.size(); ++i) {
     SpriteTexture* t = seen_[i];
     float need = std::max(t->seenX, t->seenY);
     if (NeedsRaster(*t, need)) {
-      const bool passing = !resized && t->texture && t->prevSeenFrame + 1 == frame_ &&
-                           (Off(t->seenX, t->prevSeenX) || Off(t->seenY, t->prevSeenY));
+      const bool passing = !resized && t->texture && movesNow(t);
       if (passing && FromRest(disk_.get(), *t, *sprites[i], jobs)) continue;
       jobs.emplace_back(t, sprites[i], t->seenX, t->seenY);  // stretched as drawn
       jobs.back().passing = passing;
@@ -457,8 +460,7 @@ void SpriteCache::Prefetch(const std::vector<Want>& wants, const std::function<v
       // A tween the new size caught (a card popping out as a banner takes its
       // strip: its size moves in this frame and moved in the one before) passes
       // sizes that follow the frame times: left to settle as tweens do.
-      const bool tweening = t->moving && t->prevSeenFrame + 1 == frame_ &&
-                            (Off(t->seenX, t->prevSeenX) || Off(t->seenY, t->prevSeenY));
+      const bool tweening = t->moving && movesNow(t);
       if (resized && !tweening) {
         // Drawn scaled until it settled, a whole game area would be redrawn scaled
         // (slow) every frame something moved over it.

@@ -398,17 +398,20 @@ void TextCache::KeepWithinBudget() {
   for (const auto& [used, key] : idle) {
     if (bytes_ - drawnBytes_ <= kSpareBytes) break;
     auto it = entries_.find(*key);
-    bytes_ -= BytesOf(it->second);
-    SDL_DestroyTexture(it->second.texture);
+    Free(it->second);
     entries_.erase(it);
   }
+}
+
+void TextCache::Free(const Rendered& r) {
+  bytes_ -= BytesOf(r);
+  SDL_DestroyTexture(r.texture);
 }
 
 void TextCache::Release(uint64_t serial) {
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& kv) { return kv.second.serial == serial; });
   if (it == entries_.end() || it->second.lastUsed == frame_) return;
-  bytes_ -= BytesOf(it->second);
-  SDL_DestroyTexture(it->second.texture);
+  Free(it->second);
   entries_.erase(it);
 }
 
@@ -427,8 +430,7 @@ void TextCache::EndFrame(double now) {
   const uint64_t keepFrame = over && frame_ >= 2 ? frame_ - 2 : 0;
   std::erase_if(entries_, [&](auto& kv) {
     if (kv.second.lastUsed >= keepFrame && kv.second.lastDrawnAt >= now - kEvictAfter) return false;
-    bytes_ -= BytesOf(kv.second);
-    SDL_DestroyTexture(kv.second.texture);
+    Free(kv.second);
     return true;
   });
 }

@@ -96,6 +96,8 @@ class TextCache {
   // others take at most spareBytes().
   void KeepWithinBudget();
   void Release(uint64_t serial);
+  // Its texture and its bytes, before the entry is erased.
+  void Free(const Rendered& r);
   static size_t BytesOf(const Rendered& r) { return static_cast<size_t>(r.width) * r.height * 4; }
   bool LayOutIn(TTF_Font* f, const std::string& text, const Fit& fit, Layout& out);
   // The size and lines `text` is drawn with in `fit`, from `px` down.
