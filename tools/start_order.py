@@ -16,7 +16,9 @@ on that folder again (the two kinds of start), and keeps every function of the
 program either run called, sorted by name. Then the dress-up scene in a window (SDL's
 off-screen driver, the software renderer, a few frames) from a folder whose raster
 cache a first run outside callgrind filled, as every start after the first: its
-functions the headless start did not call follow, sorted by name.
+functions the headless start did not call follow, sorted by name. The desktop
+module's functions that window run called go to platform/desktop/window-order.txt,
+laid out the same way in the module.
 """
 import argparse
 import os
@@ -29,7 +31,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 
-WINDOW_FRAMES = 120  # the intro's pop-in and the scene at rest; callgrind is slow
+WINDOW_FRAMES = 900  # as the memory measure: the intro, its card in and out, the banner, the scene at rest
 
 
 def clean_env(window):
@@ -43,6 +45,12 @@ def clean_env(window):
 
 def window_args(data):
     return ["--scene", "Velmira", "--data-dir", data]
+
+
+def defined_in(binary):
+    """The names of the functions and data a binary defines (its symbol table)."""
+    listed = subprocess.run(["nm", "--defined-only", binary], check=True, capture_output=True, text=True).stdout
+    return {line.split()[-1] for line in listed.splitlines() if len(line.split()) >= 3}
 
 
 def functions_run(program, data, out, window=False):
@@ -65,11 +73,12 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
     ap.add_argument("--out", default=os.path.join(ROOT, "app", "start-order.txt"))
+    ap.add_argument("--module-out", default=os.path.join(ROOT, "platform", "desktop", "window-order.txt"))
     a = ap.parse_args()
     program = os.path.realpath(os.path.join(a.build, "app", "velmira"))
-    defined = subprocess.run(["nm", "--defined-only", program], check=True, capture_output=True, text=True).stdout
-    ours = {line.split()[-1] for line in defined.splitlines() if len(line.split()) >= 3}
-    order, window = set(), set()
+    ours = defined_in(program)
+    module = defined_in(os.path.join(a.build, "app", "libvelmira_desktop.so"))
+    order, window, module_run = set(), set(), set()
     with tempfile.TemporaryDirectory(prefix="velmira-order-") as work:
         data = os.path.join(work, "data")
         for run in ("new", "again"):
@@ -82,6 +91,8 @@ def main():
         for name in functions_run(program, shown, os.path.join(work, "window.out"), window=True):
             if name in ours and name not in order:
                 window.add(name)
+            elif name in module:
+                module_run.add(name)
     if not order:
         sys.exit("start_order: no function of the program was seen; is valgrind installed?")
     # By name: a list made again differs only where the runs did.
@@ -91,7 +102,12 @@ def main():
         f.write("# laid out together by the link. Made by tools/start_order.py; an old list only\n")
         f.write("# costs start time.\n")
         f.write("\n".join(listed) + "\n")
-    print(f"start_order: {len(order)} + {len(window)} functions written to {os.path.relpath(a.out, ROOT)}")
+    with open(a.module_out, "w") as f:
+        f.write("# The desktop module's functions a window run of the dress-up scene calls, laid\n")
+        f.write("# out together by the link. Made by tools/start_order.py; an old list only costs memory.\n")
+        f.write("\n".join(sorted(module_run)) + "\n")
+    print(f"start_order: {len(order)} + {len(window)} functions written to {os.path.relpath(a.out, ROOT)}, "
+          f"{len(module_run)} to {os.path.relpath(a.module_out, ROOT)}")
     return 0
 
 

@@ -13,7 +13,9 @@
 namespace vel::desktop {
 
 namespace {
-constexpr size_t kMaxOpenFaces = 4;  // pop-in tweens walk through many sizes: faces are resized
+// Pop-in tweens walk through many sizes: faces are resized. One a style (regular,
+// bold): each face more held a quarter of a megabyte at the window's peak.
+constexpr size_t kMaxOpenFaces = 2;
 // Seconds of the engine's real time a string may go undrawn: time, not frames, so a
 // run that draws only now and then (a play script's pictures) keeps no more.
 constexpr double kEvictAfter = 3;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/harness/program.h"
@@ -32,6 +33,17 @@ TEST(ProgramModules, AHeadlessRunLoadsNoWindowingSoundImageBusOrDownloadLibrary)
   for (const char* lib : {"libSDL2", "libX11", "libasound", "libpulse", "libfontconfig", "libfreetype", "libpng",
                           "libjpeg", "libdbus", "libcurl", "libssl", "libgnutls", "velmira_desktop", "velmira_curl"})
     EXPECT_EQ(opened.find(lib), std::string::npos) << lib << " was loaded:\n" << opened;
+}
+
+// As the desktop module's test below: the download module bound all at once when
+// the first request loads it (remote settings from a port nobody listens on).
+TEST(ProgramModules, EverySymbolOfTheDownloadModuleIsThere) {
+  testing::TempFolder dir;
+  const fs::path settings = dir.path / "settings.json";
+  std::ofstream(settings) << R"({"remote_settings_url": "http://127.0.0.1:9/settings.json"})";
+  std::string opened = LoadedLibraries("--headless --frames 120 --settings " + testing::ShellWord(settings.string()),
+                                       dir.path / "data", "LD_BIND_NOW=1");
+  EXPECT_NE(opened.find("libvelmira_curl.so"), std::string::npos) << opened;
 }
 
 #ifdef VELMIRA_HAVE_DESKTOP
