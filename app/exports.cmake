@@ -4,8 +4,8 @@
 # module binds to the program's); and, where the program carries the C++ runtime
 # (RUNTIME, its archive), every piece of that runtime's data, so a library a module
 # brings that needs libstdc++.so (libLerc, a GL driver's LLVM) shares the program's
-# runtime state as before. Nothing else of
-# the program is exported: not the engine's thousands of names nor SQLite's.
+# runtime state as before. Nothing else of the program is exported: not the
+# engine's thousands of names nor SQLite's.
 #   cmake -DNM=nm -DOUT=exports.list -DMODULES="a.so|b.so" [-DRUNTIME=libstdc++.a] -P exports.cmake
 string(REPLACE "|" ";" MODULES "${MODULES}")
 execute_process(COMMAND ${NM} -D --format=posix ${MODULES} OUTPUT_VARIABLE table RESULT_VARIABLE failed)
