@@ -14,9 +14,9 @@ after changes to what a start runs:
 It runs the built program under valgrind's callgrind twice, on a new data folder and
 on that folder again (the two kinds of start), and keeps every function of the
 program either run called, sorted by name. Then the dress-up scene in a window (SDL's
-off-screen driver, the software renderer, the memory measure's 900 frames) from a folder whose raster
-cache a first run outside callgrind filled, as every start after the first: its
-functions the headless start did not call follow, sorted by name. The desktop
+off-screen driver, the software renderer, the memory measure's 900 frames) from a
+folder whose raster cache a first run outside callgrind filled, as every start after
+the first: its functions the headless start did not call follow, sorted by name. The desktop
 module's functions that window run called go to platform/desktop/window-order.txt,
 laid out the same way in the module.
 """
